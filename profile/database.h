@@ -1,0 +1,140 @@
+#pragma once
+// A SQLite database file holding list tables: the read-only template database beside the
+// program and the per-run work database in the private temporary folder. It keeps the
+// field definitions (in the declared column types) and the index definitions of its
+// tables, and runs every statement with bound values.
+
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "profile/field_value.h"
+
+enum class FieldType {
+    ftString,    // fixed-size text ("ALPHA(n)")
+    ftSmallint,  // 16-bit integer ("SHORT")
+    ftInteger,   // 32-bit integer ("LONG")
+    ftAutoInc,   // 32-bit integer given by the table ("AUTOINC")
+    ftFloat,     // 64-bit float ("NUMBER")
+    ftDateTime,  // 64-bit float; the list tables keep floating ids in it ("DATETIME")
+    ftBoolean,   // 0 or 1 ("LOGICAL")
+    ftBytes,     // fixed-size bytes ("BYTES(n)")
+    ftBlob,      // bytes of any length ("BLOB")
+    ftMemo,      // text of any length ("MEMO")
+};
+
+enum class FieldKind { fkData, fkCalculated, fkLookup };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::ftString;
+    int size = 0;  // characters of a string, bytes of a bytes field
+    FieldKind kind = FieldKind::fkData;
+    // Lookup fields: the value of lookupResultField of the lookup dataset's record
+    // whose lookupKeyFields equal this record's keyFields.
+    class Dataset* lookupDataSet = nullptr;
+    QString keyFields;
+    QString lookupKeyFields;
+    QString lookupResultField;
+
+    // The declared column type that stores this definition, and back.
+    QString declaredType() const;
+    static bool fromDeclaredType(const QString& name, const QString& declared, FieldDef& def);
+    bool isNumeric() const;
+    bool isText() const { return type == FieldType::ftString || type == FieldType::ftMemo; }
+};
+
+enum IndexOption : int {
+    ixPrimary = 1,
+    ixUnique = 2,
+};
+
+struct IndexDef {
+    QString name;
+    QStringList fields;
+    int options = 0;
+    bool isPrimary() const { return options & ixPrimary; }
+    bool isUnique() const { return options & (ixPrimary | ixUnique); }
+};
+
+struct TableSchema {
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes;
+};
+
+// A prepared statement, reset for reuse when released.
+class Statement {
+public:
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    Statement(const Statement&) = delete;
+    Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
+    ~Statement();
+    void bind(int index, const FieldValue& value, bool asText);
+    void bindText(int index, const QString& text);
+    void bindInt(int index, qint64 v);
+    // Steps once; returns true while a row is available. Raises EDatabaseError on errors
+    // ("Key violation." for a unique constraint).
+    bool step();
+    FieldValue column(int index, const FieldDef& def) const;
+    qint64 columnInt(int index) const { return sqlite3_column_int64(stmt_, index); }
+    double columnDouble(int index) const { return sqlite3_column_double(stmt_, index); }
+    QString columnText(int index) const;
+    void reset();
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_;
+};
+
+class Dataset;
+
+class Database {
+public:
+    // Opens (creating when allowed) a database file. The read-only form refuses changes.
+    static std::unique_ptr<Database> open(const QString& path, bool readOnly);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& path() const { return path_; }
+    bool readOnly() const { return readOnly_; }
+    sqlite3* handle() const { return db_; }
+
+    // Statements built only from identifiers of the program; values are bound.
+    Statement prepare(const QString& sql);
+    void exec(const QString& sql);
+    // Makes the changes so far durable (the work database keeps a transaction open
+    // between commits, so that filling a table costs no disk round trip per record).
+    void commit();
+
+    bool tableExists(const QString& table) const;
+    QStringList tableNames() const;
+    TableSchema schema(const QString& table) const;
+    void createTable(const QString& table, const QList<FieldDef>& fields);
+    void dropTable(const QString& table);
+    void addIndex(const QString& table, const IndexDef& index);
+    void dropIndexes(const QString& table);
+
+    static QString quote(const QString& identifier);
+
+    // The open datasets of each table, told when another object changed the table.
+    void registerDataset(Dataset* ds);
+    void unregisterDataset(Dataset* ds);
+    QList<Dataset*> datasetsOf(const QString& table) const;
+
+private:
+    Database() = default;
+    void ensureMetaTable();
+    QString path_;
+    bool readOnly_ = false;
+    bool inTransaction_ = false;
+    sqlite3* db_ = nullptr;
+    QList<Dataset*> datasets_;
+};
+
+[[noreturn]] void RaiseSqliteError(sqlite3* db, int rc, const QString& what);

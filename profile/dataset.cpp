@@ -1,0 +1,1207 @@
+#include "profile/dataset.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "profile/errors.h"
+
+namespace {
+
+const QString kNotEditing = QStringLiteral("Dataset not in edit or insert mode");
+const QString kReadOnly = QStringLiteral("Cannot modify a read-only dataset");
+const QString kEmpty = QStringLiteral("Cannot perform this operation on an empty dataset");
+const QString kClosed = QStringLiteral("Cannot perform this operation on a closed dataset");
+
+QStringList splitFields(const QString& fields) {
+    QStringList out;
+    for (const QString& f : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) out << f.trimmed();
+    return out;
+}
+
+}  // namespace
+
+// The link by which a detail table follows its master's current record.
+class MasterLink : public DataLink {
+public:
+    explicit MasterLink(Dataset& detail) : detail_(detail) {}
+    void dataEvent(Dataset&, DataEvent ev, int) override {
+        switch (ev) {
+            case DataEvent::deDataSetScroll:
+            case DataEvent::deDataSetChange:
+            case DataEvent::deRecordChange:
+            case DataEvent::deRowInserted:
+            case DataEvent::deRowRemoved:
+            case DataEvent::deLayoutChange:
+            case DataEvent::deUpdateState: detail_.masterChanged(); break;
+            default: break;
+        }
+    }
+    Dataset& detail_;
+    QList<FieldValue> lastKey;
+    bool haveKey = false;
+};
+
+DataLink::~DataLink() {
+    if (ds_) ds_->removeLink(this);
+}
+
+// ---------------------------------------------------------------- Filter, RecordRef
+
+Filter Filter::equals(const QString& field, const QByteArray& value) {
+    Filter f;
+    f.text = field + QLatin1Char('=') + QString::fromLatin1(value);
+    f.accept = [field, value](const RecordRef& r) { return r.value(field).toBytes() == value; };
+    return f;
+}
+
+Filter Filter::equalsNumber(const QString& field, double value) {
+    Filter f;
+    f.text = field + QLatin1Char('=') + QString::fromLatin1(FloatToText(value));
+    f.accept = [field, value](const RecordRef& r) {
+        const FieldValue v = r.value(field);
+        return !v.isNull() && v.toFloat() == value;
+    };
+    return f;
+}
+
+FieldValue RecordRef::value(int field) const { return ds_.valueOfRow(row_, field); }
+
+FieldValue RecordRef::value(const QString& field) const {
+    const int i = ds_.fieldIndex(field);
+    if (i < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field));
+    return ds_.valueOfRow(row_, i);
+}
+
+// ---------------------------------------------------------------- Field
+
+const FieldDef& Field::def() const { return ds_->fieldDef(index_); }
+FieldValue Field::value() const { return ds_->activeValue(index_); }
+
+QByteArray Field::asString() const {
+    const FieldValue v = value();
+    if (v.isNull()) return {};
+    if (def().type == FieldType::ftBoolean) return v.toInt() ? "True" : "False";
+    return v.toBytes();
+}
+
+void Field::setValue(const FieldValue& v) { ds_->setActiveValue(index_, v); }
+void Field::setInteger(qint64 v) { setValue(FieldValue::integer(v)); }
+void Field::setFloat(double v) { setValue(FieldValue::real(v)); }
+void Field::setString(const QByteArray& v) { setValue(FieldValue::bytes(v)); }
+void Field::clear() { setValue(FieldValue()); }
+
+// ---------------------------------------------------------------- Dataset: structure
+
+Dataset::Dataset(Database& db, QString tableName) : db_(&db), tableName_(std::move(tableName)) {}
+
+Dataset::~Dataset() {
+    try {
+        close();
+    } catch (...) {
+    }
+    clearMasterSource();
+    for (DataLink* l : links_) {
+        l->ds_ = nullptr;
+        if (auto* ml = dynamic_cast<MasterLink*>(l)) {
+            ml->detail_.master_ = nullptr;
+            ml->detail_.masterLink_.release();  // owned by the detail; freed below
+            delete ml;
+        }
+    }
+    links_.clear();
+}
+
+void Dataset::addCalculatedField(const QString& name, FieldType type, int size) {
+    if (active()) throw EDatabaseError(QStringLiteral("Cannot add a field to an open dataset"));
+    FieldDef d;
+    d.name = name;
+    d.type = type;
+    d.size = size;
+    d.kind = FieldKind::fkCalculated;
+    extra_ << d;
+}
+
+void Dataset::addLookupField(const QString& name, FieldType type, int size, Dataset* lookup,
+                             const QString& keyFields, const QString& lookupKeyFields,
+                             const QString& resultField) {
+    if (active()) throw EDatabaseError(QStringLiteral("Cannot add a field to an open dataset"));
+    FieldDef d;
+    d.name = name;
+    d.type = type;
+    d.size = size;
+    d.kind = FieldKind::fkLookup;
+    d.lookupDataSet = lookup;
+    d.keyFields = keyFields;
+    d.lookupKeyFields = lookupKeyFields;
+    d.lookupResultField = resultField;
+    extra_ << d;
+}
+
+QList<FieldDef> Dataset::fieldDefs() const {
+    if (active()) return defs_;
+    QList<FieldDef> all = db_->schema(tableName_).fields;
+    return all + extra_;
+}
+
+int Dataset::fieldIndex(const QString& name) const {
+    for (int i = 0; i < defs_.size(); ++i)
+        if (defs_[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+Field* Dataset::findField(const QString& name) {
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : &fields_[static_cast<size_t>(i)];
+}
+
+Field& Dataset::fieldByName(const QString& name) {
+    Field* f = findField(name);
+    if (!f) throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, name));
+    return *f;
+}
+
+QList<int> Dataset::resolveFields(const QString& fields) const {
+    QList<int> out;
+    for (const QString& f : splitFields(fields)) {
+        const int i = fieldIndex(f);
+        if (i < 0) throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, f));
+        out << i;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- open and close
+
+void Dataset::open() {
+    if (active()) return;
+    const TableSchema s = db_->schema(tableName_);
+    defs_ = s.fields;
+    dataFields_ = static_cast<int>(defs_.size());
+    defs_ += extra_;
+    fields_.clear();
+    fields_.reserve(static_cast<size_t>(defs_.size()));
+    for (int i = 0; i < defs_.size(); ++i) fields_.emplace_back(this, i);
+    indexes_ = s.indexes;
+    if (!indexName_.isEmpty() && std::none_of(indexes_.begin(), indexes_.end(),
+                                              [&](const IndexDef& ix) { return ix.name == indexName_; }))
+        indexName_.clear();
+    loadRows();
+    if (!db_->readOnly()) prepareStatements();
+    db_->registerDataset(this);
+    state_ = DataSetState::dsBrowse;
+    computeOrder();
+    rebuildView(nullptr);
+    bof_ = true;
+    eof_ = view_.empty();
+    notify(DataEvent::deLayoutChange, 0);
+}
+
+void Dataset::close() {
+    if (!active()) return;
+    if (state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert) cancel();
+    insertStmt_.reset();
+    updateStmt_.reset();
+    deleteStmt_.reset();
+    rows_.clear();
+    view_.clear();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    state_ = DataSetState::dsInactive;
+    db_->unregisterDataset(this);
+    if (!db_->readOnly()) db_->commit();
+    ++version_;
+    notify(DataEvent::deLayoutChange, 0);
+}
+
+void Dataset::prepareStatements() {
+    QStringList cols{QStringLiteral("\"_seq\"")}, marks{QStringLiteral("?")}, sets;
+    for (int i = 0; i < dataFields_; ++i) {
+        cols << Database::quote(defs_[i].name);
+        marks << QStringLiteral("?");
+        sets << Database::quote(defs_[i].name) + QStringLiteral("=?");
+    }
+    const QString t = Database::quote(tableName_);
+    insertStmt_ = std::make_unique<Statement>(db_->prepare(
+        QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(t, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))));
+    updateStmt_ = std::make_unique<Statement>(db_->prepare(
+        QStringLiteral("UPDATE %1 SET \"_seq\"=?,%2 WHERE rowid=?").arg(t, sets.join(QLatin1Char(',')))));
+    deleteStmt_ = std::make_unique<Statement>(db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(t)));
+}
+
+void Dataset::loadRows() {
+    rows_.clear();
+    maxSeq_ = 0;
+    QStringList cols{QStringLiteral("rowid"), QStringLiteral("\"_seq\"")};
+    for (int i = 0; i < dataFields_; ++i) cols << Database::quote(defs_[i].name);
+    Statement st = db_->prepare(
+        QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1Char(',')), Database::quote(tableName_)));
+    rows_.reserve(256);
+    while (st.step()) {
+        auto row = std::make_unique<DsRow>();
+        row->rowid = st.columnInt(0);
+        row->seq = st.columnDouble(1);
+        row->values.reserve(static_cast<size_t>(dataFields_));
+        for (int i = 0; i < dataFields_; ++i) row->values.push_back(st.column(i + 2, defs_[i]));
+        maxSeq_ = std::max(maxSeq_, row->seq);
+        rows_.emplace(row->rowid, std::move(row));
+    }
+    ++version_;
+}
+
+void Dataset::refresh() {
+    requireActive();
+    checkBrowseMode();
+    const qint64 keep = cur_ >= 0 ? view_[static_cast<size_t>(cur_)]->rowid : 0;
+    const int oldCur = cur_;
+    loadRows();
+    auto it = rows_.find(keep);
+    rebuildView(it != rows_.end() ? it->second.get() : nullptr);
+    if (it == rows_.end() && !view_.empty()) cur_ = std::clamp(oldCur, 0, static_cast<int>(view_.size()) - 1);
+    invalidateCalcFields();
+    notify(DataEvent::deDataSetChange, 0);
+}
+
+// ---------------------------------------------------------------- order and view
+
+const IndexDef* Dataset::primaryIndex() const {
+    for (const IndexDef& ix : indexes_)
+        if (ix.isPrimary()) return &ix;
+    return nullptr;
+}
+
+void Dataset::computeOrder() {
+    orderIdx_.clear();
+    masterIdx_.clear();
+    if (!active()) return;
+    QStringList fields = orderFields_;
+    if (fields.isEmpty() || !indexName_.isEmpty()) {
+        fields.clear();
+        const IndexDef* ix = nullptr;
+        if (indexName_.isEmpty()) {
+            ix = primaryIndex();
+        } else {
+            for (const IndexDef& d : indexes_)
+                if (d.name == indexName_) ix = &d;
+        }
+        if (ix) fields = ix->fields;
+        orderFields_ = indexName_.isEmpty() && !ix ? QStringList() : fields;
+    }
+    for (const QString& f : fields) {
+        const int i = fieldIndex(f);
+        if (i < 0 || i >= dataFields_)
+            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, f));
+        orderIdx_.push_back(i);
+    }
+    if (master_) {
+        const int k = static_cast<int>(splitFields(masterFieldsText_).size());
+        if (static_cast<int>(orderIdx_.size()) < k)
+            throw EDatabaseError(QStringLiteral("%1: the current index does not match the master fields").arg(tableName_));
+        masterIdx_.assign(orderIdx_.begin(), orderIdx_.begin() + k);
+    }
+    // Records equal on the index follow the primary key, then the physical order.
+    if (const IndexDef* pk = primaryIndex(); pk && !fields.isEmpty() && fields != pk->fields) {
+        for (const QString& f : pk->fields) {
+            const int i = fieldIndex(f);
+            if (i >= 0 && std::find(orderIdx_.begin(), orderIdx_.end(), i) == orderIdx_.end())
+                orderIdx_.push_back(i);
+        }
+    }
+}
+
+int Dataset::compareRows(const DsRow& a, const DsRow& b) const {
+    for (int i : orderIdx_) {
+        const int c = FieldValue::compare(a.values[static_cast<size_t>(i)], b.values[static_cast<size_t>(i)]);
+        if (c != 0) return c;
+    }
+    return a.seq == b.seq ? 0 : (a.seq < b.seq ? -1 : 1);
+}
+
+size_t Dataset::sortedPosition(const DsRow& row) const {
+    auto it = std::lower_bound(view_.begin(), view_.end(), &row,
+                               [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
+    return static_cast<size_t>(it - view_.begin());
+}
+
+bool Dataset::masterKey(std::vector<FieldValue>& key) const {
+    key.clear();
+    if (!master_) return true;
+    if (!master_->active()) return false;
+    const DsRow* m = master_->activeRow();
+    if (!m) return false;
+    for (int i : master_->resolveFields(masterFieldsText_)) {
+        key.push_back(master_->valueOfRow(*m, i));
+        if (key.back().isNull()) return false;
+    }
+    return true;
+}
+
+bool Dataset::passes(const DsRow& row) const {
+    std::vector<FieldValue> key;
+    const bool any = masterKey(key);
+    return passes(row, any, key);
+}
+
+bool Dataset::passes(const DsRow& row, bool masterHasRow, const std::vector<FieldValue>& key) const {
+    if (master_) {
+        if (!masterHasRow) return false;
+        for (size_t k = 0; k < masterIdx_.size() && k < key.size(); ++k)
+            if (FieldValue::compare(row.values[static_cast<size_t>(masterIdx_[k])], key[k]) != 0) return false;
+    }
+    if (!filters_.isEmpty()) {
+        const RecordRef ref(*this, row);
+        for (const Filter& f : filters_)
+            if (f.accept && !f.accept(ref)) return false;
+    }
+    return true;
+}
+
+void Dataset::rebuildView(const DsRow* keep) {
+    view_.clear();
+    view_.reserve(rows_.size());
+    std::vector<FieldValue> key;
+    const bool any = masterKey(key);
+    for (auto& [id, row] : rows_)
+        if (passes(*row, any, key)) view_.push_back(row.get());
+    std::sort(view_.begin(), view_.end(), [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
+    ++version_;
+    cur_ = view_.empty() ? -1 : 0;
+    if (keep) {
+        const int i = viewIndexOf(keep);
+        if (i >= 0) cur_ = i;
+    }
+    bof_ = cur_ <= 0;
+    eof_ = view_.empty();
+}
+
+int Dataset::viewIndexOf(const DsRow* row) const {
+    if (!row) return -1;
+    if (row->rowid != 0 && !orderIdx_.empty()) {
+        size_t p = sortedPosition(*row);
+        if (p < view_.size() && view_[p] == row) return static_cast<int>(p);
+    }
+    auto it = std::find(view_.begin(), view_.end(), row);
+    return it == view_.end() ? -1 : static_cast<int>(it - view_.begin());
+}
+
+void Dataset::addIndex(const QString& name, const QString& fields, int options) {
+    if (db_->readOnly()) throw EDatabaseError(kReadOnly);
+    IndexDef ix;
+    ix.name = name;
+    ix.fields = splitFields(fields);
+    ix.options = options;
+    db_->addIndex(tableName_, ix);
+    indexes_ = db_->schema(tableName_).indexes;
+    if (active()) {
+        checkBrowseMode();
+        const DsRow* keep = activeRow();
+        computeOrder();
+        rebuildView(keep);
+        notify(DataEvent::deDataSetChange, 0);
+    }
+}
+
+void Dataset::setIndexName(const QString& name) {
+    if (active()) checkBrowseMode();
+    indexName_ = name;
+    orderFields_.clear();
+    if (!active()) return;
+    const DsRow* keep = activeRow();
+    computeOrder();
+    rebuildView(keep);
+    notify(DataEvent::deDataSetChange, 0);
+}
+
+void Dataset::setIndexFieldNames(const QString& fields) {
+    if (active()) checkBrowseMode();
+    indexName_.clear();
+    orderFields_ = splitFields(fields);
+    if (!active()) return;
+    const DsRow* keep = activeRow();
+    computeOrder();
+    rebuildView(keep);
+    notify(DataEvent::deDataSetChange, 0);
+}
+
+// ---------------------------------------------------------------- cursor
+
+void Dataset::requireActive() const {
+    if (!active()) throw EDatabaseError(tableName_ + QStringLiteral(": ") + kClosed);
+}
+
+void Dataset::scrolled() {
+    notify(DataEvent::deDataSetScroll, cur_);
+    if (afterScroll) afterScroll(*this);
+}
+
+void Dataset::first() {
+    requireActive();
+    checkBrowseMode();
+    cur_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = view_.empty();
+    scrolled();
+}
+
+void Dataset::last() {
+    requireActive();
+    checkBrowseMode();
+    cur_ = static_cast<int>(view_.size()) - 1;
+    eof_ = true;
+    bof_ = view_.empty();
+    scrolled();
+}
+
+void Dataset::next() {
+    requireActive();
+    checkBrowseMode();
+    if (cur_ + 1 < static_cast<int>(view_.size())) {
+        ++cur_;
+        bof_ = eof_ = false;
+        scrolled();
+    } else {
+        eof_ = true;
+        bof_ = view_.empty();
+    }
+}
+
+void Dataset::prior() {
+    requireActive();
+    checkBrowseMode();
+    if (cur_ > 0) {
+        --cur_;
+        bof_ = eof_ = false;
+        scrolled();
+    } else {
+        bof_ = true;
+        eof_ = view_.empty();
+    }
+}
+
+int Dataset::moveBy(int distance) {
+    int moved = 0;
+    while (distance > 0 && !eof()) {
+        const int before = cur_;
+        next();
+        if (cur_ != before) ++moved;
+        --distance;
+    }
+    while (distance < 0 && !bof()) {
+        const int before = cur_;
+        prior();
+        if (cur_ != before) --moved;
+        ++distance;
+    }
+    return moved;
+}
+
+void Dataset::setRecNo(int recNo) {
+    requireActive();
+    checkBrowseMode();
+    if (view_.empty()) return;
+    cur_ = std::clamp(recNo, 1, static_cast<int>(view_.size())) - 1;
+    bof_ = eof_ = false;
+    scrolled();
+}
+
+Bookmark Dataset::bookmark() const {
+    const DsRow* r = cur_ >= 0 ? view_[static_cast<size_t>(cur_)] : nullptr;
+    return r ? r->rowid : 0;
+}
+
+bool Dataset::bookmarkValid(Bookmark b) const {
+    auto it = rows_.find(b);
+    return b != 0 && it != rows_.end() && viewIndexOf(it->second.get()) >= 0;
+}
+
+bool Dataset::gotoBookmark(Bookmark b) {
+    requireActive();
+    checkBrowseMode();
+    auto it = rows_.find(b);
+    if (b == 0 || it == rows_.end()) return false;
+    const int i = viewIndexOf(it->second.get());
+    if (i < 0) return false;
+    cur_ = i;
+    bof_ = eof_ = false;
+    scrolled();
+    return true;
+}
+
+bool Dataset::findKey(const QList<FieldValue>& keys) {
+    requireActive();
+    checkBrowseMode();
+    if (keys.size() > static_cast<int>(orderFields_.size()) || keys.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: FindKey needs an index of the key fields").arg(tableName_));
+    std::vector<FieldValue> k;
+    for (int i = 0; i < keys.size(); ++i) k.push_back(normalise(orderIdx_[static_cast<size_t>(i)], keys[i]));
+    auto cmp = [&](const DsRow* r) {
+        for (size_t i = 0; i < k.size(); ++i) {
+            const int c = FieldValue::compare(r->values[static_cast<size_t>(orderIdx_[i])], k[i]);
+            if (c != 0) return c;
+        }
+        return 0;
+    };
+    auto it = std::lower_bound(view_.begin(), view_.end(), 0, [&](const DsRow* r, int) { return cmp(r) < 0; });
+    if (it == view_.end() || cmp(*it) != 0) return false;
+    cur_ = static_cast<int>(it - view_.begin());
+    bof_ = eof_ = false;
+    scrolled();
+    return true;
+}
+
+bool Dataset::locate(const QString& fields, const QList<FieldValue>& values, int options) {
+    requireActive();
+    checkBrowseMode();
+    const QList<int> idx = resolveFields(fields);
+    if (idx.size() != values.size()) throw EDatabaseError(QStringLiteral("Locate: field and value counts differ"));
+    for (size_t r = 0; r < view_.size(); ++r) {
+        bool match = true;
+        for (int i = 0; i < idx.size() && match; ++i) {
+            const FieldValue v = valueOfRow(*view_[r], idx[i]);
+            const FieldValue want = values[i];
+            if (defs_[idx[i]].isNumeric() && !want.isBytes()) {
+                match = !v.isNull() && !want.isNull() ? v.toFloat() == want.toFloat() : v.isNull() == want.isNull();
+                continue;
+            }
+            QByteArray a = v.toBytes(), b = want.toBytes();
+            if (options & loCaseInsensitive) {
+                a = a.toLower();
+                b = b.toLower();
+            }
+            match = (options & loPartialKey) ? a.startsWith(b) : a == b;
+        }
+        if (match) {
+            cur_ = static_cast<int>(r);
+            bof_ = eof_ = false;
+            scrolled();
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray Dataset::keyBytes(const FieldValue& v) {
+    if (v.isNull()) return QByteArrayLiteral("Z");
+    if (v.isBytes()) return 'S' + v.toBytes();
+    return 'N' + FloatToText(v.toFloat());
+}
+
+FieldValue Dataset::lookup(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const {
+    if (!active()) return {};
+    const QList<int> idx = resolveFields(keyFields);
+    const int res = fieldIndex(resultField);
+    if (res < 0 || idx.size() != keys.size()) return {};
+    if (lookupCacheVersion_ != version_) {
+        lookupCache_.clear();
+        lookupCacheVersion_ = version_;
+    }
+    auto& cache = lookupCache_[keyFields];
+    if (cache.empty() && !view_.empty()) {
+        for (const DsRow* r : view_) {
+            QByteArray k;
+            for (int i : idx) k += keyBytes(valueOfRow(*r, i)) + '\0';
+            cache.emplace(k, r);
+        }
+    }
+    QByteArray k;
+    for (const FieldValue& v : keys) k += keyBytes(v) + '\0';
+    auto it = cache.find(k);
+    return it == cache.end() ? FieldValue() : valueOfRow(*it->second, res);
+}
+
+// ---------------------------------------------------------------- record buffers
+
+DsRow* Dataset::activeRow() const {
+    if (calcRow_) return const_cast<DsRow*>(calcRow_);
+    if (state_ == DataSetState::dsEdit) return const_cast<DsRow*>(&editBuf_);
+    if (state_ == DataSetState::dsInsert) return pending_.get();
+    if (cur_ < 0 || cur_ >= static_cast<int>(view_.size())) return nullptr;
+    return view_[static_cast<size_t>(cur_)];
+}
+
+void Dataset::ensureCalc(const DsRow& row) const {
+    if (row.calcValid) return;
+    row.calc.assign(static_cast<size_t>(defs_.size() - dataFields_), FieldValue());
+    row.calcValid = true;
+    if (!events.onCalcFields) return;
+    auto* self = const_cast<Dataset*>(this);
+    const DsRow* saved = calcRow_;
+    self->calcRow_ = &row;
+    try {
+        events.onCalcFields(*self);
+    } catch (...) {
+        self->calcRow_ = saved;
+        throw;
+    }
+    self->calcRow_ = saved;
+}
+
+FieldValue Dataset::lookupValue(const DsRow& row, int field) const {
+    const FieldDef& d = defs_[field];
+    if (!d.lookupDataSet) return {};
+    QList<FieldValue> keys;
+    for (int i : resolveFields(d.keyFields)) keys << valueOfRow(row, i);
+    return d.lookupDataSet->lookup(d.lookupKeyFields, keys, d.lookupResultField);
+}
+
+FieldValue Dataset::valueOfRow(const DsRow& row, int field) const {
+    if (field < dataFields_) return row.values[static_cast<size_t>(field)];
+    if (defs_[field].kind == FieldKind::fkLookup) return lookupValue(row, field);
+    ensureCalc(row);
+    return row.calc[static_cast<size_t>(field - dataFields_)];
+}
+
+FieldValue Dataset::activeValue(int field) const {
+    requireActive();
+    const DsRow* r = activeRow();
+    if (!r) return {};
+    return valueOfRow(*r, field);
+}
+
+FieldValue Dataset::rowValue(int viewRow, int field) const {
+    if (viewRow < 0 || viewRow >= static_cast<int>(view_.size())) return {};
+    const DsRow* r = view_[static_cast<size_t>(viewRow)];
+    if (r == pending_.get() && state_ == DataSetState::dsInsert) return valueOfRow(*r, field);
+    if (state_ == DataSetState::dsEdit && r == edited_) return valueOfRow(editBuf_, field);
+    return valueOfRow(*r, field);
+}
+
+FieldValue Dataset::normalise(int field, const FieldValue& v) const {
+    if (v.isNull()) return v;
+    const FieldDef& d = defs_[field];
+    switch (d.type) {
+        case FieldType::ftString: {
+            QByteArray b = v.toBytes();
+            if (d.size > 0 && b.size() > d.size) b.truncate(d.size);
+            return b.isEmpty() ? FieldValue() : FieldValue::bytes(b);
+        }
+        case FieldType::ftMemo:
+        case FieldType::ftBlob: return FieldValue::bytes(v.toBytes());
+        case FieldType::ftBytes: {
+            QByteArray b = v.toBytes();
+            b = b.left(d.size);
+            if (b.size() < d.size) b.append(QByteArray(d.size - b.size(), '\0'));
+            return FieldValue::bytes(b);
+        }
+        case FieldType::ftSmallint:
+        case FieldType::ftInteger:
+        case FieldType::ftAutoInc:
+        case FieldType::ftBoolean: {
+            if (v.isBytes()) {
+                const QByteArray t = v.toBytes().trimmed();
+                if (t.isEmpty()) return {};
+                bool ok = false;
+                const qint64 n = t.toLongLong(&ok);
+                if (!ok) {
+                    if (d.type == FieldType::ftBoolean && (t.compare("true", Qt::CaseInsensitive) == 0))
+                        return FieldValue::integer(1);
+                    if (d.type == FieldType::ftBoolean && (t.compare("false", Qt::CaseInsensitive) == 0))
+                        return FieldValue::integer(0);
+                    throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(t)));
+                }
+                return FieldValue::integer(d.type == FieldType::ftBoolean ? (n != 0) : n);
+            }
+            if (v.isReal()) return FieldValue::integer(static_cast<qint64>(std::nearbyint(v.toFloat())));
+            return d.type == FieldType::ftBoolean ? FieldValue::integer(v.toInt() != 0) : v;
+        }
+        case FieldType::ftFloat:
+        case FieldType::ftDateTime: {
+            if (v.isBytes()) {
+                const QByteArray t = v.toBytes().trimmed();
+                if (t.isEmpty()) return {};
+                bool ok = false;
+                const double n = t.toDouble(&ok);
+                if (!ok) throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromLatin1(t)));
+                return FieldValue::real(n);
+            }
+            return FieldValue::real(v.toFloat());
+        }
+    }
+    return v;
+}
+
+void Dataset::setActiveValue(int field, const FieldValue& v) {
+    requireActive();
+    const bool calc = field >= dataFields_;
+    if (calcRow_) {
+        if (!calc) throw EDatabaseError(kNotEditing);
+        calcRow_->calc[static_cast<size_t>(field - dataFields_)] = v;
+        return;
+    }
+    requireEditing();
+    DsRow* r = activeRow();
+    if (calc) {
+        ensureCalc(*r);
+        r->calc[static_cast<size_t>(field - dataFields_)] = v;
+    } else {
+        r->values[static_cast<size_t>(field)] = normalise(field, v);
+    }
+    modified_ = true;
+    notify(DataEvent::deFieldChange, field);
+}
+
+void Dataset::invalidateCalcFields() {
+    for (auto& [id, row] : rows_) row->calcValid = false;
+    if (pending_) pending_->calcValid = false;
+    editBuf_.calcValid = false;
+}
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::requireEditing() const {
+    if (state_ != DataSetState::dsEdit && state_ != DataSetState::dsInsert) throw EDatabaseError(kNotEditing);
+}
+
+void Dataset::setState(DataSetState s) {
+    if (state_ == s) return;
+    state_ = s;
+    notify(DataEvent::deUpdateState, static_cast<int>(s));
+}
+
+void Dataset::edit() {
+    requireActive();
+    if (state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert) return;
+    if (db_->readOnly()) throw EDatabaseError(kReadOnly);
+    if (view_.empty()) {
+        insert();
+        return;
+    }
+    if (beforeEdit) beforeEdit(*this);
+    edited_ = view_[static_cast<size_t>(cur_)];
+    editBuf_ = *edited_;
+    modified_ = false;
+    setState(DataSetState::dsEdit);
+}
+
+void Dataset::insert() {
+    requireActive();
+    if (db_->readOnly()) throw EDatabaseError(kReadOnly);
+    checkBrowseMode();
+    if (events.beforeInsert) events.beforeInsert(*this);
+    beginInsert(cur_ < 0 ? 0 : cur_);
+}
+
+void Dataset::append() {
+    requireActive();
+    if (db_->readOnly()) throw EDatabaseError(kReadOnly);
+    checkBrowseMode();
+    if (events.beforeInsert) events.beforeInsert(*this);
+    beginInsert(static_cast<int>(view_.size()));
+    eof_ = true;
+}
+
+void Dataset::beginInsert(int viewPos) {
+    pending_ = std::make_unique<DsRow>();
+    pending_->values.assign(static_cast<size_t>(dataFields_), FieldValue());
+    insertReturn_ = cur_;
+    view_.insert(view_.begin() + viewPos, pending_.get());
+    ++version_;
+    cur_ = viewPos;
+    state_ = DataSetState::dsInsert;
+    if (master_ && master_->active()) {
+        if (const DsRow* m = master_->activeRow()) {
+            const QList<int> mf = master_->resolveFields(masterFieldsText_);
+            for (size_t k = 0; k < masterIdx_.size(); ++k)
+                pending_->values[static_cast<size_t>(masterIdx_[k])] =
+                    normalise(masterIdx_[k], master_->valueOfRow(*m, mf[static_cast<int>(k)]));
+        }
+    }
+    if (onNewRecord) onNewRecord(*this);
+    modified_ = false;
+    notify(DataEvent::deUpdateState, static_cast<int>(state_));
+    notify(DataEvent::deRowInserted, viewPos);
+    if (events.afterInsert) events.afterInsert(*this);
+    scrolled();
+}
+
+void Dataset::writeInsert(DsRow& row) {
+    for (int i = 0; i < dataFields_; ++i) {
+        if (defs_[i].type == FieldType::ftAutoInc && row.values[static_cast<size_t>(i)].isNull()) {
+            qint64 mx = 0;
+            for (auto& [id, r] : rows_) mx = std::max(mx, r->values[static_cast<size_t>(i)].toInt());
+            row.values[static_cast<size_t>(i)] = FieldValue::integer(mx + 1);
+        }
+    }
+    Statement& st = *insertStmt_;
+    st.reset();
+    st.bind(1, FieldValue::real(row.seq), false);
+    for (int i = 0; i < dataFields_; ++i) st.bind(i + 2, row.values[static_cast<size_t>(i)], defs_[i].isText());
+    st.step();
+    st.reset();
+    row.rowid = sqlite3_last_insert_rowid(db_->handle());
+}
+
+void Dataset::writeUpdate(const DsRow& row) {
+    Statement& st = *updateStmt_;
+    st.reset();
+    st.bind(1, FieldValue::real(row.seq), false);
+    for (int i = 0; i < dataFields_; ++i) st.bind(i + 2, row.values[static_cast<size_t>(i)], defs_[i].isText());
+    st.bindInt(dataFields_ + 2, row.rowid);
+    st.step();
+    st.reset();
+}
+
+void Dataset::renumberSeq() {
+    std::vector<DsRow*> all;
+    for (auto& [id, r] : rows_) all.push_back(r.get());
+    std::sort(all.begin(), all.end(), [](const DsRow* a, const DsRow* b) { return a->seq < b->seq; });
+    double s = 0;
+    for (DsRow* r : all) {
+        r->seq = (s += 1024);
+        writeUpdate(*r);
+    }
+    maxSeq_ = s;
+}
+
+void Dataset::post() {
+    requireActive();
+    requireEditing();
+    if (events.beforePost) events.beforePost(*this);
+    if (state_ == DataSetState::dsInsert) {
+        const int pos = cur_;
+        DsRow& row = *pending_;
+        // Physical place: between the neighbours in a table without order, else at the end.
+        const bool between = orderIdx_.empty() && pos + 1 < static_cast<int>(view_.size());
+        if (between) {
+            const double nextSeq = view_[static_cast<size_t>(pos + 1)]->seq;
+            double prevSeq = pos > 0 ? view_[static_cast<size_t>(pos - 1)]->seq : nextSeq - 1024;
+            if (pos == 0) {
+                double minSeq = nextSeq;
+                for (auto& [id, r] : rows_) minSeq = std::min(minSeq, r->seq);
+                prevSeq = minSeq - 1024;
+            }
+            row.seq = (prevSeq + nextSeq) / 2;
+            if (!(row.seq > prevSeq && row.seq < nextSeq)) {
+                renumberSeq();
+                const double n2 = view_[static_cast<size_t>(pos + 1)]->seq;
+                const double p2 = pos > 0 ? view_[static_cast<size_t>(pos - 1)]->seq : n2 - 1024;
+                row.seq = (p2 + n2) / 2;
+            }
+        } else {
+            row.seq = maxSeq_ + 1024;
+        }
+        writeInsert(row);  // raises "Key violation." and leaves the insert open
+        maxSeq_ = std::max(maxSeq_, row.seq);
+        DsRow* placed = pending_.get();
+        rows_.emplace(row.rowid, std::move(pending_));
+        view_.erase(view_.begin() + pos);
+        placed->calcValid = false;
+        state_ = DataSetState::dsBrowse;
+        modified_ = false;
+        if (passes(*placed)) {
+            const size_t p = orderIdx_.empty() ? static_cast<size_t>(pos) : sortedPosition(*placed);
+            view_.insert(view_.begin() + static_cast<long>(p), placed);
+            cur_ = static_cast<int>(p);
+        } else {
+            cur_ = std::min(pos, static_cast<int>(view_.size()) - 1);
+        }
+        eof_ = view_.empty();
+        bof_ = false;
+        ++version_;
+        notify(DataEvent::deUpdateState, static_cast<int>(state_));
+        notify(DataEvent::deDataSetChange, 0);
+    } else {
+        DsRow updated = editBuf_;
+        writeUpdate(updated);  // raises "Key violation." and leaves the edit open
+        const int oldIndex = cur_;
+        DsRow* row = edited_;
+        row->values = std::move(updated.values);
+        row->calcValid = false;
+        edited_ = nullptr;
+        state_ = DataSetState::dsBrowse;
+        modified_ = false;
+        ++version_;
+        reposition(row, oldIndex);
+        notify(DataEvent::deUpdateState, static_cast<int>(state_));
+    }
+    if (events.afterPost) events.afterPost(*this);
+}
+
+void Dataset::reposition(DsRow* row, int oldIndex) {
+    const bool keepsPlace = passes(*row) &&
+                            (oldIndex == 0 || compareRows(*view_[static_cast<size_t>(oldIndex - 1)], *row) < 0) &&
+                            (oldIndex + 1 >= static_cast<int>(view_.size()) ||
+                             compareRows(*row, *view_[static_cast<size_t>(oldIndex + 1)]) < 0);
+    if (keepsPlace || orderIdx_.empty()) {
+        if (passes(*row)) {
+            notify(DataEvent::deRecordChange, oldIndex);
+            return;
+        }
+    }
+    view_.erase(view_.begin() + oldIndex);
+    if (passes(*row)) {
+        const size_t p = sortedPosition(*row);
+        view_.insert(view_.begin() + static_cast<long>(p), row);
+        cur_ = static_cast<int>(p);
+    } else {
+        cur_ = std::min(oldIndex, static_cast<int>(view_.size()) - 1);
+    }
+    eof_ = view_.empty();
+    notify(DataEvent::deDataSetChange, 0);
+}
+
+void Dataset::cancel() {
+    if (state_ == DataSetState::dsEdit) {
+        edited_ = nullptr;
+        editBuf_ = DsRow{};
+        modified_ = false;
+        setState(DataSetState::dsBrowse);
+        notify(DataEvent::deRecordChange, cur_);
+    } else if (state_ == DataSetState::dsInsert) {
+        const int pos = cur_;
+        view_.erase(view_.begin() + pos);
+        pending_.reset();
+        ++version_;
+        modified_ = false;
+        const int n = static_cast<int>(view_.size());
+        cur_ = n == 0 ? -1 : std::clamp(insertReturn_ < 0 ? 0 : insertReturn_, 0, n - 1);
+        eof_ = n == 0;
+        setState(DataSetState::dsBrowse);
+        notify(DataEvent::deRowRemoved, pos);
+    } else {
+        return;
+    }
+    if (afterCancel) afterCancel(*this);
+}
+
+void Dataset::checkBrowseMode() {
+    if (state_ != DataSetState::dsEdit && state_ != DataSetState::dsInsert) return;
+    if (modified_)
+        post();
+    else
+        cancel();
+}
+
+void Dataset::deleteRecord() {
+    requireActive();
+    if (db_->readOnly()) throw EDatabaseError(kReadOnly);
+    if (state_ == DataSetState::dsInsert) {
+        cancel();
+        return;
+    }
+    if (state_ == DataSetState::dsEdit) cancel();
+    if (view_.empty()) throw EDatabaseError(kEmpty);
+    if (beforeDelete) beforeDelete(*this);
+    const int pos = cur_;
+    DsRow* row = view_[static_cast<size_t>(pos)];
+    deleteStmt_->reset();
+    deleteStmt_->bindInt(1, row->rowid);
+    deleteStmt_->step();
+    deleteStmt_->reset();
+    view_.erase(view_.begin() + pos);
+    rows_.erase(row->rowid);
+    ++version_;
+    const int n = static_cast<int>(view_.size());
+    if (pos >= n) {
+        cur_ = n - 1;
+        eof_ = true;
+    } else {
+        cur_ = pos;
+        eof_ = false;
+    }
+    bof_ = n == 0;
+    notify(DataEvent::deRowRemoved, pos);
+    if (events.afterDelete) events.afterDelete(*this);
+    scrolled();
+}
+
+void Dataset::emptyTable() {
+    requireActive();
+    if (db_->readOnly()) throw EDatabaseError(kReadOnly);
+    if (state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert) cancel();
+    db_->exec(QStringLiteral("DELETE FROM %1").arg(Database::quote(tableName_)));
+    rows_.clear();
+    view_.clear();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    ++version_;
+    notify(DataEvent::deDataSetChange, 0);
+    for (Dataset* other : db_->datasetsOf(tableName_))
+        if (other != this) other->refresh();
+}
+
+void Dataset::appendRecord(const QList<QPair<QString, FieldValue>>& values) {
+    append();
+    try {
+        for (const auto& [name, v] : values) fieldByName(name).setValue(v);
+        post();
+    } catch (...) {
+        cancel();
+        throw;
+    }
+}
+
+void Dataset::batchAppendFrom(Dataset& source) {
+    requireActive();
+    source.requireActive();
+    if (db_->readOnly()) throw EDatabaseError(kReadOnly);
+    checkBrowseMode();
+    std::vector<int> map(static_cast<size_t>(dataFields_), -1);
+    for (int i = 0; i < dataFields_; ++i) {
+        const int j = source.fieldIndex(defs_[i].name);
+        map[static_cast<size_t>(i)] = j;
+    }
+    const DsRow* keep = activeRow();
+    std::vector<qint64> added;
+    db_->exec(QStringLiteral("SAVEPOINT batch_append"));
+    try {
+        for (int r = 0; r < source.recordCount(); ++r) {
+            auto row = std::make_unique<DsRow>();
+            row->values.assign(static_cast<size_t>(dataFields_), FieldValue());
+            for (int i = 0; i < dataFields_; ++i)
+                if (map[static_cast<size_t>(i)] >= 0)
+                    row->values[static_cast<size_t>(i)] = normalise(i, source.rowValue(r, map[static_cast<size_t>(i)]));
+            row->seq = (maxSeq_ += 1024);
+            writeInsert(*row);
+            added.push_back(row->rowid);
+            rows_.emplace(row->rowid, std::move(row));
+        }
+        db_->exec(QStringLiteral("RELEASE batch_append"));
+    } catch (...) {
+        db_->exec(QStringLiteral("ROLLBACK TO batch_append"));
+        db_->exec(QStringLiteral("RELEASE batch_append"));
+        for (qint64 id : added) rows_.erase(id);
+        ++version_;
+        throw;
+    }
+    rebuildView(keep);
+    notify(DataEvent::deDataSetChange, 0);
+}
+
+void Dataset::deleteWhere(const QString& field, const FieldValue& value) {
+    requireActive();
+    if (db_->readOnly()) throw EDatabaseError(kReadOnly);
+    checkBrowseMode();
+    const int f = fieldIndex(field);
+    if (f < 0 || f >= dataFields_) throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, field));
+    const FieldValue v = normalise(f, value);
+    Statement st = db_->prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                    .arg(Database::quote(tableName_), Database::quote(defs_[f].name)));
+    st.bind(1, v, defs_[f].isText());
+    st.step();
+    const DsRow* keep = activeRow();
+    const int oldCur = cur_;
+    bool keepGone = false;
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        const FieldValue& rv = it->second->values[static_cast<size_t>(f)];
+        if (!rv.isNull() && !v.isNull() && FieldValue::compare(rv, v) == 0) {
+            if (it->second.get() == keep) keepGone = true;
+            it = rows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    rebuildView(keepGone ? nullptr : keep);
+    if (keepGone && !view_.empty()) cur_ = std::clamp(oldCur, 0, static_cast<int>(view_.size()) - 1);
+    notify(DataEvent::deDataSetChange, 0);
+    for (Dataset* other : db_->datasetsOf(tableName_))
+        if (other != this) other->refresh();
+}
+
+// ---------------------------------------------------------------- filters
+
+void Dataset::setFilters(const QList<Filter>& filters) {
+    if (active()) checkBrowseMode();
+    filters_ = filters;
+    if (!active()) return;
+    rebuildView(nullptr);
+    notify(DataEvent::deDataSetChange, 0);
+}
+
+void Dataset::addFilter(const Filter& filter) {
+    QList<Filter> f = filters_;
+    f << filter;
+    setFilters(f);
+}
+
+void Dataset::clearFilters() { setFilters({}); }
+
+// ---------------------------------------------------------------- master-detail
+
+void Dataset::setMasterSource(Dataset* master, const QString& masterFields) {
+    clearMasterSource();
+    if (!master) return;
+    master_ = master;
+    masterFieldsText_ = masterFields;
+    masterLink_ = std::make_unique<MasterLink>(*this);
+    master->addLink(masterLink_.get());
+    if (active()) {
+        checkBrowseMode();
+        computeOrder();
+        rebuildView(nullptr);
+        notify(DataEvent::deDataSetChange, 0);
+    }
+}
+
+void Dataset::clearMasterSource() {
+    if (!master_) return;
+    if (masterLink_) master_->removeLink(masterLink_.get());
+    masterLink_.reset();
+    master_ = nullptr;
+    masterFieldsText_.clear();
+    masterIdx_.clear();
+    if (active()) {
+        checkBrowseMode();
+        const DsRow* keep = activeRow();
+        computeOrder();
+        rebuildView(keep);
+        notify(DataEvent::deDataSetChange, 0);
+    }
+}
+
+void Dataset::masterChanged() {
+    if (!active() || !master_) return;
+    // Only a new master key changes the detail's rows.
+    auto* ml = static_cast<MasterLink*>(masterLink_.get());
+    QList<FieldValue> key;
+    if (master_->active()) {
+        if (const DsRow* m = master_->activeRow())
+            for (int i : master_->resolveFields(masterFieldsText_)) key << master_->valueOfRow(*m, i);
+    }
+    if (ml->haveKey && ml->lastKey == key) return;
+    ml->lastKey = key;
+    ml->haveKey = true;
+    checkBrowseMode();
+    rebuildView(nullptr);
+    notify(DataEvent::deDataSetChange, 0);
+    if (afterScroll) afterScroll(*this);
+}
+
+// ---------------------------------------------------------------- views
+
+void Dataset::addLink(DataLink* link) {
+    if (link->ds_ && link->ds_ != this) link->ds_->removeLink(link);
+    link->ds_ = this;
+    if (!links_.contains(link)) links_ << link;
+}
+
+void Dataset::removeLink(DataLink* link) {
+    links_.removeAll(link);
+    if (link->ds_ == this) link->ds_ = nullptr;
+}
+
+void Dataset::disableControls() { ++disableCount_; }
+
+void Dataset::enableControls() {
+    if (disableCount_ == 0) return;
+    if (--disableCount_ == 0 && changedWhileDisabled_) {
+        changedWhileDisabled_ = false;
+        notify(DataEvent::deDataSetChange, 0);
+    }
+}
+
+void Dataset::notify(DataEvent ev, int info) {
+    if (disableCount_ > 0) {
+        changedWhileDisabled_ = true;
+        return;
+    }
+    const QList<DataLink*> links = links_;
+    for (DataLink* l : links)
+        if (links_.contains(l)) l->dataEvent(*this, ev, info);
+}
+
+QList<Dataset*> Database::datasetsOf(const QString& table) const {
+    QList<Dataset*> out;
+    for (Dataset* d : datasets_)
+        if (d->tableName() == table) out << d;
+    return out;
+}

@@ -1,0 +1,335 @@
+#pragma once
+// A list table with a cursor: the dataset layer that every list of the program goes
+// through. It keeps the rows of one table of a Database in memory (written through to
+// the file at every post), and gives the cursor semantics the lists rely on: First /
+// Next / Prior / Last with Bof / Eof, Browse / Edit / Insert states, insert before the
+// current row and append, post on scroll, delete moving to the next row, a current
+// index (also composite) that orders the rows and follows a re-keyed row, bookmarks,
+// FindKey and Locate, filters as predicates, master-detail links, the record events,
+// calculated and lookup fields, and nested DisableControls that tell the views once.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "profile/database.h"
+#include "profile/field_value.h"
+
+class Dataset;
+
+// State numbers as the trace log writes them.
+enum class DataSetState { dsInactive = 0, dsBrowse = 1, dsEdit = 2, dsInsert = 3, dsCalcFields = 5 };
+
+// What a view is told about a change.
+enum class DataEvent {
+    deFieldChange,    // info: field index
+    deRecordChange,   // info: view row
+    deDataSetChange,  // everything may have changed
+    deDataSetScroll,  // info: the new current row
+    deLayoutChange,   // fields or active state changed
+    deUpdateState,    // the state changed
+    deRowInserted,    // info: view row
+    deRowRemoved,     // info: view row
+};
+
+// Anything that follows a dataset: a grid's model, a detail table, a lookup.
+class DataLink {
+public:
+    virtual ~DataLink();
+    virtual void dataEvent(Dataset& ds, DataEvent ev, int info) = 0;
+    // Links that are controls are silenced by DisableControls; so are detail links.
+    Dataset* linkedDataset() const { return ds_; }
+
+private:
+    friend class Dataset;
+    Dataset* ds_ = nullptr;
+};
+
+// A read-only view of one record, given to filter predicates.
+class RecordRef {
+public:
+    RecordRef(const Dataset& ds, const struct DsRow& row) : ds_(ds), row_(row) {}
+    FieldValue value(int field) const;
+    FieldValue value(const QString& field) const;
+    QByteArray text(const QString& field) const { return value(field).toBytes(); }
+    qint64 integer(const QString& field) const { return value(field).toInt(); }
+
+private:
+    const Dataset& ds_;
+    const struct DsRow& row_;
+};
+
+// One filter line: the text the trace log shows and the predicate that decides.
+struct Filter {
+    QString text;
+    std::function<bool(const RecordRef&)> accept;
+
+    // "FIELD=value": the field's text equals the value.
+    static Filter equals(const QString& field, const QByteArray& value);
+    // "FIELD=n" on a number field.
+    static Filter equalsNumber(const QString& field, double value);
+};
+
+// The six record events that the database services detach and re-attach as one set.
+struct DatasetEventSet {
+    std::function<void(Dataset&)> beforePost;
+    std::function<void(Dataset&)> afterPost;
+    std::function<void(Dataset&)> beforeInsert;
+    std::function<void(Dataset&)> afterInsert;
+    std::function<void(Dataset&)> afterDelete;
+    std::function<void(Dataset&)> onCalcFields;
+};
+
+using Bookmark = qint64;  // 0: no bookmark
+
+enum LocateOption : int { loCaseInsensitive = 1, loPartialKey = 2 };
+
+struct DsRow {
+    qint64 rowid = 0;  // 0 while the record is being inserted
+    double seq = 0;    // physical order
+    std::vector<FieldValue> values;      // data fields
+    mutable std::vector<FieldValue> calc;  // calculated fields
+    mutable bool calcValid = false;
+};
+
+// One field of the dataset, reading and writing the active record.
+class Field {
+public:
+    Field(Dataset* ds, int index) : ds_(ds), index_(index) {}
+    const FieldDef& def() const;
+    const QString& fieldName() const { return def().name; }
+    int index() const { return index_; }
+    FieldType dataType() const { return def().type; }
+    int size() const { return def().size; }
+    bool isCalculated() const { return def().kind != FieldKind::fkData; }
+
+    FieldValue value() const;
+    bool isNull() const { return value().isNull(); }
+    qint64 asInteger() const { return value().toInt(); }
+    double asFloat() const { return value().toFloat(); }
+    bool asBoolean() const { return value().toInt() != 0; }
+    QByteArray asString() const;  // texts; numbers in the C locale
+    QByteArray asBytes() const { return value().toBytes(); }
+
+    void setValue(const FieldValue& v);
+    void setInteger(qint64 v);
+    void setFloat(double v);
+    void setBoolean(bool v) { setInteger(v ? 1 : 0); }
+    void setString(const QByteArray& v);
+    void setBytes(const QByteArray& v) { setString(v); }
+    void clear();
+
+private:
+    Dataset* ds_;
+    int index_;
+};
+
+class Dataset {
+public:
+    // A dataset over the named table of the database; opened with open().
+    Dataset(Database& db, QString tableName);
+    virtual ~Dataset();
+    Dataset(const Dataset&) = delete;
+    Dataset& operator=(const Dataset&) = delete;
+
+    Database& database() const { return *db_; }
+    const QString& tableName() const { return tableName_; }
+    bool readOnly() const { return db_->readOnly(); }
+
+    // ---- structure
+    // Calculated and lookup fields are added while the dataset is closed.
+    void addCalculatedField(const QString& name, FieldType type, int size);
+    void addLookupField(const QString& name, FieldType type, int size, Dataset* lookup,
+                        const QString& keyFields, const QString& lookupKeyFields, const QString& resultField);
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    int dataFieldCount() const { return dataFields_; }
+    const FieldDef& fieldDef(int i) const { return defs_[static_cast<size_t>(i)]; }
+    QList<FieldDef> fieldDefs() const;
+    Field& field(int i) { return fields_[static_cast<size_t>(i)]; }
+    Field* findField(const QString& name);
+    Field& fieldByName(const QString& name);
+    int fieldIndex(const QString& name) const;  // -1 when missing
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+
+    // ---- open and close
+    void open();
+    void close();
+    bool active() const { return state_ != DataSetState::dsInactive; }
+    DataSetState state() const { return state_; }
+    // Re-reads the rows from the file and keeps the cursor on the same record.
+    void refresh();
+
+    // ---- indexes
+    QList<IndexDef> indexDefs() const { return indexes_; }
+    bool hasIndexes() const { return !indexes_.isEmpty(); }
+    const IndexDef* primaryIndex() const;
+    // Adds an index to the table (kept in the file). A unique index over duplicate
+    // values raises "Key violation.".
+    void addIndex(const QString& name, const QString& fields, int options = 0);
+    // The current index by name; the empty name is the primary index (or the physical
+    // order of a table without one). The cursor stays on its record.
+    void setIndexName(const QString& name);
+    const QString& indexName() const { return indexName_; }
+    // Orders by the given fields ("A;B") whether or not an index of them exists.
+    void setIndexFieldNames(const QString& fields);
+    QStringList indexFields() const { return orderFields_; }
+
+    // ---- cursor
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool isEmpty() const { return view_.empty(); }
+    int recordCount() const { return static_cast<int>(view_.size()); }
+    int totalRecordCount() const { return static_cast<int>(rows_.size()); }
+    int recNo() const { return cur_ + 1; }  // 1-based; 0 when empty
+    void setRecNo(int recNo);
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark b) const;
+    bool gotoBookmark(Bookmark b);
+    // Exact search on the current index fields.
+    bool findKey(const QList<FieldValue>& keys);
+    bool locate(const QString& fields, const QList<FieldValue>& values, int options = 0);
+    // The result field of the first record matching, without moving the cursor.
+    FieldValue lookup(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const;
+
+    // ---- editing
+    void edit();
+    void insert();  // before the current record
+    void append();  // at the end
+    void post();
+    void cancel();
+    void deleteRecord();  // the next record becomes current
+    bool modified() const { return modified_; }
+    // Posts a pending edit, cancels an unmodified insert.
+    void checkBrowseMode();
+    void emptyTable();
+    // Appends and posts one record with the given values by field name.
+    void appendRecord(const QList<QPair<QString, FieldValue>>& values);
+    // Appends every record of the source (matching fields by name) without events;
+    // the batch append of the list services.
+    void batchAppendFrom(Dataset& source);
+    // Deletes every record whose field equals the value, with one bound statement.
+    void deleteWhere(const QString& field, const FieldValue& value);
+
+    // ---- filters
+    void setFilters(const QList<Filter>& filters);
+    void addFilter(const Filter& filter);
+    void clearFilters();
+    const QList<Filter>& filters() const { return filters_; }
+    bool filtered() const { return !filters_.isEmpty(); }
+
+    // ---- master-detail
+    // Shows only the records whose first fields of the current index equal the master's
+    // masterFields; an insert fills those fields from the master.
+    void setMasterSource(Dataset* master, const QString& masterFields);
+    void clearMasterSource();
+    Dataset* masterSource() const { return master_; }
+    const QString& masterFields() const { return masterFieldsText_; }
+
+    // ---- events
+    DatasetEventSet events;
+    std::function<void(Dataset&)> beforeDelete;
+    std::function<void(Dataset&)> afterScroll;
+    std::function<void(Dataset&)> onNewRecord;
+    std::function<void(Dataset&)> beforeEdit;
+    std::function<void(Dataset&)> afterCancel;
+    // Calculated fields are worked out again; used after events are re-attached.
+    void invalidateCalcFields();
+
+    // ---- views
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disableCount_ > 0; }
+    void addLink(DataLink* link);
+    void removeLink(DataLink* link);
+    // Rows of the view for a grid: the value of a field of the view row.
+    FieldValue rowValue(int viewRow, int field) const;
+    int currentRow() const { return cur_; }
+
+    // ---- record buffer access used by Field and RecordRef
+    FieldValue activeValue(int field) const;
+    void setActiveValue(int field, const FieldValue& v);
+    FieldValue valueOfRow(const DsRow& row, int field) const;
+
+private:
+    friend class MasterLink;
+    void loadRows();
+    void rebuildView(const DsRow* keep);
+    bool passes(const DsRow& row) const;
+    bool passes(const DsRow& row, bool masterHasRow, const std::vector<FieldValue>& key) const;
+    bool masterKey(std::vector<FieldValue>& key) const;
+    int compareRows(const DsRow& a, const DsRow& b) const;
+    size_t sortedPosition(const DsRow& row) const;
+    int viewIndexOf(const DsRow* row) const;
+    void computeOrder();
+    DsRow* activeRow() const;
+    void ensureCalc(const DsRow& row) const;
+    FieldValue lookupValue(const DsRow& row, int field) const;
+    FieldValue normalise(int field, const FieldValue& v) const;
+    void requireActive() const;
+    void requireEditing() const;
+    void notify(DataEvent ev, int info);
+    void setState(DataSetState s);
+    void scrolled();
+    void masterChanged();
+    void beginInsert(int viewPos);
+    void writeInsert(DsRow& row);
+    void writeUpdate(const DsRow& row);
+    void reposition(DsRow* row, int oldIndex);
+    QList<int> resolveFields(const QString& fields) const;
+    void prepareStatements();
+    void renumberSeq();
+    static QByteArray keyBytes(const FieldValue& v);
+
+    Database* db_;
+    QString tableName_;
+    QList<FieldDef> extra_;  // calculated and lookup fields
+    QList<FieldDef> defs_;
+    std::vector<Field> fields_;
+    int dataFields_ = 0;
+    QList<IndexDef> indexes_;
+    QString indexName_;
+    QStringList orderFields_;
+    std::vector<int> orderIdx_;  // fields of the order, then the primary key's fields
+
+    std::unordered_map<qint64, std::unique_ptr<DsRow>> rows_;
+    std::vector<DsRow*> view_;
+    int cur_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    double maxSeq_ = 0;
+
+    DataSetState state_ = DataSetState::dsInactive;
+    std::unique_ptr<DsRow> pending_;  // the record being inserted
+    DsRow editBuf_;                   // the record being edited
+    DsRow* edited_ = nullptr;
+    int insertReturn_ = -1;           // the current row before an insert
+    bool modified_ = false;
+    const DsRow* calcRow_ = nullptr;  // record being calculated
+
+    QList<Filter> filters_;
+    Dataset* master_ = nullptr;
+    QString masterFieldsText_;
+    std::vector<int> masterIdx_;
+    std::unique_ptr<DataLink> masterLink_;
+
+    int disableCount_ = 0;
+    bool changedWhileDisabled_ = false;
+    QList<DataLink*> links_;
+
+    std::unique_ptr<Statement> insertStmt_;
+    std::unique_ptr<Statement> updateStmt_;
+    std::unique_ptr<Statement> deleteStmt_;
+    mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>> lookupCache_;
+    mutable quint64 lookupCacheVersion_ = ~0ull;
+    quint64 version_ = 0;  // changes whenever a row changes
+};

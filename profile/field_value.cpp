@@ -1,0 +1,74 @@
+#include "profile/field_value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "profile/text.h"
+
+qint64 FieldValue::toInt() const {
+    if (auto p = std::get_if<qint64>(&v_)) return *p;
+    if (auto p = std::get_if<double>(&v_)) return static_cast<qint64>(std::nearbyint(*p));
+    if (auto p = std::get_if<QByteArray>(&v_)) {
+        qint64 v = 0;
+        if (ruvo::parseInt(*p, v)) return v;
+        bool ok = false;
+        const double d = p->toDouble(&ok);
+        return ok ? static_cast<qint64>(std::nearbyint(d)) : 0;
+    }
+    return 0;
+}
+
+double FieldValue::toFloat() const {
+    if (auto p = std::get_if<qint64>(&v_)) return static_cast<double>(*p);
+    if (auto p = std::get_if<double>(&v_)) return *p;
+    if (auto p = std::get_if<QByteArray>(&v_)) {
+        bool ok = false;
+        const double d = p->toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    return 0.0;
+}
+
+QByteArray FieldValue::toBytes() const {
+    if (auto p = std::get_if<qint64>(&v_)) return QByteArray::number(*p);
+    if (auto p = std::get_if<double>(&v_)) return FloatToText(*p);
+    if (auto p = std::get_if<QByteArray>(&v_)) return *p;
+    return {};
+}
+
+int FieldValue::compare(const FieldValue& a, const FieldValue& b) {
+    const bool an = a.isNull(), bn = b.isNull();
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    if (a.isBytes() || b.isBytes()) {
+        const QByteArray x = a.toBytes(), y = b.toBytes();
+        const int n = std::min(x.size(), y.size());
+        const int c = n ? std::memcmp(x.constData(), y.constData(), static_cast<size_t>(n)) : 0;
+        if (c != 0) return c < 0 ? -1 : 1;
+        return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    }
+    if (a.isInteger() && b.isInteger()) {
+        const qint64 x = a.toInt(), y = b.toInt();
+        return x == y ? 0 : (x < y ? -1 : 1);
+    }
+    const double x = a.toFloat(), y = b.toFloat();
+    return x == y ? 0 : (x < y ? -1 : 1);
+}
+
+QByteArray FloatToText(double v) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15G", v);
+    QByteArray text(buf);
+    // "1E-05" -> "1E-5", "1.5E+20" -> "1.5E+20"
+    const int e = text.indexOf('E');
+    if (e >= 0) {
+        QByteArray mant = text.left(e), exp = text.mid(e + 1);
+        const char sign = exp.at(0);
+        exp = exp.mid(1);
+        while (exp.size() > 1 && exp.startsWith('0')) exp.remove(0, 1);
+        text = mant + 'E' + (sign == '-' ? QByteArray("-") : QByteArray()) + exp;
+    }
+    return text;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The program's options: process-wide values that the settings file ruvo.ini keeps
+// between runs, and the folders the rest of the program uses.
+
+#include <QString>
+
+struct TRuvoOptions {
+    // [Communications]
+    int SerialPort = -1;  // 0-based port index, -1 none
+    // [General]
+    bool LoadLastProfileOnStartup = false;
+    bool OptTileHoriz_b = false;
+    bool OptTileVert_b = false;
+    bool OptTileCascade_b = false;
+    QString OptProfileWindows_str;
+    QString CurrentLoadProfile;
+    QString CurrentImageFile;
+    QString CurrentImportZeltChannels;
+    QString CurrentImportProfile;
+    QString CurrentExportProfile;
+    QString CurrentExportRteFile;
+    bool OptUseToolbar = true;
+    int LastTempTableNumber = 0;
+    int LastChildWinMode = 0;
+    int LastMainWinMode = 0;
+    bool PreviewPrinting = false;
+    bool DaylightSavings = false;
+    QString DaylightSavingsLastUpdate = QStringLiteral("00:00:00 AM");
+    QString DaylightSavingsOffset = QStringLiteral("01:00:00 AM");
+    QString UTCOffset = QStringLiteral("00:00:00 AM");
+    QString UTCOffsetLastUpdate = QStringLiteral("00:00:00 AM");
+    int TimeZoneIndex = 42;
+    // [Hiding]
+    bool ShowFactoryHiddenSettings = false;
+    bool ShowFactoryLockedSettings = false;
+    bool ShowAdminHiddenSettings = false;
+    bool ShowAdminLockedSettings = false;
+    bool ShowUserHiddenSettings = false;
+    bool ShowUserLockedSettings = false;
+    // [Transceiver]
+    bool PromptForTransceiverType = true;
+    int DefaultTransceiverType = 0;
+    QString DefaultAdminPassword;  // in clear while in memory
+    // [List]
+    bool PromptForSelectingListsToProcess = false;
+    bool AlwaysUseOrPromptForChannels = true;
+    bool AlwaysUseOrPromptForModes = true;
+    bool AlwaysUseOrPromptForNetworks = true;
+    bool AlwaysUseOrPromptForAddresses = true;
+    bool AlwaysUseOrPromptForPhoneLinks = true;
+    bool AlwaysUseOrPromptForControls = true;
+    bool AlwaysUseOrPromptForKeys = true;
+    bool AlwaysUseOrPromptForNets = true;
+};
+
+// The option values of the process.
+TRuvoOptions& RuvoOptions();
+
+// Resets every option to its default.
+void OptSetDefaults();
+
+// The program file's folder, ending with "/".
+QString OptGetExeDir();
+// The installation root: the program's folder less a final "bin/" when it has one.
+QString OptGetInstallRoot();
+// The settings and data root: $XDG_DATA_HOME/Halvern/RUVO (default
+// ~/.local/share/Halvern/RUVO). Holds the settings file, the trace log and the folders
+// "Image", "Zelt" and "Profiles".
+QString OptGetDataDir();
+inline QString OptGetAppDataDir() { return OptGetDataDir(); }
+// Creates the data root when it is missing; false when that fails.
+bool OptEnsureDataDir();

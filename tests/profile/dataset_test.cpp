@@ -1,0 +1,378 @@
+// The dataset layer as the lists use it: cursor, states, order, filters, master-detail,
+// events, calculated and lookup fields, bookmarks and byte values.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "../support/test_env.h"
+#include "profile/dataset.h"
+#include "profile/errors.h"
+
+namespace {
+
+FieldDef fd(const char* name, FieldType t, int size = 0) {
+    FieldDef d;
+    d.name = QString::fromLatin1(name);
+    d.type = t;
+    d.size = size;
+    return d;
+}
+
+FieldValue B(const char* s) { return FieldValue::bytes(QByteArray(s)); }
+
+class DatasetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = Database::open(env.file(QStringLiteral("work.db")), false);
+        db->createTable(QStringLiteral("chan.db"), {fd("LABEL", FieldType::ftString, 20), fd("RX_FREQ", FieldType::ftFloat),
+                                                     fd("REC_NUM_ID", FieldType::ftInteger),
+                                                     fd("NET_BK_ENTRY_ID", FieldType::ftDateTime),
+                                                     fd("SYS_REC", FieldType::ftBytes, 2), fd("NOTE", FieldType::ftMemo)});
+        t = std::make_unique<Dataset>(*db, QStringLiteral("chan.db"));
+    }
+
+    void add(const char* label, double freq, int num = 0, double net = 0) {
+        t->append();
+        t->fieldByName(QStringLiteral("LABEL")).setString(label);
+        t->fieldByName(QStringLiteral("RX_FREQ")).setFloat(freq);
+        t->fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(num);
+        if (net != 0) t->fieldByName(QStringLiteral("NET_BK_ENTRY_ID")).setFloat(net);
+        t->post();
+    }
+
+    // Labels of the view in order, walking the cursor as the lists do.
+    QByteArray labels() {
+        QByteArray out;
+        for (t->first(); !t->eof(); t->next()) out += t->fieldByName(QStringLiteral("LABEL")).asString() + ' ';
+        return out.trimmed();
+    }
+
+    QByteArray current() { return t->fieldByName(QStringLiteral("LABEL")).asString(); }
+
+    TestEnvironment env;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Dataset> t;
+};
+
+TEST_F(DatasetTest, InsertGoesBeforeTheCurrentRowAndAppendAtTheEndAndTheOrderSurvivesReopen) {
+    t->open();
+    add("A", 1);
+    add("B", 2);
+    add("C", 3);
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("B")}));
+    t->insert();
+    t->fieldByName(QStringLiteral("LABEL")).setString("X");
+    t->post();
+    EXPECT_EQ(current(), "X");
+    t->first();
+    t->insert();  // before the first row
+    t->fieldByName(QStringLiteral("LABEL")).setString("F");
+    t->post();
+    EXPECT_EQ(labels(), "F A X B C");
+    t->close();
+    t->open();
+    EXPECT_EQ(labels(), "F A X B C");
+    EXPECT_EQ(t->recordCount(), 5);
+}
+
+TEST_F(DatasetTest, ScrollingPostsAModifiedRecordAndDropsAnUntouchedInsert) {
+    t->open();
+    add("A", 1);
+    add("B", 2);
+    t->first();
+    t->edit();
+    t->fieldByName(QStringLiteral("LABEL")).setString("A2");
+    t->next();  // posts
+    EXPECT_EQ(t->state(), DataSetState::dsBrowse);
+    t->insert();
+    t->next();  // nothing typed: cancelled
+    EXPECT_EQ(t->recordCount(), 2);
+    t->refresh();
+    EXPECT_EQ(labels(), "A2 B");
+}
+
+TEST_F(DatasetTest, DeleteMovesToTheNextRowAndAtTheEndToTheLastWithEof) {
+    t->open();
+    for (const char* l : {"A", "B", "C", "D"}) add(l, 1);
+    t->setRecNo(2);
+    t->deleteRecord();
+    EXPECT_EQ(current(), "C");
+    EXPECT_FALSE(t->eof());
+    t->last();
+    t->deleteRecord();
+    EXPECT_EQ(current(), "C");
+    EXPECT_TRUE(t->eof());
+    // The lists' delete loop empties a table.
+    t->first();
+    while (!t->eof()) t->deleteRecord();
+    EXPECT_TRUE(t->isEmpty());
+    EXPECT_TRUE(t->bof());
+}
+
+TEST_F(DatasetTest, BofAndEofFollowTheCursor) {
+    t->open();
+    EXPECT_TRUE(t->bof() && t->eof());
+    add("A", 1);
+    add("B", 2);
+    t->first();
+    EXPECT_TRUE(t->bof());
+    EXPECT_FALSE(t->eof());
+    t->next();
+    EXPECT_FALSE(t->bof());
+    t->next();
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(current(), "B");
+    t->prior();
+    t->prior();
+    EXPECT_TRUE(t->bof());
+    EXPECT_EQ(current(), "A");
+}
+
+TEST_F(DatasetTest, DuplicateKeyRaisesKeyViolationAndKeepsTheInsertOpen) {
+    t->open();
+    t->addIndex(QString(), QStringLiteral("LABEL"), ixPrimary);
+    add("A", 1);
+    t->append();
+    t->fieldByName(QStringLiteral("LABEL")).setString("A");
+    try {
+        t->post();
+        FAIL() << "no key violation";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Key violation."));
+    }
+    EXPECT_EQ(t->state(), DataSetState::dsInsert);
+    t->fieldByName(QStringLiteral("LABEL")).setString("B");
+    t->post();
+    EXPECT_EQ(labels(), "A B");
+    // The same on an edit: the edit stays open, the stored row unchanged.
+    t->last();
+    t->edit();
+    t->fieldByName(QStringLiteral("LABEL")).setString("A");
+    EXPECT_THROW(t->post(), EDatabaseError);
+    t->cancel();
+    EXPECT_EQ(labels(), "A B");
+    // A unique index over existing duplicates is refused.
+    add("C", 1);
+    EXPECT_THROW(t->addIndex(QStringLiteral("FREQ"), QStringLiteral("RX_FREQ"), ixUnique), EDatabaseError);
+}
+
+TEST_F(DatasetTest, TheCurrentIndexOrdersAndTheCursorFollowsAReKeyedRow) {
+    t->open();
+    t->addIndex(QStringLiteral("RX_FREQ"), QStringLiteral("RX_FREQ"));
+    add("M", 5);
+    add("L", 1);
+    add("H", 9);
+    EXPECT_EQ(labels(), "M L H");  // physical order
+    t->setIndexName(QStringLiteral("RX_FREQ"));
+    EXPECT_EQ(labels(), "L M H");
+    t->first();
+    t->edit();
+    t->fieldByName(QStringLiteral("RX_FREQ")).setFloat(20);
+    t->post();
+    EXPECT_EQ(current(), "L");
+    EXPECT_EQ(t->recNo(), 3);
+    EXPECT_TRUE(t->findKey({FieldValue::real(9)}));
+    EXPECT_EQ(current(), "H");
+    EXPECT_FALSE(t->findKey({FieldValue::real(7)}));
+    t->setIndexFieldNames(QStringLiteral("LABEL"));  // an order without an index
+    EXPECT_EQ(labels(), "H L M");
+}
+
+TEST_F(DatasetTest, FiltersArePredicatesAndLocateFindsInTheView) {
+    t->open();
+    add("North", 1, 0, 1);
+    add("south", 2, 0, 2);
+    add("NorthEast", 3, 0, 1);
+    t->setFilters({Filter::equalsNumber(QStringLiteral("NET_BK_ENTRY_ID"), 1)});
+    EXPECT_EQ(labels(), "North NorthEast");
+    EXPECT_EQ(t->totalRecordCount(), 3);
+    EXPECT_FALSE(t->locate(QStringLiteral("LABEL"), {B("south")}));
+    t->clearFilters();
+    EXPECT_TRUE(t->locate(QStringLiteral("LABEL"), {B("SOUTH")}, loCaseInsensitive));
+    EXPECT_EQ(current(), "south");
+    EXPECT_TRUE(t->locate(QStringLiteral("LABEL"), {B("NorthE")}, loPartialKey));
+    EXPECT_EQ(current(), "NorthEast");
+}
+
+TEST_F(DatasetTest, DetailFollowsItsMasterAndAnInsertFillsTheLinkField) {
+    db->createTable(QStringLiteral("netw.db"), {fd("NETW_NAME", FieldType::ftString, 20), fd("REC_ENTRY_ID", FieldType::ftDateTime)});
+    Dataset nets(*db, QStringLiteral("netw.db"));
+    nets.open();
+    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N1")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.1)}});
+    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N2")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.2)}});
+    t->open();
+    add("a", 1, 1, 0.1);
+    add("b", 2, 1, 0.2);
+    add("c", 3, 2, 0.1);
+    t->addIndex(QStringLiteral("NET_BK_ENTRY_ID"), QStringLiteral("NET_BK_ENTRY_ID"));
+    t->setIndexName(QStringLiteral("NET_BK_ENTRY_ID"));
+    t->setMasterSource(&nets, QStringLiteral("REC_ENTRY_ID"));
+    nets.first();
+    EXPECT_EQ(labels(), "a c");
+    nets.next();
+    EXPECT_EQ(labels(), "b");
+    t->append();
+    t->fieldByName(QStringLiteral("LABEL")).setString("d");
+    t->post();
+    EXPECT_DOUBLE_EQ(t->fieldByName(QStringLiteral("NET_BK_ENTRY_ID")).asFloat(), 0.2);
+    EXPECT_EQ(labels(), "b d");
+    // Suspending the link shows every row.
+    t->clearMasterSource();
+    EXPECT_EQ(t->recordCount(), 4);
+}
+
+TEST_F(DatasetTest, DetachedEventsDoNotFireAndComeBackAsOneSet) {
+    t->open();
+    int posts = 0, inserts = 0, deletes = 0;
+    t->events.beforePost = [&](Dataset&) { ++posts; };
+    t->events.afterInsert = [&](Dataset&) { ++inserts; };
+    t->events.afterDelete = [&](Dataset&) { ++deletes; };
+    add("A", 1);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(inserts, 1);
+    DatasetEventSet saved = t->events;
+    t->events = DatasetEventSet{};
+    add("B", 2);
+    t->deleteRecord();
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(deletes, 0);
+    t->events = saved;
+    t->deleteRecord();
+    EXPECT_EQ(deletes, 1);
+}
+
+TEST_F(DatasetTest, ABeforePostThatRaisesKeepsTheEdit) {
+    t->open();
+    add("A", 1);
+    t->events.beforePost = [](Dataset& ds) {
+        if (ds.fieldByName(QStringLiteral("RX_FREQ")).asFloat() < 0) throw EAbort();
+    };
+    t->edit();
+    t->fieldByName(QStringLiteral("RX_FREQ")).setFloat(-1);
+    EXPECT_THROW(t->post(), EAbort);
+    EXPECT_EQ(t->state(), DataSetState::dsEdit);
+    t->cancel();
+    EXPECT_DOUBLE_EQ(t->fieldByName(QStringLiteral("RX_FREQ")).asFloat(), 1);
+}
+
+TEST_F(DatasetTest, BytesAndCodePageTextsRoundTripUnchanged) {
+    t->open();
+    const QByteArray text("\xA5\x03line\x04\xE9\x80", 9);
+    t->append();
+    t->fieldByName(QStringLiteral("LABEL")).setString(QByteArray(1, '\xA5'));
+    t->fieldByName(QStringLiteral("NOTE")).setString(text);
+    t->fieldByName(QStringLiteral("SYS_REC")).setBytes(QByteArray("\x12", 1));
+    t->post();
+    t->close();
+    t->open();
+    EXPECT_EQ(t->fieldByName(QStringLiteral("LABEL")).asString(), QByteArray(1, '\xA5'));
+    EXPECT_EQ(t->fieldByName(QStringLiteral("NOTE")).asString(), text);
+    EXPECT_EQ(t->fieldByName(QStringLiteral("SYS_REC")).asBytes(), QByteArray("\x12\x00", 2));
+    // Texts longer than the field are cut; an empty text is null.
+    t->edit();
+    t->fieldByName(QStringLiteral("LABEL")).setString(QByteArray(30, 'x'));
+    EXPECT_EQ(t->fieldByName(QStringLiteral("LABEL")).asString().size(), 20);
+    t->fieldByName(QStringLiteral("LABEL")).setString("");
+    EXPECT_TRUE(t->fieldByName(QStringLiteral("LABEL")).isNull());
+    t->cancel();
+}
+
+TEST_F(DatasetTest, BookmarksReturnToTheirRecord) {
+    t->open();
+    for (const char* l : {"A", "B", "C"}) add(l, 1);
+    t->setRecNo(2);
+    const Bookmark b = t->bookmark();
+    t->last();
+    EXPECT_TRUE(t->gotoBookmark(b));
+    EXPECT_EQ(current(), "B");
+    t->deleteRecord();
+    EXPECT_FALSE(t->gotoBookmark(b));
+    EXPECT_FALSE(t->bookmarkValid(b));
+}
+
+TEST_F(DatasetTest, CalculatedAndLookupFieldsAreWorkedOutPerRecord) {
+    db->createTable(QStringLiteral("list.db"), {fd("RF_LABEL", FieldType::ftString, 20)});
+    t->open();
+    add("A", 1.5);
+    add("B", 2.5);
+    Dataset list(*db, QStringLiteral("list.db"));
+    list.addCalculatedField(QStringLiteral("UPPER"), FieldType::ftString, 20);
+    list.addLookupField(QStringLiteral("RX_FREQ"), FieldType::ftFloat, 0, t.get(), QStringLiteral("RF_LABEL"),
+                        QStringLiteral("LABEL"), QStringLiteral("RX_FREQ"));
+    list.events.onCalcFields = [](Dataset& ds) {
+        ds.fieldByName(QStringLiteral("UPPER")).setString("<" + ds.fieldByName(QStringLiteral("RF_LABEL")).asString() + ">");
+    };
+    list.open();
+    list.appendRecord({{QStringLiteral("RF_LABEL"), B("B")}});
+    list.appendRecord({{QStringLiteral("RF_LABEL"), B("Z")}});
+    list.first();
+    EXPECT_EQ(list.fieldByName(QStringLiteral("UPPER")).asString(), "<B>");
+    EXPECT_DOUBLE_EQ(list.fieldByName(QStringLiteral("RX_FREQ")).asFloat(), 2.5);
+    list.next();
+    EXPECT_TRUE(list.fieldByName(QStringLiteral("RX_FREQ")).isNull());
+    // A change in the lookup table is seen at once.
+    t->first();
+    t->next();
+    t->edit();
+    t->fieldByName(QStringLiteral("RX_FREQ")).setFloat(7);
+    t->post();
+    list.first();
+    EXPECT_DOUBLE_EQ(list.fieldByName(QStringLiteral("RX_FREQ")).asFloat(), 7);
+    EXPECT_THROW(list.fieldByName(QStringLiteral("UPPER")).setString("x"), EDatabaseError);
+}
+
+class CountingLink : public DataLink {
+public:
+    void dataEvent(Dataset&, DataEvent ev, int) override { events << ev; }
+    QList<DataEvent> events;
+};
+
+TEST_F(DatasetTest, NestedDisableControlsTellTheViewsOnceAtTheEnd) {
+    t->open();
+    CountingLink link;
+    t->addLink(&link);
+    t->disableControls();
+    t->disableControls();
+    add("A", 1);
+    add("B", 1);
+    t->enableControls();
+    EXPECT_TRUE(link.events.isEmpty());
+    t->enableControls();
+    ASSERT_EQ(link.events.size(), 1);
+    EXPECT_EQ(link.events[0], DataEvent::deDataSetChange);
+}
+
+TEST_F(DatasetTest, ChangesOutsideEditStatesAreRefused) {
+    t->open();
+    add("A", 1);
+    EXPECT_THROW(t->fieldByName(QStringLiteral("LABEL")).setString("B"), EDatabaseError);
+    EXPECT_THROW(t->fieldByName(QStringLiteral("MISSING")), EDatabaseError);
+    EXPECT_THROW(t->fieldByName(QStringLiteral("REC_NUM_ID")).setString("12x"), EDatabaseError);
+    t->edit();
+    EXPECT_THROW(t->fieldByName(QStringLiteral("REC_NUM_ID")).setString("12x"), EDatabaseError);
+    t->fieldByName(QStringLiteral("REC_NUM_ID")).setString("12");
+    t->post();
+    EXPECT_EQ(t->fieldByName(QStringLiteral("REC_NUM_ID")).asInteger(), 12);
+}
+
+TEST_F(DatasetTest, DeleteWhereAndBatchAppendWorkOnWholeSetsOfRows) {
+    t->open();
+    add("A", 1, 0, 1);
+    add("B", 2, 0, 2);
+    add("C", 3, 0, 1);
+    db->createTable(QStringLiteral("copy.db"), {fd("LABEL", FieldType::ftString, 20), fd("NET_BK_ENTRY_ID", FieldType::ftDateTime)});
+    Dataset copy(*db, QStringLiteral("copy.db"));
+    copy.open();
+    copy.addIndex(QString(), QStringLiteral("LABEL"), ixPrimary);
+    copy.batchAppendFrom(*t);
+    EXPECT_EQ(copy.recordCount(), 3);
+    // A batch that meets a duplicate adds nothing.
+    EXPECT_THROW(copy.batchAppendFrom(*t), EDatabaseError);
+    EXPECT_EQ(copy.recordCount(), 3);
+    copy.refresh();
+    EXPECT_EQ(copy.recordCount(), 3);
+    t->deleteWhere(QStringLiteral("NET_BK_ENTRY_ID"), FieldValue::real(1));
+    EXPECT_EQ(labels(), "B");
+}
+
+}  // namespace
