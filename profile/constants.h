@@ -21,24 +21,22 @@ struct TQuorvCallTypeName_rec {
 };
 
 // Vocabulary indexes.
-enum TQuorvVocabulary : int {
-    kVocSideband = 0,       // 0 to 2 by SB_VALUE
-    kVocIfWidth = 3,        // 3 to 8
-    kVocScanKind = 9,       // 9 to 11 by SCAN_FLAG
-    kVocCallSystem = 12,    // 12 to 22 by CALL_SYSTEM
-    kVocPrivacyMode = 23,   // 23 to 26
-    kVocSounding = 27,      // 27 to 33
-    kVocCallType = 34,      // code at 34 + 2n, display at 35 + 2n
-    kVocSlotText = 58,      // 58 + slot
-    kVocStage = 73,         // 73 to 78
-    kVocListName = 84,      // 84 + list id
-    kVocExchangeLqa = 95,
-    kVocOutgoingCalls = 97,
-    kVocIncomingCalls = 99,
-    kVocLink = 102,
-    kVocResponse = 105,
-    kVocSlotWidth = 107,
-};
+constexpr int kVocSideband = 0;       // 0 to 2 by SB_VALUE
+constexpr int kVocIfWidth = 3;        // 3 to 8
+constexpr int kVocScanKind = 9;       // 9 to 11 by SCAN_FLAG
+constexpr int kVocCallSystem = 12;    // 12 to 22 by CALL_SYSTEM
+constexpr int kVocPrivacyMode = 23;   // 23 to 26
+constexpr int kVocSounding = 27;      // 27 to 33
+constexpr int kVocCallType = 34;      // code at 34 + 2n, display at 35 + 2n
+constexpr int kVocSlotText = 58;      // 58 + slot
+constexpr int kVocStage = 73;         // 73 to 78
+constexpr int kVocListName = 84;      // 84 + list id
+constexpr int kVocExchangeLqa = 95;
+constexpr int kVocOutgoingCalls = 97;
+constexpr int kVocIncomingCalls = 99;
+constexpr int kVocLink = 102;
+constexpr int kVocResponse = 105;
+constexpr int kVocSlotWidth = 107;
 constexpr int kVocabularyCount = 109;
 
 class TQuorvLngGlobalConst {

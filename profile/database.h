@@ -42,6 +42,13 @@ struct FieldDef {
     QString lookupKeyFields;
     QString lookupResultField;
 
+    static FieldDef make(const QString& name, FieldType type, int size = 0) {
+        FieldDef d;
+        d.name = name;
+        d.type = type;
+        d.size = size;
+        return d;
+    }
     // The declared column type that stores this definition, and back.
     QString declaredType() const;
     static bool fromDeclaredType(const QString& name, const QString& declared, FieldDef& def);

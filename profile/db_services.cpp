@@ -357,11 +357,7 @@ void TGdbDBCommonServices::LinkMasterDetail(const QString& fieldNames, Dataset& 
 void TGdbDBCommonServices::BuildNetChanListView(int slot, Dataset*& table) {
     const QList<FieldDef> fields = [] {
         auto f = [](const char* name, FieldType type, int size = 0) {
-            FieldDef d;
-            d.name = QString::fromLatin1(name);
-            d.type = type;
-            d.size = size;
-            return d;
+            return FieldDef::make(QString::fromLatin1(name), type, size);
         };
         return QList<FieldDef>{f("REC_NUM_ID", FieldType::ftInteger),
                                f("NET_BK_ENTRY_ID", FieldType::ftDateTime),

@@ -10,13 +10,7 @@
 
 namespace {
 
-FieldDef fd(const char* name, FieldType t, int size = 0) {
-    FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = t;
-    d.size = size;
-    return d;
-}
+FieldDef fd(const char* name, FieldType t, int size = 0) { return FieldDef::make(QString::fromLatin1(name), t, size); }
 
 FieldValue B(const char* s) { return FieldValue::bytes(QByteArray(s)); }
 
