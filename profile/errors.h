@@ -57,3 +57,9 @@ class EAbort : public RuvoException {
 public:
     EAbort() : RuvoException(QStringLiteral("Operation aborted")) {}
 };
+
+// A text that is not the number a field or a value needs.
+class EConvertError : public RuvoException {
+public:
+    using RuvoException::RuvoException;
+};

@@ -1,5 +1,6 @@
 #include "profile/system_model.h"
 
+#include "profile/data_limits.h"
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/trace_log.h"
@@ -255,6 +256,7 @@ bool TSyxRadioType_cls::SetRadioType(const QString& name) {
     currentName = name;
     const QString table = QString::fromLatin1(kRadioTypes[code].defaultsTable);
     if (!table.isEmpty()) defaultsTable_ = table;
+    if (GlmBkDataLimits) GlmBkDataLimits->LoadLimits();
     defaultSidebandIndex = 0;
     defaultSidebandMask = 1;
     return true;

@@ -1,0 +1,204 @@
+#include "editors/control_list_services.h"
+
+#include <algorithm>
+
+#include "profile/dataset.h"
+#include "profile/db_services.h"
+#include "profile/prompts.h"
+#include "profile/text.h"
+
+std::function<void()> TCtrControlBookServices::detachWindowChangeEvent;
+std::function<void()> TCtrControlBookServices::attachWindowChangeEvent;
+
+namespace {
+
+bool isOptionSeparator(char c) { return c == '~' || c == '|' || c == ',' || c == '$' || c == ';'; }
+
+// The value of another item of the control table (moves its cursor).
+bool itemValue(Dataset& table, int item, QByteArray& value, int* word = nullptr) {
+    if (!table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(item)})) return false;
+    value = table.fieldByName(QStringLiteral("VALUE")).asString();
+    if (word) *word = TGdbDBCommonServices::ReadAccessWord(table.fieldByName(QStringLiteral("SYS_REC")));
+    return true;
+}
+
+qint64 number(const QByteArray& v, bool& ok) {
+    qint64 n = 0;
+    ok = ruvo::parseInt(v.trimmed(), n);
+    return n;
+}
+
+}  // namespace
+
+QByteArray TCtrControlBookServices::CtrNextOptionToken(const QByteArray& text, int& position) {
+    const int start = position;
+    while (position < text.size() && !isOptionSeparator(text[position])) ++position;
+    return text.mid(start, position - start);
+}
+
+QByteArray TCtrControlBookServices::CtrNextComboItem(const QByteArray& text, int& position) {
+    const int start = position;
+    while (position < text.size() && text[position] != '~' && text[position] != '|') ++position;
+    return text.mid(start, position - start);
+}
+
+void TCtrControlBookServices::CtrGetItemDependency(Dataset& controlTable, bool& forcedOff, bool& forcedOn) {
+    forcedOff = forcedOn = false;
+    const int item = static_cast<int>(controlTable.fieldByName(QStringLiteral("ITEM_ID")).asInteger());
+    Dataset* defs = GdbTemplates().CtrDfn00;
+    const QByteArray type = defs && defs->active() && !defs->isEmpty()
+                                ? defs->fieldByName(QStringLiteral("TYPE_DESCR")).asString()
+                                : QByteArray();
+    QByteArray v;
+    bool ok = false;
+    switch (item) {
+        case 1005:
+            if (itemValue(controlTable, 2039, v)) {
+                const QByteArray t = v.trimmed();
+                (t == "2" || t == "0" ? forcedOff : forcedOn) = true;
+            }
+            return;
+        case 1019:
+            if (itemValue(controlTable, 2039, v)) {
+                const qint64 n = number(v, ok);
+                if (ok && n == 2) forcedOff = true;
+                if (ok && n == 3) forcedOn = true;
+            }
+            return;
+        case 1025:
+            if (itemValue(controlTable, 22, v)) {
+                const QString rt = SyxRadioType ? SyxRadioType->currentName : QString();
+                const qint64 limit = (rt == QLatin1String("4730") || rt == QLatin1String("4730M")) ? 24 : 100;
+                const qint64 n = number(v, ok);
+                if (ok && n <= limit) forcedOff = true;
+            }
+            return;
+        case 1031: {
+            int word = 0;
+            if (itemValue(controlTable, 85, v, &word) && v.trimmed() == "1" && (word & kAccAdminHidden) &&
+                (word & kAccFactoryLocked))
+                forcedOff = true;
+            return;
+        }
+        default: break;
+    }
+    // Every item named by a number token of 2000 or more (from the second character on).
+    int pos = 1;
+    while (pos <= type.size()) {
+        const QByteArray token = CtrNextOptionToken(type, pos);
+        ++pos;
+        const qint64 other = number(token, ok);
+        if (!ok || other < 2000) continue;
+        if (!itemValue(controlTable, static_cast<int>(other), v)) continue;
+        const qint64 n = number(v, ok);
+        if (ok && n == 2) forcedOff = true;
+        if (ok && n == 3) forcedOn = true;
+    }
+}
+
+void TCtrControlBookServices::CtrFilterDefinitionsByDevice(int slot) {
+    if (Dataset* defs = GdbTemplates().CtrDfn00)
+        TGdbDBCommonServices::SetFilter(*defs, Filter::equals(QStringLiteral("APPLIES_TO_DEV"), SyxSlotInfo(slot).deviceName));
+}
+
+void TCtrControlBookServices::CtrFilterDefinitions(int slot) {
+    CtrFilterDefinitionsByDevice(slot);
+    Dataset* defaults = GdbCurrentDefaultsTable();
+    if (!defaults) return;
+    const QByteArray device = SyxSlotInfo(slot).deviceName;
+    const QByteArray radio = SyxRadioType ? SyxRadioType->currentName.toLatin1() : QByteArray();
+    Filter f;
+    f.text = QStringLiteral("(APPLIES_TO_DEV=%1) AND (RADIO_TYPE=%2)").arg(QString::fromLatin1(device), QString::fromLatin1(radio));
+    f.accept = [device, radio](const RecordRef& r) {
+        return r.text(QStringLiteral("APPLIES_TO_DEV")) == device && r.text(QStringLiteral("RADIO_TYPE")) == radio;
+    };
+    TGdbDBCommonServices::SetFilter(*defaults, f);
+}
+
+void TCtrControlBookServices::CtrSyncControlList(int slot, Dataset& table) {
+    Dataset* defs = GdbTemplates().CtrDfn00;
+    if (!defs) return;
+    CtrFilterDefinitionsByDevice(slot);
+    if (detachWindowChangeEvent) detachWindowChangeEvent();
+    try {
+        if (table.recordCount() != defs->recordCount()) {
+            // The items of the table by number.
+            const int idF = table.fieldIndex(QStringLiteral("ITEM_ID"));
+            const int nameF = table.fieldIndex(QStringLiteral("ITEM_NAME"));
+            const int valueF = table.fieldIndex(QStringLiteral("VALUE"));
+            const int recF = table.fieldIndex(QStringLiteral("SYS_REC"));
+            QHash<qint64, int> rows;
+            for (int r = 0; r < table.recordCount(); ++r) rows.insert(table.rowValue(r, idF).toInt(), r);
+            QList<TCtrBookRecord> kept;
+            const int dfnF = defs->fieldIndex(QStringLiteral("DFN_ID"));
+            for (int d = 0; d < defs->recordCount(); ++d) {
+                const qint64 id = defs->rowValue(d, dfnF).toInt();
+                auto it = rows.constFind(id);
+                if (it == rows.constEnd()) continue;
+                TCtrBookRecord rec;
+                rec.itemNumber = static_cast<int>(id);
+                rec.itemName = table.rowValue(*it, nameF).toBytes();
+                rec.value = table.rowValue(*it, valueF).toBytes();
+                const QByteArray w = table.rowValue(*it, recF).toBytes();
+                rec.accessWord = (w.size() > 0 ? static_cast<unsigned char>(w[0]) : 0) |
+                                 (w.size() > 1 ? static_cast<unsigned char>(w[1]) << 8 : 0);
+                kept << rec;
+            }
+            table.emptyTable();
+            for (TCtrBookRecord& rec : kept) {
+                table.append();
+                table.fieldByName(QStringLiteral("ITEM_ID")).setInteger(rec.itemNumber);
+                table.fieldByName(QStringLiteral("ITEM_NAME")).setString(rec.itemName);
+                TGdbDBCommonServices::WriteAccessWord(table.fieldByName(QStringLiteral("SYS_REC")), rec.accessWord);
+                table.fieldByName(QStringLiteral("VALUE")).setString(rec.value);
+                table.post();
+            }
+        }
+    } catch (...) {
+        if (table.state() != DataSetState::dsBrowse) table.cancel();
+        defs->clearFilters();
+        if (attachWindowChangeEvent) attachWindowChangeEvent();
+        throw;
+    }
+    defs->clearFilters();
+    if (attachWindowChangeEvent) attachWindowChangeEvent();
+}
+
+QByteArray& CtrAddressText() {
+    static QByteArray text;
+    return text;
+}
+
+QByteArray CtrAddressGridToText(QList<QByteArray>& cells) {
+    while (cells.size() < kCtrAddressRows) cells << QByteArray();
+    QByteArray text;
+    int lastKept = -1;
+    bool warned = false;
+    for (int row = 0; row < kCtrAddressRows; ++row) {
+        if (cells[row].size() <= 1) continue;
+        if (text.size() + cells[row].size() + 1 > kCtrAddressTextMax) {
+            if (!warned) {
+                RuvoPrompts().messageBox(QStringLiteral("The address list is too long, last addresses could be trancated"),
+                                         QStringLiteral("Warning"), MsgIcon::Warning, mbOK | mbCancel);
+                warned = true;
+            }
+            // This address and every later row are dropped.
+            for (int r = lastKept + 1; r < kCtrAddressRows; ++r) cells[r].clear();
+            break;
+        }
+        text += cells[row] + ',';
+        lastKept = row;
+    }
+    if (text.endsWith(',')) text.chop(1);
+    CtrAddressText() = text;
+    return text;
+}
+
+void GridSort(QList<QByteArray>& cells) {
+    while (cells.size() < kCtrAddressRows) cells << QByteArray();
+    QList<QByteArray> filled;
+    for (int i = 0; i < kCtrAddressRows; ++i)
+        if (!cells[i].isEmpty()) filled << cells[i];
+    std::sort(filled.begin(), filled.end());
+    for (int i = 0; i < kCtrAddressRows; ++i) cells[i] = i < filled.size() ? filled[i] : QByteArray();
+}

@@ -1,0 +1,190 @@
+#include "profile/data_limits.h"
+
+#include "profile/dataset.h"
+#include "profile/db_services.h"
+#include "profile/errors.h"
+#include "profile/text.h"
+#include "profile/trace_log.h"
+
+TGlmBkDataLimits_cls* GlmBkDataLimits = nullptr;
+
+namespace {
+
+// The separators of a type description's fields.
+bool isTypeSeparator(char c) { return c == '~' || c == '|' || c == ',' || c == '$' || c == ';'; }
+
+// A limit value as a number; a text that is not one is the user's conversion error.
+qint32 limitNumber(const QByteArray& text) {
+    qint64 v = 0;
+    if (!ruvo::parseInt(text.trimmed(), v))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
+    return static_cast<qint32>(v);
+}
+
+// The Control List (or defaults) rows the limits are read from.
+struct LimitSource {
+    Dataset* table = nullptr;
+    int keyField = -1;
+    int valueField = -1;
+    int slot = sdsRF1;
+
+    bool value(int item, QByteArray& out) const {
+        if (!table || keyField < 0 || valueField < 0) return false;
+        for (int r = 0; r < table->recordCount(); ++r) {
+            const FieldValue k = table->rowValue(r, keyField);
+            if (!k.isNull() && k.toInt() == item) {
+                out = table->rowValue(r, valueField).toBytes();
+                return true;
+            }
+        }
+        return false;
+    }
+    // Items 2, 7, 8 and 10 may hold "no limit": the limit is then in the type description.
+    bool limit(int item, qint32& out) const {
+        QByteArray v;
+        if (!value(item, v)) return false;
+        out = limitNumber(GlmIsNoLimit(v) ? GlmLimitFromItemType(item, slot) : v);
+        return true;
+    }
+    bool number(int item, qint32& out) const {
+        QByteArray v;
+        if (!value(item, v)) return false;
+        out = limitNumber(v);
+        return true;
+    }
+};
+
+LimitSource currentSource() {
+    LimitSource s;
+    const int slot = SyxDeviceSlotOf(kBookControl);
+    s.slot = slot < 0 ? sdsRF1 : slot;
+    TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[kBookControl];
+    if (cfg && cfg->workTables[kBookControl] && cfg->workTables[kBookControl]->active()) {
+        s.table = cfg->workTables[kBookControl];
+        s.keyField = s.table->fieldIndex(QStringLiteral("ITEM_ID"));
+        s.valueField = s.table->fieldIndex(QStringLiteral("VALUE"));
+    } else if (Dataset* d = GdbCurrentDefaultsTable()) {
+        s.table = d;
+        s.keyField = d->fieldIndex(QStringLiteral("ID"));
+        s.valueField = d->fieldIndex(QStringLiteral("DEFAULT_VALUE"));
+    }
+    return s;
+}
+
+}  // namespace
+
+bool GlmIsNoLimit(const QByteArray& value) { return value == QByteArray(1, '\xA5') || value == "no limit"; }
+
+TGlmBkDataLimits_cls::TGlmBkDataLimits_cls() { maxRecords.fill(kNoRecordLimit); }
+
+qint32 TGlmBkDataLimits_cls::GetMaxRecords(int listId) const {
+    return (listId >= 0 && listId < kBookCount) ? maxRecords[static_cast<size_t>(listId)] : kNoRecordLimit;
+}
+
+bool TGlmBkDataLimits_cls::TxBarred(int sb) const { return sb >= 0 && sb < 3 && txBarred[static_cast<size_t>(sb)]; }
+
+void TGlmBkDataLimits_cls::LoadLimits() {
+    const LimitSource s = currentSource();
+    if (!s.table) return;
+    s.limit(2, maxRecords[kBookChannel]);
+    s.number(3, txMin);
+    s.number(4, txMax);
+    s.number(5, rxMin);
+    s.number(6, rxMax);
+    s.limit(7, maxRecords[kBookNetworkChannels]);
+    s.limit(10, maxRecords[kBookNetwork]);
+    s.limit(8, maxMessageLength);
+    s.number(143, maxRecords[kBookAddress]);
+    maxRecords[kBookPhoneLink] = 30;
+    s.limit(10, maxRecords[kBookNet]);
+    maxRecords[kBookNetMembers] = 20;
+    const int barred[3] = {2029, 2030, 2003};
+    for (int sb = 0; sb < 3; ++sb) {
+        qint32 v = 0;
+        if (s.number(barred[sb], v)) txBarred[static_cast<size_t>(sb)] = v & 1;
+    }
+}
+
+void TGlmBkDataLimits_cls::ApplyExtendedChannelOption() {
+    TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[kBookControl];
+    Dataset* table = cfg ? cfg->workTables[kBookControl] : nullptr;
+    if (!table || !table->active()) return;
+    GmnLogTableRecords(kLogAll, *table);
+    LimitSource s;
+    s.table = table;
+    s.keyField = table->fieldIndex(QStringLiteral("ITEM_ID"));
+    s.valueField = table->fieldIndex(QStringLiteral("VALUE"));
+    for (int item : {1028, 1027}) {
+        QByteArray v;
+        if (s.value(item, v) && v.trimmed() == "2") {
+            maxRecords[kBookChannel] = 600;
+            maxRecords[kBookNetwork] = 20;
+        }
+    }
+}
+
+bool TGlmBkDataLimits_cls::ItemChangesLimits(Dataset& record) const {
+    const int item = static_cast<int>(record.fieldByName(QStringLiteral("ITEM_ID")).asInteger());
+    const QByteArray value = record.fieldByName(QStringLiteral("VALUE")).asString();
+    const int slot = std::max(0, SyxDeviceSlotOf(kBookControl));
+    auto resolved = [&](bool noLimitRule) -> qint64 {
+        const QByteArray t = noLimitRule && GlmIsNoLimit(value) ? GlmLimitFromItemType(item, slot) : value;
+        qint64 v = 0;
+        return ruvo::parseInt(t.trimmed(), v) ? v : -1;
+    };
+    switch (item) {
+        case 2: return resolved(true) != maxRecords[kBookChannel];
+        case 3: return resolved(false) != txMin;
+        case 4: return resolved(false) != txMax;
+        case 5: return resolved(false) != rxMin;
+        case 6: return resolved(false) != rxMax;
+        case 7: return resolved(true) != maxRecords[kBookNetworkChannels];
+        case 8: return resolved(true) != maxMessageLength;
+        case 10: return resolved(true) != maxRecords[kBookNetwork];
+        case 143: return resolved(false) != maxRecords[kBookAddress];
+        case 2029: return bool(resolved(false) & 1) != txBarred[0];
+        case 2030: return bool(resolved(false) & 1) != txBarred[1];
+        case 2003: return bool(resolved(false) & 1) != txBarred[2];
+        default: return false;
+    }
+}
+
+void TGlmBkDataLimits_cls::ResolveAllowedModes(const TSyxBookList& modes, bool& changed, QByteArray& names,
+                                               qint64& mask) const {
+    names.clear();
+    changed = false;
+    if (mask == 0) {
+        const int sb = SyxRadioType ? SyxRadioType->defaultSidebandIndex : 0;
+        mask = SyxRadioType ? SyxRadioType->defaultSidebandMask : 1;
+        if (sb >= 0 && sb < modes.Count()) names = modes.GetItem(sb)->name;
+        changed = true;
+        return;
+    }
+    for (int b = 0; b < modes.Count() && b < 31; ++b)
+        if (mask & (qint64(1) << b)) names += modes.GetItem(b)->name + '/';
+    if (!names.isEmpty()) names.chop(1);
+}
+
+QByteArray GlmLimitFromItemType(int item, int slot) {
+    Dataset* defs = GdbTemplates().CtrDfn00;
+    if (!defs) return {};
+    defs->setIndexName(QString());
+    bool found = defs->findKey({FieldValue::integer(item)});
+    if (!found) {
+        defs->setFilters({Filter::equals(QStringLiteral("APPLIES_TO_DEV"), SyxSlotInfo(slot).deviceName)});
+        found = defs->findKey({FieldValue::integer(item)});
+    }
+    const QByteArray type = found ? defs->fieldByName(QStringLiteral("TYPE_DESCR")).asString() : QByteArray();
+    defs->setIndexName(QStringLiteral("ITEM_NAME"));
+    // The second field: after the first separator, up to the next.
+    int start = -1;
+    for (int i = 0; i < type.size(); ++i) {
+        if (!isTypeSeparator(type[i])) continue;
+        if (start < 0) {
+            start = i + 1;
+        } else {
+            return type.mid(start, i - start);
+        }
+    }
+    return start < 0 ? QByteArray() : type.mid(start);
+}
