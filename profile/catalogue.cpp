@@ -167,11 +167,15 @@ CatalogueTable ParseCatalogueFile(const QString& path) {
                 row.emplace_back();
                 continue;
             }
+            // Texts are written in UTF-8 and kept in the program's code page; an escape
+            // stands for its byte as it is.
+            const bool isText = d.type == FieldType::ftString || d.type == FieldType::ftMemo;
             bool ok = true;
-            const QByteArray raw = unescape(cells[i], ok);
+            const QByteArray raw =
+                unescape(isText ? ruvo::stringToCp1252(QString::fromUtf8(cells[i])) : cells[i], ok);
             if (!ok) fail(file, rowLine, QStringLiteral("bad escape in %1").arg(d.name));
-            if (d.type == FieldType::ftString || d.type == FieldType::ftMemo) {
-                const QByteArray bytes = ruvo::stringToCp1252(QString::fromUtf8(raw));
+            if (isText) {
+                const QByteArray bytes = raw;
                 if (d.type == FieldType::ftString && bytes.size() > d.size)
                     fail(file, rowLine, QStringLiteral("%1 longer than %2").arg(d.name).arg(d.size));
                 row.push_back(bytes.isEmpty() ? FieldValue() : FieldValue::bytes(bytes));

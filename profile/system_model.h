@@ -82,8 +82,9 @@ enum TSyxAccessBit : int {
     kAccFactoryLocked = 0x10,
     kAccAdminHidden = 0x40,
 };
-// A word with bit 20 hex set, or of 80 hex or more, is not valid: it becomes 0.
-inline int SyxValidAccessWord(int word) { return ((word & 0x20) || word >= 0x80 || word < 0) ? 0 : word; }
+// Words 20 to 3F hex (bit 20 hex without bit 40 hex) and words of 80 hex or more are not
+// valid: they become 0. (7F hex, with bit 40 hex, is a valid word.)
+inline int SyxValidAccessWord(int word) { return ((word & 0x60) == 0x20 || word >= 0x80 || word < 0) ? 0 : word; }
 
 constexpr int kFieldAccessCount = 55;
 

@@ -1,0 +1,78 @@
+#include "editors/book_helpers.h"
+
+#include "profile/dataset.h"
+#include "profile/db_services.h"
+#include "profile/system_model.h"
+
+int& TGbkBookServices::TemporaryLabelCharacter() {
+    static int c = 32;
+    return c;
+}
+
+void TGbkBookServices::AssignTemporaryLabel(Field& field) {
+    QByteArray label = field.asString();
+    int& c = TemporaryLabelCharacter();
+    if (label.isEmpty()) label = "?";
+    label[0] = '?';
+    if (label.size() < 2)
+        label.append(static_cast<char>(c));
+    else
+        label[1] = static_cast<char>(c);
+    field.setString(label);
+    c = c >= 126 ? 32 : c + 1;
+}
+
+void TGbkBookServices::ResolveLinkedEntryId(int targetDevice, const QList<int>& sourceDevices,
+                                            const QString& targetFieldName, const QByteArray& text, int targetList,
+                                            const QString& indexName, int sourceList) {
+    Dataset* source = nullptr;
+    for (int slot : sourceDevices) {
+        if (slot >= 0 && slot < kSlotCount && SyxDeviceTable[slot]) {
+            source = SyxDeviceTable[slot]->workTables[sourceList];
+            break;
+        }
+    }
+    TSyxDeviceConfiguration_cls* target = (targetDevice >= 0 && targetDevice < kSlotCount) ? SyxDeviceTable[targetDevice] : nullptr;
+    Dataset* targetTable = target ? target->workTables[targetList] : nullptr;
+    if (!source || !source->active() || !targetTable) return;
+
+    Dataset* master = nullptr;
+    QString masterFields;
+    if (sourceList == kBookNetworkChannels) {
+        master = source->masterSource();
+        masterFields = source->masterFields();
+        source->clearMasterSource();
+    }
+    auto restore = [&] {
+        if (sourceList != kBookNetworkChannels) return;
+        try {
+            if (master) source->setMasterSource(master, masterFields);
+        } catch (...) {
+        }
+    };
+    bool found = false;
+    try {
+        if (indexName == QLatin1String("RF_LABEL")) {
+            const int comma = text.indexOf(',');
+            if (comma > 0 && comma + 1 < text.size())
+                found = source->locate(QStringLiteral("RF_LABEL;SCAN_MODE_NAME"),
+                                       {FieldValue::bytes(text.left(comma)), FieldValue::bytes(text.mid(comma + 1))});
+            else
+                found = source->locate(QStringLiteral("RF_LABEL"), {FieldValue::bytes(text)});
+        } else if (indexName.isEmpty()) {
+            const IndexDef* pk = source->primaryIndex();
+            found = pk && !pk->fields.isEmpty() && source->locate(pk->fields.first(), {FieldValue::bytes(text)});
+        } else {
+            found = source->locate(indexName, {FieldValue::bytes(text)});
+        }
+        if (found) targetTable->fieldByName(targetFieldName).setValue(source->fieldByName(QStringLiteral("REC_ENTRY_ID")).value());
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+QByteArray TWneNetworkBookServices::WneMaskPassword(const QByteArray& text) { return QByteArray(text.size(), '*'); }
+
+bool TWneNetworkBookServices::WneIsChannelRange(const QByteArray& label) { return GdbIsChannelRange(label); }

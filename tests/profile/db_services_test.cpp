@@ -1,0 +1,227 @@
+// The database services over the installation catalogue: template and work tables, the
+// private folder, access words, default Control Lists, derived names and reference repair.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "../support/profile_session.h"
+#include "editors/control_list_services.h"
+#include "profile/constants.h"
+#include "profile/data_limits.h"
+#include "profile/db_services.h"
+#include "profile/errors.h"
+#include "profile/settings.h"
+#include "profile/system_model.h"
+
+namespace {
+
+FieldValue B(const QByteArray& s) { return FieldValue::bytes(s); }
+Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
+
+TEST(WorkDatabaseTest, PrivateOwnerOnlyFolderThatShutDownRemovesUnlessKeptForInspection) {
+    for (bool keep : {false, true}) {
+        QString folder;
+        {
+            ProfileSession s;
+            folder = TGdbDBCommonServices::PrivateFolder();
+            const QFileInfo info(folder);
+            ASSERT_TRUE(info.isDir());
+            EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                      QFile::Permissions());
+            EXPECT_TRUE(folder.startsWith(s.env.file(QStringLiteral("tmp"))));
+            // The seven clipboard tables took the first numbers of the run.
+            EXPECT_EQ(GdbClipboard().Channels->tableName(), QStringLiteral("temp1.db"));
+            EXPECT_EQ(GdbClipboard().NetMembers->tableName(), QStringLiteral("temp7.db"));
+            SyxCurrentSysCfg->FreeDeviceConfigurations();
+            TGdbDBCommonServices::CloseDatabase(keep);
+            EXPECT_EQ(QFileInfo::exists(folder), keep);
+            if (keep) {
+                auto db = Database::open(folder + QStringLiteral("/work.db"), true);
+                EXPECT_TRUE(db->tableExists(QStringLiteral("temp1.db")));
+            }
+            TGdbDBCommonServices::SetFolders(TemplateDataFolder(), TGdbDBCommonServices::MakePrivateFolder());
+            TGdbDBCommonServices::OpenDatabase();
+            SyxCurrentSysCfg->SetSystemType(0);
+        }
+    }
+}
+
+TEST(WorkDatabaseTest, TableNumbersWrapAfter999AndSkipTablesStillInUse) {
+    ProfileSession s;
+    RuvoOptions().LastTempTableNumber = 998;
+    EXPECT_EQ(TGdbDBCommonServices::NewTempTableName(), QStringLiteral("temp999.db"));
+    EXPECT_EQ(TGdbDBCommonServices::NewTempTableName(), QStringLiteral("temp0.db"));
+    Dataset* t = nullptr;
+    RuvoOptions().LastTempTableNumber = 0;  // temp1 to temp7 are the clipboard tables
+    TGdbDBCommonServices::CreateWorkCopy(sdsRF1, *GdbTemplates().ChanBk00, t);
+    EXPECT_EQ(t->tableName(), QStringLiteral("temp8.db"));
+}
+
+TEST(AccessWordTest, InvalidWordsAreStoredAsZero) {
+    ProfileSession s;
+    Dataset& t = *GdbClipboard().Channels;
+    t.append();
+    F(t, "LABEL").setString("A");
+    EXPECT_EQ(TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC")), 0);  // null
+    const std::pair<int, int> cases[] = {{0x28, 0}, {0x80, 0}, {0x7F, 0x7F}, {0x41, 0x41}, {0x30, 0}, {0x50, 0x50}};
+    for (auto [given, stored] : cases) {
+        int word = given;
+        TGdbDBCommonServices::WriteAccessWord(F(t, "SYS_REC"), word);
+        EXPECT_EQ(word, stored);
+        EXPECT_EQ(TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC")), stored) << given;
+    }
+    t.post();
+    // The calculated access column shows the stored word.
+    EXPECT_EQ(F(t, "Access_Rights").asString(), "Administrator Hidden / Factory Locked");
+}
+
+TEST(DefaultControlListTest, MobileTakesEveryDefinitionAndOtherSystemsTheirDevice) {
+    ProfileSession s;
+    GmnBuildDefaultControlList(sdsRF1);
+    Dataset& ctrl = *SyxDeviceTable[sdsRF1]->workTables[kBookControl];
+    EXPECT_EQ(ctrl.recordCount(), GdbTemplates().CtrDfn00->recordCount());
+    ASSERT_TRUE(ctrl.findKey({FieldValue::integer(10)}));
+    EXPECT_EQ(F(ctrl, "VALUE").asString(), QByteArray(1, '\xA5'));  // "no limit"
+    ASSERT_TRUE(ctrl.findKey({FieldValue::integer(3)}));
+    EXPECT_EQ(F(ctrl, "VALUE").asString(), "1600");
+    EXPECT_EQ(TGdbDBCommonServices::ReadAccessWord(F(ctrl, "SYS_REC")), kAccFactoryLocked);
+    // A second call keeps the filled table.
+    ctrl.edit();
+    F(ctrl, "VALUE").setString("1700");
+    ctrl.post();
+    GmnBuildDefaultControlList(sdsRF1);
+    ASSERT_TRUE(ctrl.findKey({FieldValue::integer(3)}));
+    EXPECT_EQ(F(ctrl, "VALUE").asString(), "1700");
+
+    s.newProfile(sstSimpleRC, QStringLiteral("Kelo"));
+    GmnBuildDefaultControlList(sdsJB1);
+    Dataset& jb = *SyxDeviceTable[sdsJB1]->workTables[kBookControl];
+    ASSERT_GT(jb.recordCount(), 0);
+    for (jb.first(); !jb.eof(); jb.next()) EXPECT_GE(F(jb, "ITEM_ID").asInteger(), 100);
+}
+
+TEST(DefaultAccessRightsTest, TheLastRowOfTheRadioTypeWinsAndOthersTakeTheGeneralRow) {
+    ProfileSession s(
+        [](QList<CatalogueTable>& tables) {
+            for (CatalogueTable& t : tables) {
+                if (t.name != QLatin1String("UPDev00.db")) continue;
+                // A later Kelo row whose Control List word is Administrator Locked.
+                std::vector<FieldValue> row;
+                for (const auto& r : t.rows)
+                    if (r[2].toBytes() == "Kelo") row = r;
+                row[3] = FieldValue::integer(kAccAdminLocked);
+                t.rows.push_back(row);
+                // Yarl without a row of its own.
+                std::erase_if(t.rows, [](const std::vector<FieldValue>& r) { return r[2].toBytes() == "Yarl"; });
+            }
+        },
+        QStringLiteral("Kelo"), sstDualMobile);
+    for (int slot : {sdsRF1, sdsJB1, sdsJB2}) {
+        EXPECT_EQ(SyxDeviceTable[slot]->listAccess[kBookControl], kAccAdminLocked) << slot;
+        EXPECT_EQ(SyxDeviceTable[slot]->listAccess[kBookMode], kAccFactoryLocked) << slot;
+    }
+    s.newProfile(sstMobile, QStringLiteral("Yarl"));  // the general row
+    EXPECT_EQ(SyxDeviceTable[sdsRF1]->listAccess[kBookMode], 0);
+    // The detail link of the device profiles is back in place.
+    EXPECT_EQ(GdbTemplates().UPDev00->masterSource(), GdbTemplates().UPSys00);
+}
+
+TEST(ModeTablesTest, DefaultModesAndDerivedNames) {
+    ProfileSession s;
+    Dataset* modes = nullptr;
+    TGdbDBCommonServices::LoadProfileRecords(*GdbTemplates().ModeBk00, modes, 0, QStringLiteral("DEV_PROFILE_ID"));
+    EXPECT_EQ(modes->recordCount(), 15);
+    Dataset* none = nullptr;
+    TGdbDBCommonServices::LoadProfileRecords(*GdbTemplates().ModeBk00, none, 99, QStringLiteral("DEV_PROFILE_ID"));
+    EXPECT_TRUE(none->isEmpty());
+    // LSB modes of the standard set: LSB, LSBW, LSB 3k, LSB PT, LSB CW, ISB-L.
+    EXPECT_EQ(GstModsHavingSB[1]->modeMask, (1u << 1) | (1u << 4) | (1u << 6) | (1u << 8) | (1u << 10) | (1u << 14));
+
+    Dataset& chans = *GdbClipboard().Channels;
+    chans.appendRecord({{QStringLiteral("LABEL"), B("A")}, {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(0b101 | (1 << 20))}});
+    chans.appendRecord({{QStringLiteral("LABEL"), B("B")}, {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(2)}});
+    TGdbDBCommonServices::UpdateAllowedModesNames(chans, *modes);
+    chans.first();
+    EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(), "USB/AM");  // bit 20 is beyond the 15 modes
+    chans.next();
+    EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(), "LSB");
+
+    Dataset* list = nullptr;
+    TGdbDBCommonServices::BuildNetChanListView(sdsRF1, list);
+    list->appendRecord({{QStringLiteral("RF_LABEL"), B("A")}, {QStringLiteral("SCAN_MODE"), FieldValue::integer(6)}});
+    list->appendRecord({{QStringLiteral("RF_LABEL"), B("B")}, {QStringLiteral("SCAN_MODE"), FieldValue::integer(0)}});
+    TGdbDBCommonServices::UpdateScanModeNames(list, *modes);
+    list->first();
+    EXPECT_EQ(F(*list, "SCAN_MODE_NAME").asString(), "AM");  // highest bit of 6
+    list->next();
+    EXPECT_TRUE(F(*list, "SCAN_MODE_NAME").isNull());
+}
+
+TEST(ReferenceRepairTest, PhoneLinksFollowTheirNetworksByIdThenByName) {
+    ProfileSession s;
+    TSyxBookList networks;
+    SyxAddBookRec(networks, new TSyxBookRec("North", 1.5));
+    SyxAddBookRec(networks, new TSyxBookRec("South", 2.5));
+    Dataset& links = *GdbClipboard().PhoneLinks;
+    auto add = [&](const char* name, double netId, const char* netName) {
+        links.append();
+        F(links, "TELECOM_NAME").setString(name);
+        F(links, "NET_BK_ENTRY_ID").setFloat(netId);
+        F(links, "RF_TEL_NETW_NAME").setString(netName);
+        links.post();
+    };
+    add("renamed", 1.5, "Old North");  // id still there: takes the new name
+    add("byname", 9.9, "South");       // id gone, name there: kept
+    add("lost", 9.9, "Gone");          // both gone
+    add("range", 9.9, "A...B");        // a channel range is left alone
+    TGdbRefIntgrtyServices::FixNetworkReferences(&networks, &links, false, QStringLiteral("NET_BK_ENTRY_ID"),
+                                                 QStringLiteral("RF_TEL_NETW_NAME"));
+    QList<QByteArray> names;
+    for (links.first(); !links.eof(); links.next()) names << F(links, "RF_TEL_NETW_NAME").asString();
+    EXPECT_EQ(names, QList<QByteArray>({"North", "South", "", "A...B"}));
+    TGdbRefIntgrtyServices::FixNetworkReferences(&networks, &links, true, QStringLiteral("NET_BK_ENTRY_ID"),
+                                                 QStringLiteral("RF_TEL_NETW_NAME"));
+    EXPECT_EQ(links.recordCount(), 3);  // the unmatched link is deleted
+}
+
+TEST(ReferenceRepairTest, ChannelListEntriesFollowRenamesAndLoseChannelsWithoutTheirMode) {
+    ProfileSession s;
+    Dataset& chans = *GdbClipboard().Channels;
+    chans.appendRecord({{QStringLiteral("LABEL"), B("Ch1")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.1)},
+                        {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(1)}});
+    chans.appendRecord({{QStringLiteral("LABEL"), B("Ch2")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.2)},
+                        {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(2)}});
+    Dataset& nets = *GdbClipboard().Networks;
+    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(5)}});
+    Dataset* list = nullptr;
+    TGdbDBCommonServices::BuildNetChanListView(sdsRF1, list);
+    TGdbDBCommonServices::EnsureNetworkIndexes(nets, list);
+    TGdbDBCommonServices::LinkMasterDetail(QStringLiteral("REC_ENTRY_ID"), nets, *list);
+    int n = 0;
+    auto add = [&](const char* label, double chanId, int mode) {
+        list->appendRecord({{QStringLiteral("REC_NUM_ID"), FieldValue::integer(++n)},
+                            {QStringLiteral("RF_LABEL"), B(label)},
+                            {QStringLiteral("CHAN_BK_ENTRY_ID"), FieldValue::real(chanId)},
+                            {QStringLiteral("SCAN_MODE"), FieldValue::integer(mode)}});
+    };
+    add("OldCh1", 0.1, 1);  // renamed channel
+    add("Ch2", 0.2, 1);     // its channel lacks the scan mode: deleted
+    add("Nope", 0.9, 1);    // unmatched
+    add("X...Y", 0, 0);     // range
+    TGdbRefIntgrtyServices::FixChannelReferences(&chans, QStringLiteral("LABEL"), false, QStringLiteral("CHAN_BK_ENTRY_ID"),
+                                                 QStringLiteral("RF_LABEL"), list);
+    QList<QByteArray> labels;
+    for (list->first(); !list->eof(); list->next()) labels << F(*list, "RF_LABEL").asString();
+    EXPECT_EQ(labels, QList<QByteArray>({"Ch1", "", "X...Y"}));
+    EXPECT_EQ(list->masterSource(), &nets);
+    // The lookup fields read the channel's frequencies by label.
+    chans.first();
+    chans.edit();
+    F(chans, "RX_FREQ").setFloat(2182);
+    chans.post();
+    list->first();
+    EXPECT_EQ(F(*list, "RX_FREQ").asFloat(), 0);  // the view's lookup is the device's Channel List, absent here
+}
+
+}  // namespace
