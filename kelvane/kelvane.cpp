@@ -142,8 +142,10 @@ int32_t run(const char* name, bool hasAddress, uint32_t address, Op op, Args arg
         status = f.status;
     } else {
         sim().corruptChecksumOf3G = f.corruptChecksum;
+        sim().stall3G = f.stall;
         status = op(f.corruptChecksum);
         sim().corruptChecksumOf3G = false;
+        sim().stall3G = false;
     }
     if (journal().file) {
         const std::string line = std::string(name) + "(" + args() + ") -> " + std::to_string(status) +

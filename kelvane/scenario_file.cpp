@@ -145,6 +145,7 @@ FaultRule readFault(const QJsonObject& o) {
     r.latencyMs = o.value(QLatin1String("latencyMs")).toInt(0);
     r.drop = o.value(QLatin1String("drop")).toBool();
     r.checksum = o.value(QLatin1String("checksum")).toBool();
+    r.stall = o.value(QLatin1String("stall")).toBool();
     return r;
 }
 

@@ -105,6 +105,7 @@ FaultOutcome Simulator::applyFaults(const char* call, bool hasAddress, uint32_t 
         ++r.fired;
         out.latencyMs += r.latencyMs;
         if (r.checksum) out.corruptChecksum = true;
+        if (r.stall) out.stall = true;
         if (r.drop && r.hasBase) {
             if (Device* d = deviceAtBase(r.base)) d->dropped = true;
         }
@@ -508,7 +509,8 @@ int32_t Simulator::getBkInstData(uint32_t address, uint16_t instance, char* reco
     Instance* inst = nullptr;
     if (int32_t s = resolveInstance(address, instance, book, inst, false)) return s;
     const Bytes text = recordText(*book, *inst);
-    if (text.size() + 1 > size) return KLV_TOO_LONG;
+    // A record beyond one frame of the bus, or beyond the buffer, is read field by field.
+    if (text.size() > kMaxSingleRecord || text.size() + 1 > size) return KLV_TOO_LONG;
     putText(record, size, text);
     *access = inst->access;
     return KLV_OK;
@@ -715,8 +717,7 @@ int32_t Simulator::store3GCommand(uint16_t command, uint16_t size, const uint8_t
     };
     switch (command) {
     case 111: {  // write open
-        if (size != 11 || data[10] != 0) return KLV_BAD_ARGUMENT;
-        if (t.mode != Transfer3G::Idle) return KLV_REFUSED;
+        if (size != 11 || data[10] != 0) return KLV_BAD_ARGUMENT;  // an open transfer is abandoned
         Bytes name = nameOf(data + 2, 8);
         if (name.size() < 2) return KLV_BAD_ARGUMENT;
         t = Transfer3G();
@@ -752,8 +753,7 @@ int32_t Simulator::store3GCommand(uint16_t command, uint16_t size, const uint8_t
         return KLV_OK;
     }
     case 114: {  // read open
-        if (size != 9 || data[8] != 0) return KLV_BAD_ARGUMENT;
-        if (t.mode != Transfer3G::Idle) return KLV_REFUSED;
+        if (size != 9 || data[8] != 0) return KLV_BAD_ARGUMENT;  // an open transfer is abandoned
         Bytes name = nameOf(data, 8);
         if (name.size() < 2) return KLV_BAD_ARGUMENT;
         t = Transfer3G();
@@ -780,7 +780,7 @@ int32_t Simulator::store3GRead(uint16_t instance, char* record, uint16_t* access
     if (size < 8) return KLV_BUFFER;
     const int room = std::min<int>(size - 8, 92);
     const int len = std::min(room, t.total - t.offset);
-    const int after = t.offset + len;
+    const int after = stall3G ? t.offset : t.offset + len;
     auto* out = reinterpret_cast<uint8_t*>(record);
     std::memset(out, 0, size);
     out[0] = static_cast<uint8_t>(t.total >> 8);

@@ -97,6 +97,7 @@ struct FaultRule {
     int latencyMs = 0;
     bool drop = false;
     bool checksum = false;
+    bool stall = false;        // the 3G store repeats a chunk without moving on
     int seen = 0;
     int fired = 0;
 };
@@ -107,6 +108,7 @@ struct FaultOutcome {
     int32_t status = 0;
     int latencyMs = 0;
     bool corruptChecksum = false;
+    bool stall = false;
 };
 
 struct UpgradeState {
@@ -134,6 +136,7 @@ public:
     // Fault rules (kelvane.cpp applies them).
     FaultOutcome applyFaults(const char* call, bool hasAddress, uint32_t address);
     bool corruptChecksumOf3G = false;
+    bool stall3G = false;
 
     // Link.
     int32_t setPortName(int32_t port, const char* name);
