@@ -223,3 +223,31 @@ TEST_F(Simulator, TheJournalRecordsEveryCallWithItsStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The radio system installed beside the program: a Mobile system of junction box and RF
+// unit of the radio type "Kelo" on the first serial port.
+TEST_F(Simulator, TheDefaultScenarioIsAMobileKeloSystem) {
+    const QString path = env.file(QStringLiteral("default.json"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RUVO_TEST_DATA "/../../kelvane/scenarios/default.json"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(KlvReloadScenario(QFile::encodeName(path).constData()), 0);
+    EXPECT_EQ(TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(1), KLV_NO_ANSWER);
+    ASSERT_EQ(TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(0), 0);
+    quint8 buffer[400];
+    quint16 count = 0;
+    quint32 size = 384;
+    TRSdIFlTessraLinkCntrl_cls::RsdGetIdentObjects(count, buffer, size);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(Dev::RsdGetDevType(0x3FE00001), 2);
+    EXPECT_EQ(Dev::RsdGetDevType(0x00200001), 1);
+    quint16 access = 0;
+    // The transceiver's own type number, read as the engine reads it.
+    EXPECT_EQ(Book::RsdGetBkInstData(0x3FE00015, 37, access, 36).split('\x04').value(1), "0");
+    quint8 accepted = 0;
+    Dev::RSdIFdVerifyAdminPin("", accepted);
+    EXPECT_EQ(accepted, 1);
+}
+
+}  // namespace
