@@ -116,7 +116,7 @@ Book makeBook(int id, int maxFields, std::set<int> looseLeaf = {}, bool locked =
     return b;
 }
 
-struct ControlSpec {
+struct ControlBook {
     int book;
     int base;
     std::vector<const char*> deviceTexts;
@@ -138,7 +138,7 @@ void Simulator::seedDevice(Device& device) {
     const bool singleBox = device.type == 6 || device.type == 10 || device.type == 12 || device.type == 13 || device.type == 14;
     const bool rf = device.type == 1 || singleBox;
     const bool jb = device.type == 2 || singleBox;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlBook> controls;
     if (rf) {
         device.books[24] = makeBook(24, 12);
         device.books[9] = makeBook(9, 5);
@@ -171,14 +171,14 @@ void Simulator::seedDevice(Device& device) {
     // Control List items.
     const std::vector<Row> definitions = readTable(db, "CtrDfn00.db");
     const std::vector<Row> defaults = defaultsTable_.isEmpty() ? std::vector<Row>() : readTable(db, defaultsTable_.toLatin1().constData());
-    for (const ControlSpec& spec : controls) {
-        Book& book = device.books[spec.book];
+    for (const ControlBook& control : controls) {
+        Book& book = device.books[control.book];
         for (const Row& def : definitions) {
             const Bytes applies = text(def, "APPLIES_TO_DEV");
-            if (std::none_of(spec.deviceTexts.begin(), spec.deviceTexts.end(), [&](const char* t) { return sameText(applies, t); }))
+            if (std::none_of(control.deviceTexts.begin(), control.deviceTexts.end(), [&](const char* t) { return sameText(applies, t); }))
                 continue;
             const long id = number(def, "DFN_ID", -1);
-            const long relative = id - spec.base;
+            const long relative = id - control.base;
             if (relative < 1 || relative > 999) continue;
             const Bytes type = text(def, "TYPE_DESCR");
             if (sameText(type, "x")) continue;
@@ -195,7 +195,7 @@ void Simulator::seedDevice(Device& device) {
             Instance inst;
             const long w = number(*dflt, "DEFAULT_SYS_REC", 0);
             inst.access = static_cast<uint16_t>(((w & 0x20) || w >= 0x80 || w < 0) ? 0 : w);
-            const long item = relative + spec.base;
+            const long item = relative + control.base;
             if (item == 108) {
                 inst.fields = {name, "0"};
                 inst.looseLeaf[2];
@@ -219,7 +219,7 @@ void Simulator::seedDevice(Device& device) {
             }
             book.instances[static_cast<int>(relative)] = std::move(inst);
         }
-        if (spec.book == 21) {
+        if (control.book == 21) {
             // The administrator password and the transceiver's own type number.
             Instance& pw = book.instances[6];
             pw.fields = {"Password Admin", seedPassword_.toLatin1().toStdString()};
