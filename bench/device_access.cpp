@@ -2,12 +2,13 @@
 // 100-field record (written and read field by field) and 2,000 single-record writes.
 // Each benchmark reports the library calls per second and the seconds per call; the target
 // is under 20 us per call for the layer and the simulator together.
+#include "device/device_access.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "device/device_access.h"
 #include "kelvane/kelvane.h"
 #include "profile/command_line.h"
 #include "profile/trace_log.h"
@@ -60,11 +61,12 @@ QByteArray wideRecord() {
 }
 
 void report(benchmark::State& state, double callsPerIteration) {
-    state.counters["calls/s"] = benchmark::Counter(callsPerIteration * static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["calls/s"] = benchmark::Counter(
+        callsPerIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     // Seconds per call, printed with its SI prefix (n, u).
-    state.counters["s/call"] = benchmark::Counter(callsPerIteration * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s/call"] =
+        benchmark::Counter(callsPerIteration * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Written field by field (create, 100 fields, access word: 102 calls) and read back
@@ -88,9 +90,13 @@ void BM_TwoThousandRecordWrites(benchmark::State& state) {
     Radio radio;
     QList<QByteArray> records;
     for (int i = 1; i <= 2000; ++i)
-        records << "CH" + QByteArray::number(i) + "\x04" + QByteArray::number(2000000 + i) + "\x04\x04" "1\x04" "1";
+        records << "CH" + QByteArray::number(i) + "\x04" + QByteArray::number(2000000 + i) +
+                       "\x04\x04"
+                       "1\x04"
+                       "1";
     for (auto _ : state) {
-        for (int i = 0; i < 2000; ++i) Book::RsdSetBkInstData(kChannels, static_cast<quint16>(i + 1), true, records.at(i), 0);
+        for (int i = 0; i < 2000; ++i)
+            Book::RsdSetBkInstData(kChannels, static_cast<quint16>(i + 1), true, records.at(i), 0);
     }
     report(state, 2000);
 }
@@ -99,7 +105,13 @@ BENCHMARK(BM_TwoThousandRecordWrites)->Unit(benchmark::kMillisecond);
 // The simulator alone, for comparison: one record write straight into the library.
 void BM_LibraryRecordWrite(benchmark::State& state) {
     Radio radio;
-    for (auto _ : state) benchmark::DoNotOptimize(IFbSetBkInstData(kChannels, 1, 1, "CH1\x04" "2000001\x04\x04" "1\x04" "1", 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IFbSetBkInstData(kChannels, 1, 1,
+                                                  "CH1\x04"
+                                                  "2000001\x04\x04"
+                                                  "1\x04"
+                                                  "1",
+                                                  0));
     report(state, 1);
 }
 BENCHMARK(BM_LibraryRecordWrite)->Unit(benchmark::kMicrosecond);

@@ -19,7 +19,9 @@ using Book = TRSdIFbBkProcIntrfce_cls;
 constexpr int kChunkSize = 81;
 constexpr int kLongRecord = 100;
 
-QByteArray num(qint64 v) { return QByteArray::number(v); }
+QByteArray num(qint64 v) {
+    return QByteArray::number(v);
+}
 
 // A text as the library takes it: up to its first NUL.
 QByteArray cText(const QByteArray& text) {
@@ -61,58 +63,70 @@ void Book::RsdNVUpdates(quint32 address, quint16 mode) {
     if (status != 0) line(kLogError, "RsdNVUpdates failed! returned status:" + num(status));
 }
 
-QByteArray Book::RsdGetLlFnData(quint32 address, quint16 instance, quint16 field, quint16 count, int bufferSize) {
+QByteArray Book::RsdGetLlFnData(quint32 address, quint16 instance, quint16 field, quint16 count,
+                                int bufferSize) {
     Buffer buffer(qBound(1, bufferSize, 65535));
     int status;
     {
         RsdBusyScope busy;
         status = tries("RsdGetLlFNData", 3, [&] {
-            return IFbGetLlFNData(address, instance, field, count, buffer.data(), static_cast<quint16>(buffer.size()));
+            return IFbGetLlFNData(address, instance, field, count, buffer.data(),
+                                  static_cast<quint16>(buffer.size()));
         });
     }
     if (status != 0) GmnRaiseError(rsd_text::kLoadRecord, status);
     const QByteArray text = buffer.text();
-    textLine(kLogCall, "RsdGetLlFnData (" + addr(address) + ") " + num(instance) + '/' + num(field) + '/' + num(count) + " - ",
+    textLine(kLogCall,
+             "RsdGetLlFnData (" + addr(address) + ") " + num(instance) + '/' + num(field) + '/' +
+                 num(count) + " - ",
              text, RsdMayTrace(address, instance, text));
     return text;
 }
 
 int Book::RsdSetLlFnData(quint32 address, quint16 instance, quint16 field, const QByteArray& text) {
     const QByteArray value = cText(text);
-    textLine(kLogCall, "RsdSetLlFnData (" + addr(address) + ") " + num(instance) + '/' + num(field) + " - ", value,
-             RsdMayTrace(address, instance, value));
+    textLine(kLogCall,
+             "RsdSetLlFnData (" + addr(address) + ") " + num(instance) + '/' + num(field) + " - ",
+             value, RsdMayTrace(address, instance, value));
     RsdBusyScope busy;
-    return tries("RsdSetLlFnData", 3, [&] { return IFbSetLlFNData(address, instance, field, value.constData()); });
+    return tries("RsdSetLlFnData", 3,
+                 [&] { return IFbSetLlFNData(address, instance, field, value.constData()); });
 }
 
-void Book::RsdDelLlFNData(quint32 address, quint16 instance, quint16 field, quint16 first, quint16 count) {
-    line(kLogCall, "RsdDelLlFNData (" + addr(address) + ") " + num(instance) + '/' + num(field) + '/' + num(first) + '/' + num(count));
+void Book::RsdDelLlFNData(quint32 address, quint16 instance, quint16 field, quint16 first,
+                          quint16 count) {
+    line(kLogCall, "RsdDelLlFNData (" + addr(address) + ") " + num(instance) + '/' + num(field) +
+                       '/' + num(first) + '/' + num(count));
     int status;
     {
         RsdBusyScope busy;
-        status = tries("RsdDelLlFNData", 3, [&] { return IFbDelLlFNData(address, instance, field, first, count); });
+        status = tries("RsdDelLlFNData", 3,
+                       [&] { return IFbDelLlFNData(address, instance, field, first, count); });
     }
     if (status != 0) GmnRaiseError(rsd_text::kDeleteBeforeProgramming, status);
 }
 
-QByteArray Book::RsdGetBkRecFld(quint32 address, quint16 instance, quint16 field, quint16 bufferSize) {
+QByteArray Book::RsdGetBkRecFld(quint32 address, quint16 instance, quint16 field,
+                                quint16 bufferSize) {
     Buffer buffer(bufferSize);
     int status;
     {
         RsdBusyScope busy;
         status = tries("RsdGetBkRecFld", 3, [&] {
-            return IFbGetFNData(address, instance, field, static_cast<quint16>(buffer.size()), buffer.data());
+            return IFbGetFNData(address, instance, field, static_cast<quint16>(buffer.size()),
+                                buffer.data());
         });
     }
     if (status != 0) GmnRaiseError(rsd_text::kProgramList, status);
     const QByteArray text = buffer.text();
-    textLine(kLogCall, "RsdGetBkRecFld (" + addr(address) + ") " + num(instance) + '/' + num(field) + " - ", text,
-             RsdMayTrace(address, instance, text));
+    textLine(kLogCall,
+             "RsdGetBkRecFld (" + addr(address) + ") " + num(instance) + '/' + num(field) + " - ",
+             text, RsdMayTrace(address, instance, text));
     return text;
 }
 
-int Book::RsdGetBkInstChunked(quint32 address, quint16 instance, quint16 bufferSize, quint16& access,
-                              QByteArray& record) {
+int Book::RsdGetBkInstChunked(quint32 address, quint16 instance, quint16 bufferSize,
+                              quint16& access, QByteArray& record) {
     const int limit = bufferSize > 0 ? bufferSize - 1 : 0;
     char chunk[kChunkSize + 1];
     record.clear();
@@ -130,7 +144,9 @@ int Book::RsdGetBkInstChunked(quint32 address, quint16 instance, quint16 bufferS
         if (status != 0) break;
         chunk[kChunkSize] = '\0';
         const QByteArray text(chunk);
-        pending.push_back({"RsdGetBkInstChunked (" + addr(address) + ") " + num(instance) + '/' + num(field) + " - ", text});
+        pending.push_back({"RsdGetBkInstChunked (" + addr(address) + ") " + num(instance) + '/' +
+                               num(field) + " - ",
+                           text});
         if (field > 1 && record.size() < limit) record += '\x04';
         record += text.left(qMax<qsizetype>(0, limit - record.size()));
         if (field == 0xFFFF) break;
@@ -141,11 +157,13 @@ int Book::RsdGetBkInstChunked(quint32 address, quint16 instance, quint16 bufferS
     if (status != kRsdNoFurtherField) return status;
     status = IFbGetAccInst(address, instance, &access);
     if (status == 0)
-        line(kLogCall, "RsdGetBkInstChunked-GetAccess (" + addr(address) + ") Inst:" + num(instance) + " Access:" + num(access));
+        line(kLogCall, "RsdGetBkInstChunked-GetAccess (" + addr(address) +
+                           ") Inst:" + num(instance) + " Access:" + num(access));
     return status;
 }
 
-QByteArray Book::RsdGetBkInstData(quint32 address, quint16 instance, quint16& access, quint16 bufferSize) {
+QByteArray Book::RsdGetBkInstData(quint32 address, quint16 instance, quint16& access,
+                                  quint16 bufferSize) {
     Buffer buffer(bufferSize);
     QByteArray record;
     int status;
@@ -153,15 +171,21 @@ QByteArray Book::RsdGetBkInstData(quint32 address, quint16 instance, quint16& ac
         RsdBusyScope busy;
         status = tries("RsdGetBkInstData", 3, [&] {
             std::memset(buffer.data(), 0, static_cast<size_t>(buffer.size()));
-            int s = IFbGetBkInstData(address, instance, buffer.data(), &access, static_cast<quint16>(buffer.size()));
-            if (s == kRsdRecordTooLong) return RsdGetBkInstChunked(address, instance, static_cast<quint16>(buffer.size()), access, record);
+            int s = IFbGetBkInstData(address, instance, buffer.data(), &access,
+                                     static_cast<quint16>(buffer.size()));
+            if (s == kRsdRecordTooLong)
+                return RsdGetBkInstChunked(address, instance, static_cast<quint16>(buffer.size()),
+                                           access, record);
             if (s == 0) record = buffer.text();
             return s;
         });
     }
     if (status != 0) GmnRaiseError(rsd_text::kLoadRecord, status);
     if (RsdMayTrace(address, instance, record))
-        textLine(kLogCall, "RsdGetBkInstData (" + addr(address) + ") " + num(instance) + '/' + num(access) + " - ", record, true);
+        textLine(
+            kLogCall,
+            "RsdGetBkInstData (" + addr(address) + ") " + num(instance) + '/' + num(access) + " - ",
+            record, true);
     return record;
 }
 
@@ -171,10 +195,12 @@ QList<quint16> Book::RsdGetBkInstNums(quint32 address, quint16 capacity) {
     int status;
     {
         RsdBusyScope busy;
-        status = tries("RsdGetBkInstNums", 3, [&] { return IFbGetBkInstNums(address, &count, numbers.data(), capacity); });
+        status = tries("RsdGetBkInstNums", 3,
+                       [&] { return IFbGetBkInstNums(address, &count, numbers.data(), capacity); });
     }
     if (status != 0) GmnRaiseError(rsd_text::kLoadInstances, status);
-    if (count > capacity) GmnRaiseError(rsd_text::kLoadInstances, count);  // more than the buffer holds
+    if (count > capacity)
+        GmnRaiseError(rsd_text::kLoadInstances, count);  // more than the buffer holds
     line(kLogCall, "RsdGetBkInstNums (" + addr(address) + ") " + num(count));
     return QList<quint16>(numbers.begin(), numbers.begin() + count);
 }
@@ -187,7 +213,8 @@ quint16 Book::RsdGetBkAcc(quint32 address) {
         status = tries("RsdGetBkAcc", 3, [&] { return IFbGetAccBk(address, &access); });
     }
     if (status != 0) GmnRaiseError(rsd_text::kLoadListAccess, status);
-    line(kLogCall, "RsdGetBkAcc (" + addr(address) + ") 0x" + QByteArray::number(access, 16).toUpper());
+    line(kLogCall,
+         "RsdGetBkAcc (" + addr(address) + ") 0x" + QByteArray::number(access, 16).toUpper());
     return access;
 }
 
@@ -196,24 +223,28 @@ quint16 Book::RsdGetFieldAcc(quint32 address, quint16 instance, quint16 field) {
     int status;
     {
         RsdBusyScope busy;
-        status = tries("RsdGetAccField", 3, [&] { return IFbGetAccField(address, instance, field, &access); });
+        status = tries("RsdGetAccField", 3,
+                       [&] { return IFbGetAccField(address, instance, field, &access); });
     }
     if (status != 0) GmnRaiseError(rsd_text::kLoadFieldAccess, status);
-    line(kLogCall, "RsdGetFieldAcc (" + addr(address) + ") " + num(instance) + '/' + num(field) + " 0x" +
-                       QByteArray::number(access, 16).toUpper());
+    line(kLogCall, "RsdGetFieldAcc (" + addr(address) + ") " + num(instance) + '/' + num(field) +
+                       " 0x" + QByteArray::number(access, 16).toUpper());
     return access;
 }
 
-void Book::RsdSetBkOneItemData(quint32 address, quint16 instance, quint16 field, const QByteArray& value,
-                               quint16 access) {
+void Book::RsdSetBkOneItemData(quint32 address, quint16 instance, quint16 field,
+                               const QByteArray& value, quint16 access) {
     const QByteArray text = cText(value);
-    textLine(kLogCall, "RsdSetBkOneItemData (" + addr(address) + ") " + num(instance) + '/' + num(field) + '/' + num(access) + " - ",
+    textLine(kLogCall,
+             "RsdSetBkOneItemData (" + addr(address) + ") " + num(instance) + '/' + num(field) +
+                 '/' + num(access) + " - ",
              text, RsdMayTrace(address, instance, text));
     int status;
     {
         RsdBusyScope busy;
-        status = tries("RsdSetBkOneItemData", 3,
-                       [&] { return IFbSetOneBkItemData(address, instance, field, 0, text.constData(), access); });
+        status = tries("RsdSetBkOneItemData", 3, [&] {
+            return IFbSetOneBkItemData(address, instance, field, 0, text.constData(), access);
+        });
     }
     if (status != 0) GmnRaiseError(rsd_text::kProgramList, status);
 }
@@ -229,27 +260,36 @@ int Book::RsdSetBkInstChunked(quint32 address, quint16 instance, bool create, qu
     }
     auto writeField = [&](int f) {
         const QByteArray& text = fields.at(f - 1);
-        textLine(kLogCall, "RsdSetBkInstChunked (" + addr(address) + ") " + num(instance) + '/' + num(f) + " - ", text, mayShow);
-        return IFbSetOneBkItemData(address, instance, static_cast<quint16>(f), 0, text.constData(), access);
+        textLine(
+            kLogCall,
+            "RsdSetBkInstChunked (" + addr(address) + ") " + num(instance) + '/' + num(f) + " - ",
+            text, mayShow);
+        return IFbSetOneBkItemData(address, instance, static_cast<quint16>(f), 0, text.constData(),
+                                   access);
     };
     for (int f = 2; f <= fields.size(); ++f)
         if (int status = writeField(f)) return status;
     if (int status = writeField(1)) return status;
-    line(kLogCall, "RsdSetBkInstChunked-SetAccess (" + addr(address) + ") Inst:" + num(instance) + " Access:" + num(access));
+    line(kLogCall, "RsdSetBkInstChunked-SetAccess (" + addr(address) + ") Inst:" + num(instance) +
+                       " Access:" + num(access));
     return IFbSetAccInst(address, instance, access);
 }
 
-void Book::RsdSetBkInstData(quint32 address, quint16 instance, bool create, const QByteArray& record, quint16 access,
-                            bool retry) {
+void Book::RsdSetBkInstData(quint32 address, quint16 instance, bool create,
+                            const QByteArray& record, quint16 access, bool retry) {
     const QByteArray text = cText(record);
     const bool isShort = text.size() < kLongRecord;
     if (isShort && RsdMayTrace(address, instance, text))
-        textLine(kLogCall, "RsdSetBkInstData (" + addr(address) + ") " + num(instance) + '/' + num(access) + " - ", text, true);
+        textLine(
+            kLogCall,
+            "RsdSetBkInstData (" + addr(address) + ") " + num(instance) + '/' + num(access) + " - ",
+            text, true);
     int status;
     {
         RsdBusyScope busy;
         status = tries("RsdSetBkInstData", retry ? 3 : 1, [&] {
-            const int s = isShort ? IFbSetBkInstData(address, instance, create ? 1 : 0, text.constData(), access)
+            const int s = isShort ? IFbSetBkInstData(address, instance, create ? 1 : 0,
+                                                     text.constData(), access)
                                   : RsdSetBkInstChunked(address, instance, create, access, text);
             return s == 2 ? 0 : s;
         });
@@ -258,7 +298,8 @@ void Book::RsdSetBkInstData(quint32 address, quint16 instance, bool create, cons
 }
 
 void Book::RsdSetBkAcc(quint32 address, quint16 access) {
-    line(kLogCall, "RsdSetBkAcc (" + addr(address) + ") 0x" + QByteArray::number(access, 16).toUpper());
+    line(kLogCall,
+         "RsdSetBkAcc (" + addr(address) + ") 0x" + QByteArray::number(access, 16).toUpper());
     int status;
     {
         RsdBusyScope busy;
@@ -268,12 +309,13 @@ void Book::RsdSetBkAcc(quint32 address, quint16 access) {
 }
 
 void Book::RsdSetFieldAcc(quint32 address, quint16 instance, quint16 field, quint16 access) {
-    line(kLogCall, "RsdSetFieldAcc (" + addr(address) + ") " + num(instance) + '/' + num(field) + " 0x" +
-                       QByteArray::number(access, 16).toUpper());
+    line(kLogCall, "RsdSetFieldAcc (" + addr(address) + ") " + num(instance) + '/' + num(field) +
+                       " 0x" + QByteArray::number(access, 16).toUpper());
     int status;
     {
         RsdBusyScope busy;
-        status = tries("RsdSetFieldAcc", 3, [&] { return IFbSetAccField(address, instance, field, access); });
+        status = tries("RsdSetFieldAcc", 3,
+                       [&] { return IFbSetAccField(address, instance, field, access); });
     }
     if (status != 0) GmnRaiseError(rsd_text::kSetFieldAccess, status);
 }
@@ -293,9 +335,13 @@ int Book::RsdGetCKActions(quint32 address, quint16 size, QByteArray& buffer) {
     int status;
     {
         RsdBusyScope busy;
-        status = tries("RsdGetCKAction", 3, [&] {
-            return IFbGetCKActnsData(address, static_cast<quint16>(buffer.size()), reinterpret_cast<quint8*>(buffer.data()));
-        }, [](int s) { return s == 0 || s == kRsdNoCustomKeys; });
+        status = tries(
+            "RsdGetCKAction", 3,
+            [&] {
+                return IFbGetCKActnsData(address, static_cast<quint16>(buffer.size()),
+                                         reinterpret_cast<quint8*>(buffer.data()));
+            },
+            [](int s) { return s == 0 || s == kRsdNoCustomKeys; });
     }
     if (status != 0 && status != kRsdNoCustomKeys) GmnRaiseError(rsd_text::kLoadCustomKeys, status);
     if (status == 0 && logs(kLogCall)) {
@@ -308,7 +354,9 @@ int Book::RsdGetCKActions(quint32 address, quint16 size, QByteArray& buffer) {
             int used = 0;
             const quint32 key = RsdDecodeVarLenInt(buffer.constData() + pos + 1, length, used);
             const int actionBytes = length - used;
-            dumpLine(kLogCall, "RsdGetCKAction " + num(n) + " Keyid:" + num(key) + " data Len:" + num(actionBytes) + ' ',
+            dumpLine(kLogCall,
+                     "RsdGetCKAction " + num(n) + " Keyid:" + num(key) +
+                         " data Len:" + num(actionBytes) + ' ',
                      buffer.constData() + pos + 1 + used, actionBytes);
             pos += length + 1;
         }
@@ -337,13 +385,15 @@ void Book::RsdCreateCKActions(quint32 address, const QByteArray& actions) {
         pos += length + 1;
     }
     QByteArray sent = actions.left(pos);
-    dumpLine(kLogCall, "RsdCreateCKActions (" + addr(address) + ") actions:" + num(records) + ' ', sent.constData(), pos);
+    dumpLine(kLogCall, "RsdCreateCKActions (" + addr(address) + ") actions:" + num(records) + ' ',
+             sent.constData(), pos);
     sent.append('\0');
     int status;
     {
         RsdBusyScope busy;
-        status = tries("RsdCreateCKActions", 3,
-                       [&] { return IFbCrCKActn(address, reinterpret_cast<const quint8*>(sent.constData())); });
+        status = tries("RsdCreateCKActions", 3, [&] {
+            return IFbCrCKActn(address, reinterpret_cast<const quint8*>(sent.constData()));
+        });
     }
     if (status != 0) GmnRaiseError(rsd_text::kCreateCustomKey, status);
 }

@@ -6,7 +6,7 @@
 // outermost call ends.
 
 class RsdFuncExecSynchroniser_cls {
-public:
+  public:
     void Enter() { ++depth_; }
     void Leave() {
         if (depth_ > 0) --depth_;
@@ -14,7 +14,7 @@ public:
     bool IsBusy() const { return depth_ > 0; }
     int Depth() const { return depth_; }
 
-private:
+  private:
     int depth_ = 0;
 };
 
@@ -23,7 +23,7 @@ RsdFuncExecSynchroniser_cls& RsdSynchroniser();
 
 // Sets the busy flag for a scope; cleared also when the scope is left by an exception.
 class RsdBusyScope {
-public:
+  public:
     RsdBusyScope() { RsdSynchroniser().Enter(); }
     ~RsdBusyScope() { RsdSynchroniser().Leave(); }
     RsdBusyScope(const RsdBusyScope&) = delete;

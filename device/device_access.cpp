@@ -20,7 +20,9 @@ RsdFuncExecSynchroniser_cls& RsdSynchroniser() {
 
 // ---------------------------------------------------------------- descriptor
 
-TIDevDesc_Type::TIDevDesc_Type(const TIDevDesc_Type& other) { *this = other; }
+TIDevDesc_Type::TIDevDesc_Type(const TIDevDesc_Type& other) {
+    *this = other;
+}
 
 TIDevDesc_Type& TIDevDesc_Type::operator=(const TIDevDesc_Type& other) {
     if (this == &other) return *this;
@@ -42,8 +44,8 @@ TIDevDesc_Type& TIDevDesc_Type::operator=(const TIDevDesc_Type& other) {
 
 QByteArray RsdFormatSerial(const quint8* s) {
     char text[32];
-    std::snprintf(text, sizeof text, "%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X", s[0], s[1], s[2], s[3], s[4], s[5],
-                  s[6], s[7]);
+    std::snprintf(text, sizeof text, "%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X", s[0], s[1],
+                  s[2], s[3], s[4], s[5], s[6], s[7]);
     return QByteArray(text);
 }
 
@@ -52,7 +54,7 @@ QByteArray RsdFormatSerial(const quint8* s) {
 namespace {
 
 class PlainLinkWaiter : public RsdLinkWaiter {
-public:
+  public:
     int createLink(int port) override { return IFlCreateLink(port); }
 };
 PlainLinkWaiter gPlainWaiter;
@@ -61,12 +63,16 @@ RsdLinkWaiter* gWaiter = &gPlainWaiter;
 // The books of the Control List and the item number of their instance 0.
 int controlItemBase(quint32 address) {
     switch (address & 0xFFF) {
-    case 24: return 0;
-    case 21: return 100;
-    case 20:
-    case 22:
-    case 23: return 10000;
-    default: return -1;
+        case 24:
+            return 0;
+        case 21:
+            return 100;
+        case 20:
+        case 22:
+        case 23:
+            return 10000;
+        default:
+            return -1;
     }
 }
 
@@ -102,7 +108,9 @@ bool logs(int level) {
     return GmnLogIsOpen() && level <= GmnLogLevel();
 }
 
-QByteArray addr(quint32 address) { return QByteArray::number(address, 16).toUpper(); }
+QByteArray addr(quint32 address) {
+    return QByteArray::number(address, 16).toUpper();
+}
 
 void line(int level, const QByteArray& text) {
     if (logs(level)) GmnLog(level, text);
@@ -124,11 +132,13 @@ void textLine(int level, const QByteArray& head, const QByteArray& text, bool ma
     dumpLine(level, head, text.constData(), static_cast<int>(text.size()));
 }
 
-int tries(const char* tag, int count, const std::function<int()>& call, const std::function<bool(int)>& done) {
+int tries(const char* tag, int count, const std::function<int()>& call,
+          const std::function<bool(int)>& done) {
     int status = call();
     for (int n = 0; !done(status) && n + 1 < count; ++n) {
         if (tag && logs(kLogWarning))
-            GmnLog(kLogWarning, QByteArray(tag) + " try " + QByteArray::number(n) + " returned status:" + QByteArray::number(status));
+            GmnLog(kLogWarning, QByteArray(tag) + " try " + QByteArray::number(n) +
+                                    " returned status:" + QByteArray::number(status));
         status = call();
     }
     return status;
@@ -143,7 +153,8 @@ int tries(const char* tag, int count, const std::function<int()>& call) {
 // ---------------------------------------------------------------- link group
 
 int TRSdIFlTessraLinkCntrl_cls::RsdOpenCom(int port, int baud) {
-    line(kLogCall, "RsdOpenCom port:" + QByteArray::number(port) + " baud:" + QByteArray::number(baud));
+    line(kLogCall,
+         "RsdOpenCom port:" + QByteArray::number(port) + " baud:" + QByteArray::number(baud));
     RsdCloseConnection();
     RsdBindPort(port);
     int status;
@@ -151,7 +162,8 @@ int TRSdIFlTessraLinkCntrl_cls::RsdOpenCom(int port, int baud) {
         RsdBusyScope busy;
         status = tries("RsdOpenCom", 3, [&] { return IFlOpenComPort(port, baud); });
     }
-    if (status != 0) line(kLogError, "RsdOpenCom failed  returned status:" + QByteArray::number(status));
+    if (status != 0)
+        line(kLogError, "RsdOpenCom failed  returned status:" + QByteArray::number(status));
     return status;
 }
 
@@ -171,18 +183,21 @@ int TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(int port) {
     return status;
 }
 
-void TRSdIFlTessraLinkCntrl_cls::RsdGetNOSObjects(quint16& count, quint32* objects, quint16 capacity) {
+void TRSdIFlTessraLinkCntrl_cls::RsdGetNOSObjects(quint16& count, quint32* objects,
+                                                  quint16 capacity) {
     count = 0;
     int status;
     {
         RsdBusyScope busy;
-        status = tries("RsdGetNOSObjects", 3, [&] { return IFlGetNOSObjects(&count, objects, capacity); });
+        status = tries("RsdGetNOSObjects", 3,
+                       [&] { return IFlGetNOSObjects(&count, objects, capacity); });
     }
     if (status == kRsdTooManyDevices) throw RuvoGeneralError(rsd_text::kTooManyDevices);
     if (status != 0) GmnRaiseError(rsd_text::kConfiguration, status);
-    if (count > capacity) GmnRaiseError(rsd_text::kConfiguration, count);  // an answer beyond the buffer
-    dumpLine(kLogCall, "RsdGetNOSObjects #:" + QByteArray::number(count) + ' ', reinterpret_cast<const char*>(objects),
-             count * 4);
+    if (count > capacity)
+        GmnRaiseError(rsd_text::kConfiguration, count);  // an answer beyond the buffer
+    dumpLine(kLogCall, "RsdGetNOSObjects #:" + QByteArray::number(count) + ' ',
+             reinterpret_cast<const char*>(objects), count * 4);
 }
 
 void TRSdIFlTessraLinkCntrl_cls::RsdGetIdentObjects(quint16& count, quint8* buffer, quint32& size) {
@@ -199,13 +214,18 @@ void TRSdIFlTessraLinkCntrl_cls::RsdGetIdentObjects(quint16& count, quint8* buff
     if (status == kRsdTooManyDevices) throw RuvoGeneralError(rsd_text::kTooManyDevices);
     if (status != 0) GmnRaiseError(rsd_text::kConfiguration, status);
     if (static_cast<quint32>(count) * 6 > capacity) GmnRaiseError(rsd_text::kConfiguration, count);
-    dumpLine(kLogCall, "RsdGetIdentObjects #:" + QByteArray::number(count) + ' ', reinterpret_cast<const char*>(buffer),
+    dumpLine(kLogCall, "RsdGetIdentObjects #:" + QByteArray::number(count) + ' ',
+             reinterpret_cast<const char*>(buffer),
              static_cast<int>(qMin<quint32>(count * 4u, capacity)));
 }
 
-int TRSdIFlTessraLinkCntrl_cls::RsdCloseConnection() { return IFlCloseConnection(); }
+int TRSdIFlTessraLinkCntrl_cls::RsdCloseConnection() {
+    return IFlCloseConnection();
+}
 
-quint16 TRSdIFlTessraLinkCntrl_cls::RsdIsConnectedToHCB() { return IFlIsConnectedToHCB(); }
+quint16 TRSdIFlTessraLinkCntrl_cls::RsdIsConnectedToHCB() {
+    return IFlIsConnectedToHCB();
+}
 
 // ---------------------------------------------------------------- device-data group
 
@@ -215,7 +235,8 @@ void TRSdIFdDevDataAccIntrfce_cls::RsdSetPersonality(quint32 address, const QByt
     int status;
     {
         RsdBusyScope busy;
-        status = tries("RSdIFdSetPersonality", 3, [&] { return IFdSetPersonality(address, text.constData()); });
+        status = tries("RSdIFdSetPersonality", 3,
+                       [&] { return IFdSetPersonality(address, text.constData()); });
     }
     if (status != 0) GmnRaiseError(rsd_text::kPersonality, status);
 }
@@ -259,13 +280,15 @@ quint8 TRSdIFdDevDataAccIntrfce_cls::RsdGetVAF(quint32 address, int option) {
     return value;
 }
 
-void TRSdIFdDevDataAccIntrfce_cls::RsdGetESNProd(quint32 address, quint8* serial, quint16 productSize,
-                                                 char* productName, char* deviceName, quint16 deviceNameSize) {
+void TRSdIFdDevDataAccIntrfce_cls::RsdGetESNProd(quint32 address, quint8* serial,
+                                                 quint16 productSize, char* productName,
+                                                 char* deviceName, quint16 deviceNameSize) {
     int status;
     {
         RsdBusyScope busy;
         status = tries("RsdGetESNProd", 3, [&] {
-            return IFdGetESNAndProdName(address, serial, productSize, productName, deviceName, deviceNameSize);
+            return IFdGetESNAndProdName(address, serial, productSize, productName, deviceName,
+                                        deviceNameSize);
         });
     }
     if (status != 0) GmnRaiseError(rsd_text::kSerialOrName, status);
@@ -276,9 +299,10 @@ void TRSdIFdDevDataAccIntrfce_cls::RsdGetESNProd(quint32 address, quint8* serial
         GmnLogBegin(kLogCall, "RsdGetESNProd (" + addr(address) + ") ");
         GmnLogHexDump(kLogCall, reinterpret_cast<const char*>(serial), 7);
         GmnLogAppend(kLogCall, QByteArray(" -- "));
-        GmnLogHexDump(kLogCall, productName, static_cast<int>(qstrnlen(productName, productSize)) > 0
-                                                 ? static_cast<int>(qstrnlen(productName, productSize))
-                                                 : -1);
+        GmnLogHexDump(kLogCall, productName,
+                      static_cast<int>(qstrnlen(productName, productSize)) > 0
+                          ? static_cast<int>(qstrnlen(productName, productSize))
+                          : -1);
         GmnLogEnd(kLogCall, QByteArray());
     }
 }
@@ -320,7 +344,8 @@ int TRSdIFdDevDataAccIntrfce_cls::RSdIFdVerifyAdminPin(const QByteArray& pin, qu
         RsdBusyScope busy;
         status = tries(nullptr, 3, [&] { return IFdVerifyAdminPin(text.constData(), &result); });
     }
-    if (status == 0) line(kLogCall, "RSdIFdVerifyAdminPin(" + QByteArray::number(result, 16).toUpper() + ") ");
+    if (status == 0)
+        line(kLogCall, "RSdIFdVerifyAdminPin(" + QByteArray::number(result, 16).toUpper() + ") ");
     return status;
 }
 
@@ -331,7 +356,8 @@ void TRSdIFfFwrUpgrdIntrfce_cls::RsdUpgradeSwitchHCB(quint32 address) {
     int status;
     {
         RsdBusyScope busy;
-        status = tries("RsdUpgrade-SwitchHCB", 3, [&] { return IFfSwitchPXBDeviceFrwrdrMd(address); });
+        status =
+            tries("RsdUpgrade-SwitchHCB", 3, [&] { return IFfSwitchPXBDeviceFrwrdrMd(address); });
     }
     if (status != 0) GmnRaiseError(rsd_text::kSwitchHcb, status);
 }
@@ -341,7 +367,8 @@ void TRSdIFfFwrUpgrdIntrfce_cls::RsdUpgradeSwitchDevice(quint32 address) {
     int status;
     {
         RsdBusyScope busy;
-        status = tries("RsdUpgrade-SwitchDevice", 3, [&] { return IFfSwitchDevIntoUpgrdMode(address); });
+        status =
+            tries("RsdUpgrade-SwitchDevice", 3, [&] { return IFfSwitchDevIntoUpgrdMode(address); });
     }
     if (status != 0) GmnRaiseError(rsd_text::kSwitchDevice, status);
 }
@@ -364,14 +391,17 @@ void TRSdIFfFwrUpgrdIntrfce_cls::RsdUpgradeQueryPerfFreq() {
     IFfQueryPerfFreq();
 }
 
-void TRSdIFfFwrUpgrdIntrfce_cls::RsdSendUpgradeData(quint8 startMarker, const quint8* data, quint8 endMarker,
-                                                    int length, int pacing) {
-    line(kLogCall, "RsdSendUpgradeData Len:" + QByteArray::number(length) + " StartMarker:" +
-                       QByteArray::number(startMarker) + " EndMarker:" + QByteArray::number(endMarker));
+void TRSdIFfFwrUpgrdIntrfce_cls::RsdSendUpgradeData(quint8 startMarker, const quint8* data,
+                                                    quint8 endMarker, int length, int pacing) {
+    line(kLogCall, "RsdSendUpgradeData Len:" + QByteArray::number(length) +
+                       " StartMarker:" + QByteArray::number(startMarker) +
+                       " EndMarker:" + QByteArray::number(endMarker));
     int status;
     {
         RsdBusyScope busy;
-        status = tries("RsdSendUpgradeData", 3, [&] { return IFfSendUpgrdData(startMarker, data, endMarker, length, pacing); });
+        status = tries("RsdSendUpgradeData", 3, [&] {
+            return IFfSendUpgrdData(startMarker, data, endMarker, length, pacing);
+        });
     }
     if (status != 0) GmnRaiseError(rsd_text::kSendUpgrade, status);
 }
@@ -382,7 +412,8 @@ int TRSdIFfFwrUpgrdIntrfce_cls::RsdGetUpgradeAck() {
         RsdBusyScope busy;
         status = IFfGetUpgrdCmndACK();
     }
-    if (status != 0) line(kLogWarning, "RsdGetUpgradeAck failed! It returned:" + QByteArray::number(status));
+    if (status != 0)
+        line(kLogWarning, "RsdGetUpgradeAck failed! It returned:" + QByteArray::number(status));
     return status;
 }
 

@@ -16,7 +16,7 @@
 
 // Object addresses.
 constexpr quint32 kRsdBaseMask = 0x3FE00000u;
-constexpr quint32 kRsdCableDevice = 0x3FE00001u;   // the device at the end of the programming cable
+constexpr quint32 kRsdCableDevice = 0x3FE00001u;  // the device at the end of the programming cable
 constexpr quint32 kRsdDeviceObject = 0x001u;
 constexpr quint32 kRsdControlObject = 0x013u;
 constexpr quint32 kRsdLocalControl = 0x3FE00013u;  // switches the non-volatile updates
@@ -35,14 +35,14 @@ constexpr int kRsdTooManyDevices = -1018;
 // One device found on the bus. The raw serial number is read into its own 8-byte
 // buffer; the serial-number text is its formatted form "01-0203-0405-0607-08".
 struct TIDevDesc_Type {
-    quint32 address = 0;     // base OR 1
-    quint16 segment = 0;     // 0 the local segment, 1 and up remote segments
-    quint8 deviceType = 0;   // 1 RF unit, 2 junction-box control unit, 3 remote interface
+    quint32 address = 0;    // base OR 1
+    quint16 segment = 0;    // 0 the local segment, 1 and up remote segments
+    quint8 deviceType = 0;  // 1 RF unit, 2 junction-box control unit, 3 remote interface
     quint8 rawSerial[12] = {};
-    QByteArray serialNumber; // the text form
-    QByteArray productName;  // at most 49 characters
-    QByteArray deviceName;   // the personality string, at most 34 characters
-    QByteArray version;      // e.g. "V2.00", at most 11 characters
+    QByteArray serialNumber;  // the text form
+    QByteArray productName;   // at most 49 characters
+    QByteArray deviceName;    // the personality string, at most 34 characters
+    QByteArray version;       // e.g. "V2.00", at most 11 characters
     bool selected = false;
 
     TIDevDesc_Type() = default;
@@ -57,7 +57,7 @@ QByteArray RsdFormatSerial(const quint8* serial);
 // Creates the link while the user is told to wait. The program installs the wait window
 // (device/ui); without one the link is created by a plain call.
 class RsdLinkWaiter {
-public:
+  public:
     virtual ~RsdLinkWaiter() = default;
     // Returns the status of the link creation on the port.
     virtual int createLink(int port) = 0;
@@ -67,7 +67,7 @@ RsdLinkWaiter* RsdSetLinkWaiter(RsdLinkWaiter* waiter);
 
 // Link group: the serial port, the link and the list of bus objects.
 class TRSdIFlTessraLinkCntrl_cls {
-public:
+  public:
     // Closes any link, then opens the port (three tries); returns the status.
     static int RsdOpenCom(int port, int baud);
     // Creates the link on the port through the wait window (one try); returns the status.
@@ -83,15 +83,15 @@ public:
 
 // Device-data group: names, selection, LED, option bytes, identity, version, PIN.
 class TRSdIFdDevDataAccIntrfce_cls {
-public:
+  public:
     static void RsdSetPersonality(quint32 address, const QByteArray& name);
     static void RsdSelectDev(quint32 address, quint8 mode);
     static void RsdDeviceLed(quint32 address);
     // Returns the raw option byte.
     static quint8 RsdGetVAF(quint32 address, int option);
     // serial: at least 8 bytes (the descriptor's 12-byte buffer).
-    static void RsdGetESNProd(quint32 address, quint8* serial, quint16 productSize, char* productName,
-                              char* deviceName, quint16 deviceNameSize);
+    static void RsdGetESNProd(quint32 address, quint8* serial, quint16 productSize,
+                              char* productName, char* deviceName, quint16 deviceNameSize);
     static quint8 RsdGetDevType(quint32 address);
     // The version text, read into a 12-byte buffer.
     static QByteArray RsdGetVersion(quint32 address);
@@ -103,28 +103,33 @@ public:
 // Book group: lists (books), records (instances), access words, loose-leaf fields,
 // custom-key actions, the 3G network transfer and the name checksum.
 class TRSdIFbBkProcIntrfce_cls {
-public:
+  public:
     static void RsdMarkInUse(quint32 address, quint8 inUse);
     static void RsdNVUpdates(quint32 address, quint16 mode);
     // The first count entries of a loose-leaf field (each ending with 03 hex), read into a
     // buffer of bufferSize bytes.
-    static QByteArray RsdGetLlFnData(quint32 address, quint16 instance, quint16 field, quint16 count, int bufferSize);
+    static QByteArray RsdGetLlFnData(quint32 address, quint16 instance, quint16 field,
+                                     quint16 count, int bufferSize);
     // Returns the status.
-    static int RsdSetLlFnData(quint32 address, quint16 instance, quint16 field, const QByteArray& text);
-    static void RsdDelLlFNData(quint32 address, quint16 instance, quint16 field, quint16 first, quint16 count);
-    static QByteArray RsdGetBkRecFld(quint32 address, quint16 instance, quint16 field, quint16 bufferSize);
+    static int RsdSetLlFnData(quint32 address, quint16 instance, quint16 field,
+                              const QByteArray& text);
+    static void RsdDelLlFNData(quint32 address, quint16 instance, quint16 field, quint16 first,
+                               quint16 count);
+    static QByteArray RsdGetBkRecFld(quint32 address, quint16 instance, quint16 field,
+                                     quint16 bufferSize);
     // The record text and its access word; a record that the library reports too long is
     // read field by field. The record never grows beyond bufferSize - 1 bytes.
-    static QByteArray RsdGetBkInstData(quint32 address, quint16 instance, quint16& access, quint16 bufferSize);
+    static QByteArray RsdGetBkInstData(quint32 address, quint16 instance, quint16& access,
+                                       quint16 bufferSize);
     // The instance numbers, in the device's order (at most capacity of them).
     static QList<quint16> RsdGetBkInstNums(quint32 address, quint16 capacity = 2000);
     static quint16 RsdGetBkAcc(quint32 address);
     static quint16 RsdGetFieldAcc(quint32 address, quint16 instance, quint16 field);
-    static void RsdSetBkOneItemData(quint32 address, quint16 instance, quint16 field, const QByteArray& value,
-                                    quint16 access);
+    static void RsdSetBkOneItemData(quint32 address, quint16 instance, quint16 field,
+                                    const QByteArray& value, quint16 access);
     // Records of 100 bytes or more are written field by field.
-    static void RsdSetBkInstData(quint32 address, quint16 instance, bool create, const QByteArray& record,
-                                 quint16 access, bool retry = true);
+    static void RsdSetBkInstData(quint32 address, quint16 instance, bool create,
+                                 const QByteArray& record, quint16 access, bool retry = true);
     static void RsdSetBkAcc(quint32 address, quint16 access);
     static void RsdSetFieldAcc(quint32 address, quint16 instance, quint16 field, quint16 access);
     static void RsdDeleteBk(quint32 address);
@@ -135,14 +140,15 @@ public:
     static void RsdCreateCKActions(quint32 address, const QByteArray& actions);
 
     // The long-record transfers (one library call per field); each returns the status.
-    static int RsdGetBkInstChunked(quint32 address, quint16 instance, quint16 bufferSize, quint16& access,
-                                   QByteArray& record);
+    static int RsdGetBkInstChunked(quint32 address, quint16 instance, quint16 bufferSize,
+                                   quint16& access, QByteArray& record);
     static int RsdSetBkInstChunked(quint32 address, quint16 instance, bool create, quint16 access,
                                    const QByteArray& record);
 
     // The 3G network transfer over the 3G store (object 36): the text kinds '3'
     // (configuration) and '4' (contacts); each line of the text ends with a NUL byte.
-    static void Rsd3GWrite(quint32 address, const QByteArray& networkName, char prefix, const QByteArray& text);
+    static void Rsd3GWrite(quint32 address, const QByteArray& networkName, char prefix,
+                           const QByteArray& text);
     static QByteArray Rsd3GRead(quint32 address, const QByteArray& networkName, char prefix);
     static QByteArray Rsd3GInstanceId(const QByteArray& networkName);
 
@@ -159,20 +165,21 @@ char RsdCrcChar(int value);
 
 // Firmware-upgrade group.
 class TRSdIFfFwrUpgrdIntrfce_cls {
-public:
+  public:
     static void RsdUpgradeSwitchHCB(quint32 address = kRsdCableDevice);
     static void RsdUpgradeSwitchDevice(quint32 address);
     // Tolerates -1001; waits 500 ms after the call.
     static void RsdUpgradeShutupHandset();
     static void RsdUpgradeQueryPerfFreq();
-    static void RsdSendUpgradeData(quint8 startMarker, const quint8* data, quint8 endMarker, int length, int pacing);
+    static void RsdSendUpgradeData(quint8 startMarker, const quint8* data, quint8 endMarker,
+                                   int length, int pacing);
     // One poll (no retries); returns the status.
     static int RsdGetUpgradeAck();
 };
 
 // Checksum group: one byte into the library's running CRC-32 or CRC-16.
 class TRSdRScCommInterface_cls {
-public:
+  public:
     static void RsdEMcsCrc32(quint8 value, quint32& crc);
     static void RsdAddByteToCRC16ChkSum(quint8 value, RScCrc16Rec& record);
     // Helpers over whole blocks: the CRC-32 from FFFFFFFF hex, the CRC-16 from FFFF hex.

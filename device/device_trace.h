@@ -17,7 +17,8 @@ void dumpLine(int level, const QByteArray& head, const char* data, int count);
 void textLine(int level, const QByteArray& head, const QByteArray& text, bool mayShow);
 // Calls up to count times until done(status); before each further try writes
 // tag " try " n " returned status:" s at level 3 (no line when tag is null).
-int tries(const char* tag, int count, const std::function<int()>& call, const std::function<bool(int)>& done);
+int tries(const char* tag, int count, const std::function<int()>& call,
+          const std::function<bool(int)>& done);
 int tries(const char* tag, int count, const std::function<int()>& call);
 
 }  // namespace rsd_trace

@@ -11,7 +11,8 @@ int RsdVersionNumber(const QString& version) {
 }
 
 int TFirmwareDownload::CompareDeviceVersion(const QString& version, quint32 address) {
-    const QString device = QString::fromLatin1(TRSdIFdDevDataAccIntrfce_cls::RsdGetVersion(address));
+    const QString device =
+        QString::fromLatin1(TRSdIFdDevDataAccIntrfce_cls::RsdGetVersion(address));
     QString textMajor, textMinor, deviceMajor, deviceMinor;
     GmnVersionParts(version, textMajor, textMinor);
     GmnVersionParts(device, deviceMajor, deviceMinor);
@@ -20,7 +21,8 @@ int TFirmwareDownload::CompareDeviceVersion(const QString& version, quint32 addr
 }
 
 int TFirmwareDownload::ControlPointVersion() {
-    return RsdVersionNumber(QString::fromLatin1(TRSdIFdDevDataAccIntrfce_cls::RsdGetVersion(kRsdCableDevice)));
+    return RsdVersionNumber(
+        QString::fromLatin1(TRSdIFdDevDataAccIntrfce_cls::RsdGetVersion(kRsdCableDevice)));
 }
 
 int TFirmwareDownload::ReadRfVersion(QString& text) {
@@ -35,7 +37,8 @@ int TFirmwareDownload::ReadRfVersion(QString& text) {
     }
     for (int i = 0; i < count; ++i) {
         const quint8* e = buffer + i * 6;
-        const quint32 address = (quint32(e[0]) << 24) | (quint32(e[1]) << 16) | (quint32(e[2]) << 8) | e[3];
+        const quint32 address =
+            (quint32(e[0]) << 24) | (quint32(e[1]) << 16) | (quint32(e[2]) << 8) | e[3];
         const quint8 type = TRSdIFdDevDataAccIntrfce_cls::RsdGetDevType(address);
         if (type != 1 && type != 12 && type != 13 && type != 14) continue;
         text = QString::fromLatin1(TRSdIFdDevDataAccIntrfce_cls::RsdGetVersion(address)).left(9);

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 
 class TFirmwareDownload {
-public:
+  public:
     // Reads the device's version and compares it with the text: (text minor - device
     // minor) when the majors are equal, else (text major - device major). 0 or less: the
     // device is at or above the text.

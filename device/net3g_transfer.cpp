@@ -20,8 +20,8 @@ constexpr quint16 kWritePart = 112;
 constexpr quint16 kWriteClose = 113;
 constexpr quint16 kReadOpen = 114;
 constexpr quint16 kReadClose = 116;
-constexpr int kMaxPartText = 100;   // characters of a part besides its NUL
-constexpr int kMaxTotal = 0xFFFF;   // the text length travels as 16 bits
+constexpr int kMaxPartText = 100;  // characters of a part besides its NUL
+constexpr int kMaxTotal = 0xFFFF;  // the text length travels as 16 bits
 constexpr int kChunkBuffer = 100;
 constexpr int kChunkHeader = 7;
 
@@ -31,7 +31,9 @@ const quint16* nameCrcTable() {
     if (!made) {
         for (int i = 0; i < 256; ++i) {
             quint16 c = static_cast<quint16>(i << 8);
-            for (int k = 0; k < 8; ++k) c = (c & 0x8000) ? static_cast<quint16>((c << 1) ^ 0x1021) : static_cast<quint16>(c << 1);
+            for (int k = 0; k < 8; ++k)
+                c = (c & 0x8000) ? static_cast<quint16>((c << 1) ^ 0x1021)
+                                 : static_cast<quint16>(c << 1);
             table[i] = c;
         }
         made = true;
@@ -49,8 +51,9 @@ QByteArray storeName(char prefix, const QByteArray& networkName) {
 // One command to the 3G store, with the busy flag set around it.
 int command(quint32 address, quint16 cmd, const QByteArray& data) {
     RsdBusyScope busy;
-    return IFbCreateInstance(address, cmd, static_cast<quint16>(data.size()),
-                             data.isEmpty() ? nullptr : reinterpret_cast<const quint8*>(data.constData()));
+    return IFbCreateInstance(
+        address, cmd, static_cast<quint16>(data.size()),
+        data.isEmpty() ? nullptr : reinterpret_cast<const quint8*>(data.constData()));
 }
 
 int commandWithTries(const char* tag, quint32 address, quint16 cmd, const QByteArray& data) {
@@ -63,7 +66,9 @@ int commandWithTries(const char* tag, quint32 address, quint16 cmd, const QByteA
 quint16 Book::Rsd3GNameCrc(const QByteArray& text) {
     const quint16* table = nameCrcTable();
     quint16 crc = 0x1D0F;
-    for (char c : text) crc = static_cast<quint16>((crc << 8) ^ table[((crc >> 8) ^ static_cast<quint8>(c)) & 0xFF]);
+    for (char c : text)
+        crc =
+            static_cast<quint16>((crc << 8) ^ table[((crc >> 8) ^ static_cast<quint8>(c)) & 0xFF]);
     return crc;
 }
 
@@ -91,7 +96,8 @@ QByteArray Book::Rsd3GInstanceId(const QByteArray& networkName) {
     QByteArray id;
     for (char c : networkName) {
         if (id.size() == 4) break;
-        if (c == ' ' || c == '\'' || c == '"' || c == '\\' || c == ',' || c == '.' || c == ';') continue;
+        if (c == ' ' || c == '\'' || c == '"' || c == '\\' || c == ',' || c == '.' || c == ';')
+            continue;
         id += c;
     }
     id += RsdCrcChar(crc & 0x3F);
@@ -100,7 +106,8 @@ QByteArray Book::Rsd3GInstanceId(const QByteArray& networkName) {
     return id;
 }
 
-void Book::Rsd3GWrite(quint32 address, const QByteArray& networkName, char prefix, const QByteArray& text) {
+void Book::Rsd3GWrite(quint32 address, const QByteArray& networkName, char prefix,
+                      const QByteArray& text) {
     // The parts: each line up to and including its NUL (the end of the text adds one).
     QList<QByteArray> parts;
     for (int pos = 0; pos < text.size();) {
@@ -112,14 +119,15 @@ void Book::Rsd3GWrite(quint32 address, const QByteArray& networkName, char prefi
     // A text the protocol cannot carry is refused before anything reaches the device.
     for (const QByteArray& part : parts) {
         if (part.size() - 1 > kMaxPartText) {
-            line(kLogError, "IFb3GWriteOpen (" + addr(address) + ") line of " + QByteArray::number(part.size() - 1) +
+            line(kLogError, "IFb3GWriteOpen (" + addr(address) + ") line of " +
+                                QByteArray::number(part.size() - 1) +
                                 " characters exceeds the part limit");
             GmnRaiseError(rsd_text::k3GOpenWrite, static_cast<int>(part.size() - 1));
         }
     }
     if (text.size() > kMaxTotal) {
-        line(kLogError, "IFb3GWriteOpen (" + addr(address) + ") text of " + QByteArray::number(text.size()) +
-                            " bytes exceeds the length limit");
+        line(kLogError, "IFb3GWriteOpen (" + addr(address) + ") text of " +
+                            QByteArray::number(text.size()) + " bytes exceeds the length limit");
         GmnRaiseError(rsd_text::k3GOpenWrite, static_cast<int>(text.size()));
     }
 
@@ -176,12 +184,15 @@ QByteArray Book::Rsd3GRead(quint32 address, const QByteArray& networkName, char 
         const int length = (r[4] << 8) | r[5];
         // A chunk must fit the record, keep the total, advance the offset and stay within
         // the total; anything else would loop or write out of place.
-        const bool sane = kChunkHeader + length <= kChunkBuffer && (total < 0 || chunkTotal == total) &&
-                          offset + length <= chunkTotal && after <= chunkTotal &&
+        const bool sane = kChunkHeader + length <= kChunkBuffer &&
+                          (total < 0 || chunkTotal == total) && offset + length <= chunkTotal &&
+                          after <= chunkTotal &&
                           (after > offset || (chunkTotal == 0 && after == 0));
         if (!sane) {
-            line(kLogError, "IFb3GReadBuffer (" + addr(address) + ") unexpected chunk: total " + QByteArray::number(chunkTotal) +
-                                " offset " + QByteArray::number(after) + " length " + QByteArray::number(length));
+            line(kLogError, "IFb3GReadBuffer (" + addr(address) + ") unexpected chunk: total " +
+                                QByteArray::number(chunkTotal) + " offset " +
+                                QByteArray::number(after) + " length " +
+                                QByteArray::number(length));
             GmnRaiseError(rsd_text::k3GReadBuffer, -1);
         }
         quint8 sum = 0;

@@ -8,7 +8,9 @@
 #include "profile/errors.h"
 
 TTessraComms::TTessraComms(QObject* owner)
-    : QObject(owner), bookInterface_(new TTessraBkInterface), deviceInterface_(new TTessraDevInterface) {}
+    : QObject(owner),
+      bookInterface_(new TTessraBkInterface),
+      deviceInterface_(new TTessraDevInterface) {}
 
 TTessraComms::~TTessraComms() {
     CloseLink();

@@ -14,7 +14,7 @@ class TTessraBkInterface {};
 class TTessraDevInterface {};
 
 class TTessraComms : public QObject {
-public:
+  public:
     explicit TTessraComms(QObject* owner = nullptr);
     ~TTessraComms() override;
     // Creates the component and the link on the port; a failure raises "Could not
@@ -34,7 +34,7 @@ public:
     TCommPort GetPort() const { return port_; }
     bool Connected() const { return connected_; }
 
-private:
+  private:
     TTessraBkInterface* bookInterface_;
     TTessraDevInterface* deviceInterface_;
     TCommPort port_ = ncNone;

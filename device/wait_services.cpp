@@ -7,19 +7,19 @@
 namespace {
 
 class RealClock : public RsdClock {
-public:
+  public:
     RealClock() { timer_.start(); }
     quint64 ticks() override { return static_cast<quint64>(timer_.elapsed()); }
     void sleep(int ms) override {
         if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
     }
 
-private:
+  private:
     QElapsedTimer timer_;
 };
 
 class RealPump : public RsdPump {
-public:
+  public:
     void processEvents() override {
         if (QCoreApplication::instance()) QCoreApplication::processEvents();
     }
@@ -32,8 +32,12 @@ RsdPump* gPump = &gRealPump;
 
 }  // namespace
 
-RsdClock& RsdWaitClock() { return *gClock; }
-RsdPump& RsdWaitPump() { return *gPump; }
+RsdClock& RsdWaitClock() {
+    return *gClock;
+}
+RsdPump& RsdWaitPump() {
+    return *gPump;
+}
 
 RsdClock* RsdSetWaitClock(RsdClock* clock) {
     RsdClock* previous = gClock;
@@ -58,7 +62,8 @@ void RsdWait(int ms, bool pumping) {
     }
 }
 
-int RsdPollWhilePending(int pendingStatus, int timeoutMs, const std::function<int()>& call, int pauseMs) {
+int RsdPollWhilePending(int pendingStatus, int timeoutMs, const std::function<int()>& call,
+                        int pauseMs) {
     RsdClock& clock = RsdWaitClock();
     const quint64 start = clock.ticks();
     int status = call();

@@ -8,7 +8,7 @@
 
 // Milliseconds since some start, and sleeping.
 class RsdClock {
-public:
+  public:
     virtual ~RsdClock() = default;
     virtual quint64 ticks() = 0;
     virtual void sleep(int ms) = 0;
@@ -16,7 +16,7 @@ public:
 
 // Keeps the windows alive while the engine waits on the GUI thread.
 class RsdPump {
-public:
+  public:
     virtual ~RsdPump() = default;
     virtual void processEvents() = 0;
 };
@@ -35,7 +35,8 @@ void RsdWait(int ms, bool pumping = false);
 // Calls the operation until it returns something else than the pending status, or until
 // timeoutMs have passed since the first call (then the pending status is returned). Used
 // for the acknowledgement polls of the firmware upgrade (120 s).
-int RsdPollWhilePending(int pendingStatus, int timeoutMs, const std::function<int()>& call, int pauseMs = 10);
+int RsdPollWhilePending(int pendingStatus, int timeoutMs, const std::function<int()>& call,
+                        int pauseMs = 10);
 
 // Calls the operation up to tries times, intervalMs apart, until it returns 0; returns
 // the last status. Used to reopen the link after a power cycle (24 tries, 5 s apart).

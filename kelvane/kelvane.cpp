@@ -2,6 +2,8 @@
 // use, applies the scenario's fault rules (latency, forced status, a dropped device, a
 // corrupted checksum), runs on the simulated system and writes one journal line when a
 // journal is kept ($KELVANE_JOURNAL).
+#include "kelvane/kelvane.h"
+
 #include <dlfcn.h>
 
 #include <QFileInfo>
@@ -13,7 +15,6 @@
 #include <string>
 #include <thread>
 
-#include "kelvane/kelvane.h"
 #include "kelvane/simulator.h"
 
 using namespace kelvane;
@@ -47,7 +48,8 @@ Journal& journal() {
 QString defaultScenario() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&defaultScenario), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QStringLiteral("/kelvane-scenario.json");
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() +
+               QStringLiteral("/kelvane-scenario.json");
     return QStringLiteral("kelvane-scenario.json");
 }
 
@@ -101,7 +103,9 @@ std::string hex(uint32_t v) {
     return buf;
 }
 
-std::string num(long v) { return std::to_string(v); }
+std::string num(long v) {
+    return std::to_string(v);
+}
 
 // Values of the Control List's password items never reach the journal.
 bool passwordItem(uint32_t address, uint16_t instance) {
@@ -148,8 +152,8 @@ int32_t run(const char* name, bool hasAddress, uint32_t address, Op op, Args arg
         sim().stall3G = false;
     }
     if (journal().file) {
-        const std::string line = std::string(name) + "(" + args() + ") -> " + std::to_string(status) +
-                                 (f.fail ? " [fault]" : "") + "\n";
+        const std::string line = std::string(name) + "(" + args() + ") -> " +
+                                 std::to_string(status) + (f.fail ? " [fault]" : "") + "\n";
         std::fwrite(line.data(), 1, line.size(), journal().file);
         std::fflush(journal().file);
     }
@@ -163,250 +167,344 @@ extern "C" {
 // ---- link
 
 int32_t IFlSetPortName(int32_t port, const char* deviceName) {
-    return run("IFlSetPortName", false, 0, [&](bool) { return sim().setPortName(port, deviceName); },
-               [&] { return num(port) + ", " + quoted(deviceName); });
+    return run(
+        "IFlSetPortName", false, 0, [&](bool) { return sim().setPortName(port, deviceName); },
+        [&] { return num(port) + ", " + quoted(deviceName); });
 }
 
 int32_t IFlOpenComPort(int32_t port, int32_t baud) {
-    return run("IFlOpenComPort", false, 0, [&](bool) { return sim().openComPort(port, baud); },
-               [&] { return num(port) + ", " + num(baud); });
+    return run(
+        "IFlOpenComPort", false, 0, [&](bool) { return sim().openComPort(port, baud); },
+        [&] { return num(port) + ", " + num(baud); });
 }
 
 int32_t IFlCreateLink(int32_t port) {
-    return run("IFlCreateLink", false, 0, [&](bool) { return sim().createLink(port); }, [&] { return num(port); });
+    return run(
+        "IFlCreateLink", false, 0, [&](bool) { return sim().createLink(port); },
+        [&] { return num(port); });
 }
 
 int32_t IFlGetNOSObjects(uint16_t* count, uint32_t* objects, uint16_t capacity) {
-    return run("IFlGetNOSObjects", false, 0, [&](bool) { return sim().getNOSObjects(count, objects, capacity); },
-               [&] { return "capacity " + num(capacity); });
+    return run(
+        "IFlGetNOSObjects", false, 0,
+        [&](bool) { return sim().getNOSObjects(count, objects, capacity); },
+        [&] { return "capacity " + num(capacity); });
 }
 
 int32_t IFlGetIdentObjects(uint16_t* count, uint8_t* buffer, uint32_t* size) {
     const uint32_t given = size ? *size : 0;
-    return run("IFlGetIdentObjects", false, 0, [&](bool) { return sim().getIdentObjects(count, buffer, size); },
-               [&] { return "size " + num(given); });
+    return run(
+        "IFlGetIdentObjects", false, 0,
+        [&](bool) { return sim().getIdentObjects(count, buffer, size); },
+        [&] { return "size " + num(given); });
 }
 
 int32_t IFlCloseConnection(void) {
-    return run("IFlCloseConnection", false, 0, [&](bool) { return sim().closeConnection(); }, [] { return std::string(); });
+    return run(
+        "IFlCloseConnection", false, 0, [&](bool) { return sim().closeConnection(); },
+        [] { return std::string(); });
 }
 
 uint16_t IFlIsConnectedToHCB(void) {
-    return static_cast<uint16_t>(run("IFlIsConnectedToHCB", false, 0,
-                                     [&](bool) { return static_cast<int32_t>(sim().isConnectedToHCB()); },
-                                     [] { return std::string(); }));
+    return static_cast<uint16_t>(run(
+        "IFlIsConnectedToHCB", false, 0,
+        [&](bool) { return static_cast<int32_t>(sim().isConnectedToHCB()); },
+        [] { return std::string(); }));
 }
 
 // ---- device data
 
 int32_t IFdSetPersonality(uint32_t address, const char* name) {
-    return run("IFdSetPersonality", true, address, [&](bool) { return sim().setPersonality(address, name); },
-               [&] { return hex(address) + ", " + quoted(name); });
+    return run(
+        "IFdSetPersonality", true, address,
+        [&](bool) { return sim().setPersonality(address, name); },
+        [&] { return hex(address) + ", " + quoted(name); });
 }
 
 int32_t IFdSelectDevice(uint32_t address, uint8_t mode) {
-    return run("IFdSelectDevice", true, address, [&](bool) { return sim().selectDevice(address, mode); },
-               [&] { return hex(address) + ", " + num(mode); });
+    return run(
+        "IFdSelectDevice", true, address, [&](bool) { return sim().selectDevice(address, mode); },
+        [&] { return hex(address) + ", " + num(mode); });
 }
 
 int32_t IFdDeviceLed(uint32_t address) {
-    return run("IFdDeviceLed", true, address, [&](bool) { return sim().deviceLed(address); }, [&] { return hex(address); });
+    return run(
+        "IFdDeviceLed", true, address, [&](bool) { return sim().deviceLed(address); },
+        [&] { return hex(address); });
 }
 
 int32_t IFdGetVAF(uint32_t address, int32_t option, uint8_t* value) {
-    return run("IFdGetVAF", true, address, [&](bool) { return sim().getVAF(address, option, value); },
-               [&] { return hex(address) + ", " + num(option); });
+    return run(
+        "IFdGetVAF", true, address, [&](bool) { return sim().getVAF(address, option, value); },
+        [&] { return hex(address) + ", " + num(option); });
 }
 
-int32_t IFdGetESNAndProdName(uint32_t address, uint8_t* serial, uint16_t productSize, char* productName,
-                             char* deviceName, uint16_t deviceNameSize) {
-    return run("IFdGetESNAndProdName", true, address,
-               [&](bool) { return sim().getESNAndProdName(address, serial, productSize, productName, deviceName, deviceNameSize); },
-               [&] { return hex(address) + ", " + num(productSize) + ", " + num(deviceNameSize); });
+int32_t IFdGetESNAndProdName(uint32_t address, uint8_t* serial, uint16_t productSize,
+                             char* productName, char* deviceName, uint16_t deviceNameSize) {
+    return run(
+        "IFdGetESNAndProdName", true, address,
+        [&](bool) {
+            return sim().getESNAndProdName(address, serial, productSize, productName, deviceName,
+                                           deviceNameSize);
+        },
+        [&] { return hex(address) + ", " + num(productSize) + ", " + num(deviceNameSize); });
 }
 
 int32_t IFdGetDevType(uint32_t address, uint8_t* type) {
-    return run("IFdGetDevType", true, address, [&](bool) { return sim().getDevType(address, type); }, [&] { return hex(address); });
+    return run(
+        "IFdGetDevType", true, address, [&](bool) { return sim().getDevType(address, type); },
+        [&] { return hex(address); });
 }
 
 int32_t IFdGetVersion(uint32_t address, char* version, uint16_t capacity) {
-    return run("IFdGetVersion", true, address, [&](bool) { return sim().getVersion(address, version, capacity); },
-               [&] { return hex(address) + ", " + num(capacity); });
+    return run(
+        "IFdGetVersion", true, address,
+        [&](bool) { return sim().getVersion(address, version, capacity); },
+        [&] { return hex(address) + ", " + num(capacity); });
 }
 
 int32_t IFdVerifyAdminPin(const char* pin, uint8_t* accepted) {
-    return run("IFdVerifyAdminPin", false, 0, [&](bool) { return sim().verifyAdminPin(pin, accepted); },
-               [] { return std::string("\"<masked>\""); });
+    return run(
+        "IFdVerifyAdminPin", false, 0, [&](bool) { return sim().verifyAdminPin(pin, accepted); },
+        [] { return std::string("\"<masked>\""); });
 }
 
 // ---- books
 
 int32_t IFbMarkInUse(uint32_t address, uint8_t inUse) {
-    return run("IFbMarkInUse", true, address, [&](bool) { return sim().markInUse(address, inUse); },
-               [&] { return hex(address) + ", " + num(inUse); });
+    return run(
+        "IFbMarkInUse", true, address, [&](bool) { return sim().markInUse(address, inUse); },
+        [&] { return hex(address) + ", " + num(inUse); });
 }
 
 int32_t IFbJBNVEnableUpdates(uint32_t address, uint16_t mode) {
-    return run("IFbJBNVEnableUpdates", true, address, [&](bool) { return sim().nvEnableUpdates(address, mode); },
-               [&] { return hex(address) + ", " + num(mode); });
+    return run(
+        "IFbJBNVEnableUpdates", true, address,
+        [&](bool) { return sim().nvEnableUpdates(address, mode); },
+        [&] { return hex(address) + ", " + num(mode); });
 }
 
-int32_t IFbGetLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t count, char* text,
-                       uint16_t capacity) {
-    return run("IFbGetLlFNData", true, address,
-               [&](bool) { return sim().getLlFNData(address, instance, field, count, text, capacity); },
-               [&] { return hex(address) + ", " + num(instance) + ", " + num(field) + ", " + num(count) + ", " + num(capacity); });
+int32_t IFbGetLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t count,
+                       char* text, uint16_t capacity) {
+    return run(
+        "IFbGetLlFNData", true, address,
+        [&](bool) { return sim().getLlFNData(address, instance, field, count, text, capacity); },
+        [&] {
+            return hex(address) + ", " + num(instance) + ", " + num(field) + ", " + num(count) +
+                   ", " + num(capacity);
+        });
 }
 
 int32_t IFbSetLlFNData(uint32_t address, uint16_t instance, uint16_t field, const char* text) {
-    return run("IFbSetLlFNData", true, address, [&](bool) { return sim().setLlFNData(address, instance, field, text); },
-               [&] { return hex(address) + ", " + num(instance) + ", " + num(field) + ", " + secret(address, instance, text); });
+    return run(
+        "IFbSetLlFNData", true, address,
+        [&](bool) { return sim().setLlFNData(address, instance, field, text); },
+        [&] {
+            return hex(address) + ", " + num(instance) + ", " + num(field) + ", " +
+                   secret(address, instance, text);
+        });
 }
 
-int32_t IFbDelLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t first, uint16_t count) {
-    return run("IFbDelLlFNData", true, address,
-               [&](bool) { return sim().delLlFNData(address, instance, field, first, count); },
-               [&] { return hex(address) + ", " + num(instance) + ", " + num(field) + ", " + num(first) + ", " + num(count); });
+int32_t IFbDelLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t first,
+                       uint16_t count) {
+    return run(
+        "IFbDelLlFNData", true, address,
+        [&](bool) { return sim().delLlFNData(address, instance, field, first, count); },
+        [&] {
+            return hex(address) + ", " + num(instance) + ", " + num(field) + ", " + num(first) +
+                   ", " + num(count);
+        });
 }
 
-int32_t IFbGetFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t size, char* text) {
-    return run("IFbGetFNData", true, address, [&](bool) { return sim().getFNData(address, instance, field, size, text); },
-               [&] { return hex(address) + ", " + num(instance) + ", " + num(field) + ", " + num(size); });
+int32_t IFbGetFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t size,
+                     char* text) {
+    return run(
+        "IFbGetFNData", true, address,
+        [&](bool) { return sim().getFNData(address, instance, field, size, text); },
+        [&] { return hex(address) + ", " + num(instance) + ", " + num(field) + ", " + num(size); });
 }
 
 int32_t IFbGetAccInst(uint32_t address, uint16_t instance, uint16_t* access) {
-    return run("IFbGetAccInst", true, address, [&](bool) { return sim().getAccInst(address, instance, access); },
-               [&] { return hex(address) + ", " + num(instance); });
+    return run(
+        "IFbGetAccInst", true, address,
+        [&](bool) { return sim().getAccInst(address, instance, access); },
+        [&] { return hex(address) + ", " + num(instance); });
 }
 
-int32_t IFbGetBkInstData(uint32_t address, uint16_t instance, char* record, uint16_t* access, uint16_t size) {
-    return run("IFbGetBkInstData", true, address,
-               [&](bool) { return sim().getBkInstData(address, instance, record, access, size); },
-               [&] { return hex(address) + ", " + num(instance) + ", " + num(size); });
+int32_t IFbGetBkInstData(uint32_t address, uint16_t instance, char* record, uint16_t* access,
+                         uint16_t size) {
+    return run(
+        "IFbGetBkInstData", true, address,
+        [&](bool) { return sim().getBkInstData(address, instance, record, access, size); },
+        [&] { return hex(address) + ", " + num(instance) + ", " + num(size); });
 }
 
-int32_t IFbGetBkInstNums(uint32_t address, uint16_t* count, uint16_t* instances, uint16_t capacity) {
-    return run("IFbGetBkInstNums", true, address,
-               [&](bool) { return sim().getBkInstNums(address, count, instances, capacity); },
-               [&] { return hex(address) + ", " + num(capacity); });
+int32_t IFbGetBkInstNums(uint32_t address, uint16_t* count, uint16_t* instances,
+                         uint16_t capacity) {
+    return run(
+        "IFbGetBkInstNums", true, address,
+        [&](bool) { return sim().getBkInstNums(address, count, instances, capacity); },
+        [&] { return hex(address) + ", " + num(capacity); });
 }
 
 int32_t IFbGetAccBk(uint32_t address, uint16_t* access) {
-    return run("IFbGetAccBk", true, address, [&](bool) { return sim().getAccBk(address, access); }, [&] { return hex(address); });
+    return run(
+        "IFbGetAccBk", true, address, [&](bool) { return sim().getAccBk(address, access); },
+        [&] { return hex(address); });
 }
 
 int32_t IFbGetAccField(uint32_t address, uint16_t instance, uint16_t field, uint16_t* access) {
-    return run("IFbGetAccField", true, address, [&](bool) { return sim().getAccField(address, instance, field, access); },
-               [&] { return hex(address) + ", " + num(instance) + ", " + num(field); });
+    return run(
+        "IFbGetAccField", true, address,
+        [&](bool) { return sim().getAccField(address, instance, field, access); },
+        [&] { return hex(address) + ", " + num(instance) + ", " + num(field); });
 }
 
 int32_t IFbCreateInstance(uint32_t address, uint16_t instance, uint16_t size, const uint8_t* data) {
-    return run("IFbCreateInstance", true, address, [&](bool) { return sim().createInstance(address, instance, size, data); },
-               [&] { return hex(address) + ", " + num(instance) + ", " + num(size) + ", " + bytesArg(data, size); });
+    return run(
+        "IFbCreateInstance", true, address,
+        [&](bool) { return sim().createInstance(address, instance, size, data); },
+        [&] {
+            return hex(address) + ", " + num(instance) + ", " + num(size) + ", " +
+                   bytesArg(data, size);
+        });
 }
 
-int32_t IFbSetOneBkItemData(uint32_t address, uint16_t instance, uint16_t field, uint8_t flag, const char* value,
-                            uint16_t access) {
-    return run("IFbSetOneBkItemData", true, address,
-               [&](bool) { return sim().setOneBkItemData(address, instance, field, flag, value, access); },
-               [&] {
-                   return hex(address) + ", " + num(instance) + ", " + num(field) + ", " + num(flag) + ", " +
-                          secret(address, instance, value) + ", " + num(access);
-               });
+int32_t IFbSetOneBkItemData(uint32_t address, uint16_t instance, uint16_t field, uint8_t flag,
+                            const char* value, uint16_t access) {
+    return run(
+        "IFbSetOneBkItemData", true, address,
+        [&](bool) { return sim().setOneBkItemData(address, instance, field, flag, value, access); },
+        [&] {
+            return hex(address) + ", " + num(instance) + ", " + num(field) + ", " + num(flag) +
+                   ", " + secret(address, instance, value) + ", " + num(access);
+        });
 }
 
 int32_t IFbSetAccInst(uint32_t address, uint16_t instance, uint16_t access) {
-    return run("IFbSetAccInst", true, address, [&](bool) { return sim().setAccInst(address, instance, access); },
-               [&] { return hex(address) + ", " + num(instance) + ", " + num(access); });
+    return run(
+        "IFbSetAccInst", true, address,
+        [&](bool) { return sim().setAccInst(address, instance, access); },
+        [&] { return hex(address) + ", " + num(instance) + ", " + num(access); });
 }
 
-int32_t IFbSetBkInstData(uint32_t address, uint16_t instance, uint8_t create, const char* record, uint16_t access) {
-    return run("IFbSetBkInstData", true, address,
-               [&](bool) { return sim().setBkInstData(address, instance, create, record, access); },
-               [&] {
-                   return hex(address) + ", " + num(instance) + ", " + num(create) + ", " + secret(address, instance, record) +
-                          ", " + num(access);
-               });
+int32_t IFbSetBkInstData(uint32_t address, uint16_t instance, uint8_t create, const char* record,
+                         uint16_t access) {
+    return run(
+        "IFbSetBkInstData", true, address,
+        [&](bool) { return sim().setBkInstData(address, instance, create, record, access); },
+        [&] {
+            return hex(address) + ", " + num(instance) + ", " + num(create) + ", " +
+                   secret(address, instance, record) + ", " + num(access);
+        });
 }
 
 int32_t IFbSetAccBk(uint32_t address, uint16_t access) {
-    return run("IFbSetAccBk", true, address, [&](bool) { return sim().setAccBk(address, access); },
-               [&] { return hex(address) + ", " + num(access); });
+    return run(
+        "IFbSetAccBk", true, address, [&](bool) { return sim().setAccBk(address, access); },
+        [&] { return hex(address) + ", " + num(access); });
 }
 
 int32_t IFbSetAccField(uint32_t address, uint16_t instance, uint16_t field, uint16_t access) {
-    return run("IFbSetAccField", true, address, [&](bool) { return sim().setAccField(address, instance, field, access); },
-               [&] { return hex(address) + ", " + num(instance) + ", " + num(field) + ", " + num(access); });
+    return run(
+        "IFbSetAccField", true, address,
+        [&](bool) { return sim().setAccField(address, instance, field, access); },
+        [&] {
+            return hex(address) + ", " + num(instance) + ", " + num(field) + ", " + num(access);
+        });
 }
 
 int32_t IFbDeleteBk(uint32_t address) {
-    return run("IFbDeleteBk", true, address, [&](bool) { return sim().deleteBk(address); }, [&] { return hex(address); });
+    return run(
+        "IFbDeleteBk", true, address, [&](bool) { return sim().deleteBk(address); },
+        [&] { return hex(address); });
 }
 
 int32_t IFbGetCKActnsData(uint32_t address, uint16_t size, uint8_t* buffer) {
-    return run("IFbGetCKActnsData", true, address, [&](bool) { return sim().getCKActnsData(address, size, buffer); },
-               [&] { return hex(address) + ", " + num(size); });
+    return run(
+        "IFbGetCKActnsData", true, address,
+        [&](bool) { return sim().getCKActnsData(address, size, buffer); },
+        [&] { return hex(address) + ", " + num(size); });
 }
 
 int32_t IFbDeleteCKActns(uint32_t address) {
-    return run("IFbDeleteCKActns", true, address, [&](bool) { return sim().deleteCKActns(address); }, [&] { return hex(address); });
+    return run(
+        "IFbDeleteCKActns", true, address, [&](bool) { return sim().deleteCKActns(address); },
+        [&] { return hex(address); });
 }
 
 int32_t IFbCrCKActn(uint32_t address, const uint8_t* actions) {
-    return run("IFbCrCKActn", true, address, [&](bool) { return sim().crCKActn(address, actions); },
-               [&] { return hex(address) + ", " + bytesArg(actions, actions ? actions[0] + 1 : 0); });
+    return run(
+        "IFbCrCKActn", true, address, [&](bool) { return sim().crCKActn(address, actions); },
+        [&] { return hex(address) + ", " + bytesArg(actions, actions ? actions[0] + 1 : 0); });
 }
 
 // ---- firmware upgrade
 
 int32_t IFfSwitchPXBDeviceFrwrdrMd(uint32_t address) {
-    return run("IFfSwitchPXBDeviceFrwrdrMd", true, address, [&](bool) { return sim().switchForwarder(address); },
-               [&] { return hex(address); });
+    return run(
+        "IFfSwitchPXBDeviceFrwrdrMd", true, address,
+        [&](bool) { return sim().switchForwarder(address); }, [&] { return hex(address); });
 }
 
 int32_t IFfSwitchDevIntoUpgrdMode(uint32_t address) {
-    return run("IFfSwitchDevIntoUpgrdMode", true, address, [&](bool) { return sim().switchIntoUpgrade(address); },
-               [&] { return hex(address); });
+    return run(
+        "IFfSwitchDevIntoUpgrdMode", true, address,
+        [&](bool) { return sim().switchIntoUpgrade(address); }, [&] { return hex(address); });
 }
 
 int32_t IFfShutUpHandset(void) {
-    return run("IFfShutUpHandset", false, 0, [&](bool) { return sim().shutUpHandset(); }, [] { return std::string(); });
+    return run(
+        "IFfShutUpHandset", false, 0, [&](bool) { return sim().shutUpHandset(); },
+        [] { return std::string(); });
 }
 
 int32_t IFfQueryPerfFreq(void) {
-    return run("IFfQueryPerfFreq", false, 0, [&](bool) { return static_cast<int32_t>(KLV_OK); }, [] { return std::string(); });
+    return run(
+        "IFfQueryPerfFreq", false, 0, [&](bool) { return static_cast<int32_t>(KLV_OK); },
+        [] { return std::string(); });
 }
 
-int32_t IFfSendUpgrdData(uint8_t startMarker, const uint8_t* data, uint8_t endMarker, int32_t length, int32_t pacing) {
-    return run("IFfSendUpgrdData", false, 0,
-               [&](bool) { return sim().sendUpgradeData(startMarker, data, endMarker, length, pacing); },
-               [&] { return num(startMarker) + ", " + bytesArg(data, length) + ", " + num(endMarker) + ", " + num(length) + ", " + num(pacing); });
+int32_t IFfSendUpgrdData(uint8_t startMarker, const uint8_t* data, uint8_t endMarker,
+                         int32_t length, int32_t pacing) {
+    return run(
+        "IFfSendUpgrdData", false, 0,
+        [&](bool) { return sim().sendUpgradeData(startMarker, data, endMarker, length, pacing); },
+        [&] {
+            return num(startMarker) + ", " + bytesArg(data, length) + ", " + num(endMarker) + ", " +
+                   num(length) + ", " + num(pacing);
+        });
 }
 
 int32_t IFfGetUpgrdCmndACK(void) {
-    return run("IFfGetUpgrdCmndACK", false, 0, [&](bool) { return sim().getUpgradeAck(); }, [] { return std::string(); });
+    return run(
+        "IFfGetUpgrdCmndACK", false, 0, [&](bool) { return sim().getUpgradeAck(); },
+        [] { return std::string(); });
 }
 
 // ---- checksums
 
 int32_t RScEMcsCrc32(uint8_t value, uint32_t* crc) {
-    return run("RScEMcsCrc32", false, 0,
-               [&](bool corrupt) {
-                   if (!crc) return static_cast<int32_t>(KLV_BAD_ARGUMENT);
-                   *crc = crc32Step(*crc, value) ^ (corrupt ? 1u : 0u);
-                   return static_cast<int32_t>(KLV_OK);
-               },
-               [&] { return num(value); });
+    return run(
+        "RScEMcsCrc32", false, 0,
+        [&](bool corrupt) {
+            if (!crc) return static_cast<int32_t>(KLV_BAD_ARGUMENT);
+            *crc = crc32Step(*crc, value) ^ (corrupt ? 1u : 0u);
+            return static_cast<int32_t>(KLV_OK);
+        },
+        [&] { return num(value); });
 }
 
 int32_t RScAddByteToCRC16ChkSum(uint8_t value, RScCrc16Rec* record) {
-    return run("RScAddByteToCRC16ChkSum", false, 0,
-               [&](bool corrupt) {
-                   if (!record) return static_cast<int32_t>(KLV_BAD_ARGUMENT);
-                   record->crc = static_cast<uint16_t>(crc16Step(record->crc, value) ^ (corrupt ? 1u : 0u));
-                   return static_cast<int32_t>(KLV_OK);
-               },
-               [&] { return num(value); });
+    return run(
+        "RScAddByteToCRC16ChkSum", false, 0,
+        [&](bool corrupt) {
+            if (!record) return static_cast<int32_t>(KLV_BAD_ARGUMENT);
+            record->crc =
+                static_cast<uint16_t>(crc16Step(record->crc, value) ^ (corrupt ? 1u : 0u));
+            return static_cast<int32_t>(KLV_OK);
+        },
+        [&] { return num(value); });
 }
 
 // ---- maintenance
@@ -418,7 +516,8 @@ int32_t KlvReloadScenario(const char* path) {
     const int32_t status = sim().load(file);
     journal().open();
     if (journal().file) {
-        const std::string line = "KlvReloadScenario(" + quoted(file.toLocal8Bit().constData()) + ") -> " + std::to_string(status) + "\n";
+        const std::string line = "KlvReloadScenario(" + quoted(file.toLocal8Bit().constData()) +
+                                 ") -> " + std::to_string(status) + "\n";
         std::fwrite(line.data(), 1, line.size(), journal().file);
         std::fflush(journal().file);
     }

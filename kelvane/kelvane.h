@@ -33,7 +33,8 @@ extern "C" {
 /* Statuses that callers act on. */
 enum {
     KLV_OK = 0,
-    KLV_SET_OK = 2,             /* IFbSetBkInstData: instance overwritten; IFdVerifyAdminPin: the program checks */
+    KLV_SET_OK =
+        2, /* IFbSetBkInstData: instance overwritten; IFdVerifyAdminPin: the program checks */
     KLV_ACK_REPEAT = 4,         /* IFfGetUpgrdCmndACK: send the block or the upgrade again */
     KLV_NO_FIELD = 8,           /* IFbGetFNData: no such field in the record */
     KLV_TOO_LONG = 17,          /* IFbGetBkInstData: record longer than the buffer */
@@ -82,7 +83,8 @@ KELVANE_API int32_t IFdDeviceLed(uint32_t address);
 KELVANE_API int32_t IFdGetVAF(uint32_t address, int32_t option, uint8_t* value);
 /* serial: 8 bytes. */
 KELVANE_API int32_t IFdGetESNAndProdName(uint32_t address, uint8_t* serial, uint16_t productSize,
-                                         char* productName, char* deviceName, uint16_t deviceNameSize);
+                                         char* productName, char* deviceName,
+                                         uint16_t deviceNameSize);
 KELVANE_API int32_t IFdGetDevType(uint32_t address, uint8_t* type);
 /* capacity: bytes of version. */
 KELVANE_API int32_t IFdGetVersion(uint32_t address, char* version, uint16_t capacity);
@@ -93,29 +95,33 @@ KELVANE_API int32_t IFdVerifyAdminPin(const char* pin, uint8_t* accepted);
 KELVANE_API int32_t IFbMarkInUse(uint32_t address, uint8_t inUse);
 KELVANE_API int32_t IFbJBNVEnableUpdates(uint32_t address, uint16_t mode);
 /* capacity: bytes of text. */
-KELVANE_API int32_t IFbGetLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t count,
-                                   char* text, uint16_t capacity);
-KELVANE_API int32_t IFbSetLlFNData(uint32_t address, uint16_t instance, uint16_t field, const char* text);
-KELVANE_API int32_t IFbDelLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t first,
-                                   uint16_t count);
+KELVANE_API int32_t IFbGetLlFNData(uint32_t address, uint16_t instance, uint16_t field,
+                                   uint16_t count, char* text, uint16_t capacity);
+KELVANE_API int32_t IFbSetLlFNData(uint32_t address, uint16_t instance, uint16_t field,
+                                   const char* text);
+KELVANE_API int32_t IFbDelLlFNData(uint32_t address, uint16_t instance, uint16_t field,
+                                   uint16_t first, uint16_t count);
 KELVANE_API int32_t IFbGetFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t size,
                                  char* text);
 KELVANE_API int32_t IFbGetAccInst(uint32_t address, uint16_t instance, uint16_t* access);
-KELVANE_API int32_t IFbGetBkInstData(uint32_t address, uint16_t instance, char* record, uint16_t* access,
-                                     uint16_t size);
+KELVANE_API int32_t IFbGetBkInstData(uint32_t address, uint16_t instance, char* record,
+                                     uint16_t* access, uint16_t size);
 /* capacity: entries of instances. */
 KELVANE_API int32_t IFbGetBkInstNums(uint32_t address, uint16_t* count, uint16_t* instances,
                                      uint16_t capacity);
 KELVANE_API int32_t IFbGetAccBk(uint32_t address, uint16_t* access);
-KELVANE_API int32_t IFbGetAccField(uint32_t address, uint16_t instance, uint16_t field, uint16_t* access);
-KELVANE_API int32_t IFbCreateInstance(uint32_t address, uint16_t instance, uint16_t size, const uint8_t* data);
-KELVANE_API int32_t IFbSetOneBkItemData(uint32_t address, uint16_t instance, uint16_t field, uint8_t flag,
-                                        const char* value, uint16_t access);
+KELVANE_API int32_t IFbGetAccField(uint32_t address, uint16_t instance, uint16_t field,
+                                   uint16_t* access);
+KELVANE_API int32_t IFbCreateInstance(uint32_t address, uint16_t instance, uint16_t size,
+                                      const uint8_t* data);
+KELVANE_API int32_t IFbSetOneBkItemData(uint32_t address, uint16_t instance, uint16_t field,
+                                        uint8_t flag, const char* value, uint16_t access);
 KELVANE_API int32_t IFbSetAccInst(uint32_t address, uint16_t instance, uint16_t access);
-KELVANE_API int32_t IFbSetBkInstData(uint32_t address, uint16_t instance, uint8_t create, const char* record,
-                                     uint16_t access);
+KELVANE_API int32_t IFbSetBkInstData(uint32_t address, uint16_t instance, uint8_t create,
+                                     const char* record, uint16_t access);
 KELVANE_API int32_t IFbSetAccBk(uint32_t address, uint16_t access);
-KELVANE_API int32_t IFbSetAccField(uint32_t address, uint16_t instance, uint16_t field, uint16_t access);
+KELVANE_API int32_t IFbSetAccField(uint32_t address, uint16_t instance, uint16_t field,
+                                   uint16_t access);
 KELVANE_API int32_t IFbDeleteBk(uint32_t address);
 /* The action buffer: records of a length byte n and n bytes (key id in 7-bit groups, then
  * the action bytes), ended by a length byte 0. */
@@ -129,8 +135,8 @@ KELVANE_API int32_t IFfSwitchPXBDeviceFrwrdrMd(uint32_t address);
 KELVANE_API int32_t IFfSwitchDevIntoUpgrdMode(uint32_t address);
 KELVANE_API int32_t IFfShutUpHandset(void);
 KELVANE_API int32_t IFfQueryPerfFreq(void);
-KELVANE_API int32_t IFfSendUpgrdData(uint8_t startMarker, const uint8_t* data, uint8_t endMarker, int32_t length,
-                                     int32_t pacing);
+KELVANE_API int32_t IFfSendUpgrdData(uint8_t startMarker, const uint8_t* data, uint8_t endMarker,
+                                     int32_t length, int32_t pacing);
 KELVANE_API int32_t IFfGetUpgrdCmndACK(void);
 
 /* ---- checksums ---- */

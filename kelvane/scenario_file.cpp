@@ -20,7 +20,8 @@ uint32_t toAddress(const QJsonValue& v, bool* ok = nullptr) {
     uint32_t a = 0;
     if (v.isString()) {
         QString t = v.toString().trimmed();
-        a = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toUInt(&good, 16) : t.toUInt(&good, 0);
+        a = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toUInt(&good, 16)
+                                                                   : t.toUInt(&good, 0);
     } else if (v.isDouble()) {
         a = static_cast<uint32_t>(v.toDouble());
     } else {
@@ -30,35 +31,61 @@ uint32_t toAddress(const QJsonValue& v, bool* ok = nullptr) {
     return a;
 }
 
-QString hexAddress(uint32_t a) { return QStringLiteral("0x%1").arg(a, 8, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x")); }
+QString hexAddress(uint32_t a) {
+    return QStringLiteral("0x%1")
+        .arg(a, 8, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace(QLatin1String("0X"), QLatin1String("0x"));
+}
 
 // Device texts are stored one character per byte (U+0000 to U+00FF).
-Bytes toBytes(const QJsonValue& v) { return v.toString().toLatin1().toStdString(); }
-QJsonValue fromBytes(const Bytes& b) { return QString::fromLatin1(b.data(), static_cast<int>(b.size())); }
+Bytes toBytes(const QJsonValue& v) {
+    return v.toString().toLatin1().toStdString();
+}
+QJsonValue fromBytes(const Bytes& b) {
+    return QString::fromLatin1(b.data(), static_cast<int>(b.size()));
+}
 
-Bytes fromHex(const QJsonValue& v) { return QByteArray::fromHex(v.toString().toLatin1()).toStdString(); }
-QJsonValue toHex(const Bytes& b) { return QString::fromLatin1(QByteArray(b.data(), static_cast<int>(b.size())).toHex()); }
+Bytes fromHex(const QJsonValue& v) {
+    return QByteArray::fromHex(v.toString().toLatin1()).toStdString();
+}
+QJsonValue toHex(const Bytes& b) {
+    return QString::fromLatin1(QByteArray(b.data(), static_cast<int>(b.size())).toHex());
+}
 
 int defaultMaxFields(int book) {
     switch (book) {
-    case 8: return 4;
-    case 9: return 5;
-    case 10: return 9;
-    case 17: return 5;
-    case 26: return 6;
-    case 28: return 4;
-    case 30: return 0;
-    case 34: return 11;
-    default: return 12;
+        case 8:
+            return 4;
+        case 9:
+            return 5;
+        case 10:
+            return 9;
+        case 17:
+            return 5;
+        case 26:
+            return 6;
+        case 28:
+            return 4;
+        case 30:
+            return 0;
+        case 34:
+            return 11;
+        default:
+            return 12;
     }
 }
 
 std::set<int> defaultLooseLeaf(int book) {
     switch (book) {
-    case 10: return {9};
-    case 17: return {2};
-    case 34: return {4};
-    default: return {};
+        case 10:
+            return {9};
+        case 17:
+            return {2};
+        case 34:
+            return {4};
+        default:
+            return {};
     }
 }
 
@@ -71,16 +98,19 @@ Book readBook(const QJsonObject& o) {
     b.looseLeafFields = defaultLooseLeaf(b.id);
     if (o.contains(QLatin1String("looseLeafFields"))) {
         b.looseLeafFields.clear();
-        for (const QJsonValue& f : o.value(QLatin1String("looseLeafFields")).toArray()) b.looseLeafFields.insert(f.toInt());
+        for (const QJsonValue& f : o.value(QLatin1String("looseLeafFields")).toArray())
+            b.looseLeafFields.insert(f.toInt());
     }
     for (const QJsonValue& iv : o.value(QLatin1String("instances")).toArray()) {
         const QJsonObject io = iv.toObject();
         Instance inst;
         inst.access = static_cast<uint16_t>(io.value(QLatin1String("access")).toInt());
         inst.locked = io.value(QLatin1String("locked")).toBool();
-        for (const QJsonValue& f : io.value(QLatin1String("fields")).toArray()) inst.fields.push_back(toBytes(f));
+        for (const QJsonValue& f : io.value(QLatin1String("fields")).toArray())
+            inst.fields.push_back(toBytes(f));
         const QJsonObject fa = io.value(QLatin1String("fieldAccess")).toObject();
-        for (auto it = fa.begin(); it != fa.end(); ++it) inst.fieldAccess[it.key().toInt()] = static_cast<uint16_t>(it.value().toInt());
+        for (auto it = fa.begin(); it != fa.end(); ++it)
+            inst.fieldAccess[it.key().toInt()] = static_cast<uint16_t>(it.value().toInt());
         const QJsonObject ll = io.value(QLatin1String("looseLeaf")).toObject();
         for (auto it = ll.begin(); it != ll.end(); ++it) {
             std::vector<Bytes>& entries = inst.looseLeaf[it.key().toInt()];
@@ -134,8 +164,10 @@ QJsonObject writeBook(const Book& b) {
 FaultRule readFault(const QJsonObject& o) {
     FaultRule r;
     r.call = o.value(QLatin1String("call")).toString(QStringLiteral("*"));
-    if (o.contains(QLatin1String("address"))) r.address = toAddress(o.value(QLatin1String("address")), &r.hasAddress);
-    if (o.contains(QLatin1String("base"))) r.base = toAddress(o.value(QLatin1String("base")), &r.hasBase) & kBaseMask;
+    if (o.contains(QLatin1String("address")))
+        r.address = toAddress(o.value(QLatin1String("address")), &r.hasAddress);
+    if (o.contains(QLatin1String("base")))
+        r.base = toAddress(o.value(QLatin1String("base")), &r.hasBase) & kBaseMask;
     r.after = o.value(QLatin1String("after")).toInt(0);
     r.times = o.value(QLatin1String("times")).toInt(-1);
     if (o.contains(QLatin1String("status"))) {
@@ -165,7 +197,8 @@ int32_t Simulator::load(const QString& path) {
     const QJsonObject link = root.value(QLatin1String("link")).toObject();
     radioPort_ = link.value(QLatin1String("port")).toInt(0);
     portCount_ = link.value(QLatin1String("ports")).toInt(4);
-    for (const QJsonValue& p : link.value(QLatin1String("busyPorts")).toArray()) busyPorts_.insert(p.toInt());
+    for (const QJsonValue& p : link.value(QLatin1String("busyPorts")).toArray())
+        busyPorts_.insert(p.toInt());
     hcb_ = link.value(QLatin1String("handset")).toBool(true);
     jbAnswers_ = link.value(QLatin1String("junctionBoxAnswers")).toBool(true);
 
@@ -199,7 +232,8 @@ int32_t Simulator::load(const QString& path) {
         if (d.local) d.base = kLocalBase;
         d.present = o.value(QLatin1String("present")).toBool(true);
         d.upgradeMode = o.value(QLatin1String("upgradeMode")).toBool(false);
-        for (const QJsonValue& v : o.value(QLatin1String("vaf")).toArray()) d.vaf.push_back(static_cast<uint8_t>(v.toInt()));
+        for (const QJsonValue& v : o.value(QLatin1String("vaf")).toArray())
+            d.vaf.push_back(static_cast<uint8_t>(v.toInt()));
         d.ckActions = fromHex(o.value(QLatin1String("ckActions")));
         d.hasBooks = o.contains(QLatin1String("books"));
         for (const QJsonValue& bv : o.value(QLatin1String("books")).toArray()) {
@@ -212,7 +246,8 @@ int32_t Simulator::load(const QString& path) {
         if (!d.hasBooks) seedDevice(d);
 
     const QJsonObject store = root.value(QLatin1String("store3g")).toObject();
-    for (auto it = store.begin(); it != store.end(); ++it) store3G_[it.key().toLatin1().toStdString()] = fromHex(it.value());
+    for (auto it = store.begin(); it != store.end(); ++it)
+        store3G_[it.key().toLatin1().toStdString()] = fromHex(it.value());
 
     faultsJson_ = root.value(QLatin1String("faults")).toArray();
     for (const QJsonValue& f : faultsJson_) faults_.push_back(readFault(f.toObject()));
@@ -247,12 +282,15 @@ int32_t Simulator::save() {
 
     QJsonObject upgrade;
     upgrade.insert(QLatin1String("ackDelayPolls"), ackDelayPolls_);
-    if (!versionAfterUpgrade_.isEmpty()) upgrade.insert(QLatin1String("versionAfter"), versionAfterUpgrade_);
+    if (!versionAfterUpgrade_.isEmpty())
+        upgrade.insert(QLatin1String("versionAfter"), versionAfterUpgrade_);
     root.insert(QLatin1String("upgrade"), upgrade);
 
     if (!templatesPath_.isEmpty()) {
         const QString dir = QFileInfo(path_).absolutePath();
-        const QString rel = templatesPath_.startsWith(dir + QLatin1Char('/')) ? templatesPath_.mid(dir.size() + 1) : templatesPath_;
+        const QString rel = templatesPath_.startsWith(dir + QLatin1Char('/'))
+                                ? templatesPath_.mid(dir.size() + 1)
+                                : templatesPath_;
         root.insert(QLatin1String("templates"), rel);
     }
 
@@ -282,7 +320,9 @@ int32_t Simulator::save() {
 
     if (!store3G_.empty()) {
         QJsonObject store;
-        for (const auto& [name, text] : store3G_) store.insert(QString::fromLatin1(name.data(), static_cast<int>(name.size())), toHex(text));
+        for (const auto& [name, text] : store3G_)
+            store.insert(QString::fromLatin1(name.data(), static_cast<int>(name.size())),
+                         toHex(text));
         root.insert(QLatin1String("store3g"), store);
     }
     if (!faultsJson_.isEmpty()) root.insert(QLatin1String("faults"), faultsJson_);

@@ -32,13 +32,16 @@ std::vector<Row> readTable(sqlite3* db, const char* table) {
     std::vector<Row> rows;
     if (!db) return rows;
     std::string quoted = "\"";
-    for (const char* p = table; *p; ++p) quoted += (*p == '"') ? std::string("\"\"") : std::string(1, *p);
+    for (const char* p = table; *p; ++p)
+        quoted += (*p == '"') ? std::string("\"\"") : std::string(1, *p);
     quoted += "\"";
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, ("SELECT * FROM " + quoted + " ORDER BY \"_seq\"").c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, ("SELECT * FROM " + quoted + " ORDER BY \"_seq\"").c_str(), -1, &st,
+                           nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         st = nullptr;
-        if (sqlite3_prepare_v2(db, ("SELECT * FROM " + quoted).c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, ("SELECT * FROM " + quoted).c_str(), -1, &st, nullptr) !=
+            SQLITE_OK) {
             sqlite3_finalize(st);
             return rows;
         }
@@ -69,7 +72,8 @@ std::vector<std::string> tableColumns(sqlite3* db, const char* table) {
     sqlite3_stmt* st = nullptr;
     const std::string sql = std::string("SELECT * FROM \"") + table + "\" LIMIT 0";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
-        for (int c = 0; c < sqlite3_column_count(st); ++c) names.emplace_back(sqlite3_column_name(st, c));
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            names.emplace_back(sqlite3_column_name(st, c));
     sqlite3_finalize(st);
     return names;
 }
@@ -93,7 +97,9 @@ long number(const Row& r, const char* column, long fallback = 0) {
 }
 
 bool sameText(const Bytes& a, const char* b) {
-    return QString::fromLatin1(a.data(), static_cast<int>(a.size())).trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    return QString::fromLatin1(a.data(), static_cast<int>(a.size()))
+               .trimmed()
+               .compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
 // Rows of a list template that belong to the radio type's default set.
@@ -102,7 +108,9 @@ std::vector<Row> defaultRows(const std::vector<Row>& rows, const QString& radioT
     for (const Row& r : rows) {
         if (has(r, "DEV_PROFILE_ID") && number(r, "DEV_PROFILE_ID", -1) != 0) continue;
         any.push_back(r);
-        if (!radioType.isEmpty() && sameText(text(r, "RADIO_TYPE"), radioType.toLatin1().constData())) own.push_back(r);
+        if (!radioType.isEmpty() &&
+            sameText(text(r, "RADIO_TYPE"), radioType.toLatin1().constData()))
+            own.push_back(r);
     }
     return own.empty() ? any : own;
 }
@@ -130,12 +138,14 @@ void Simulator::seedDevice(Device& device) {
     if (dbPath.isEmpty()) dbPath = libraryFolder() + QStringLiteral("/Data/templates.db");
     sqlite3* db = nullptr;
     if (!QFileInfo::exists(dbPath) ||
-        sqlite3_open_v2(QFileInfo(dbPath).absoluteFilePath().toLocal8Bit().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_open_v2(QFileInfo(dbPath).absoluteFilePath().toLocal8Bit().constData(), &db,
+                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         db = nullptr;
     }
 
-    const bool singleBox = device.type == 6 || device.type == 10 || device.type == 12 || device.type == 13 || device.type == 14;
+    const bool singleBox = device.type == 6 || device.type == 10 || device.type == 12 ||
+                           device.type == 13 || device.type == 14;
     const bool rf = device.type == 1 || singleBox;
     const bool jb = device.type == 2 || singleBox;
     std::vector<ControlBook> controls;
@@ -170,25 +180,30 @@ void Simulator::seedDevice(Device& device) {
 
     // Control List items.
     const std::vector<Row> definitions = readTable(db, "CtrDfn00.db");
-    const std::vector<Row> defaults = defaultsTable_.isEmpty() ? std::vector<Row>() : readTable(db, defaultsTable_.toLatin1().constData());
+    const std::vector<Row> defaults = defaultsTable_.isEmpty()
+                                          ? std::vector<Row>()
+                                          : readTable(db, defaultsTable_.toLatin1().constData());
     for (const ControlBook& control : controls) {
         Book& book = device.books[control.book];
         for (const Row& def : definitions) {
             const Bytes applies = text(def, "APPLIES_TO_DEV");
-            if (std::none_of(control.deviceTexts.begin(), control.deviceTexts.end(), [&](const char* t) { return sameText(applies, t); }))
+            if (std::none_of(control.deviceTexts.begin(), control.deviceTexts.end(),
+                             [&](const char* t) { return sameText(applies, t); }))
                 continue;
             const long id = number(def, "DFN_ID", -1);
             const long relative = id - control.base;
             if (relative < 1 || relative > 999) continue;
             const Bytes type = text(def, "TYPE_DESCR");
             if (sameText(type, "x")) continue;
-            auto dflt = std::find_if(defaults.begin(), defaults.end(), [&](const Row& r) { return number(r, "ID", -1) == id; });
+            auto dflt = std::find_if(defaults.begin(), defaults.end(),
+                                     [&](const Row& r) { return number(r, "ID", -1) == id; });
             if (dflt == defaults.end()) continue;
             Bytes value = text(*dflt, "DEFAULT_VALUE");
             if (sameText(value, "no limit") || value == "\xA5") {
                 // The device holds the limit text of the item's type.
                 const size_t comma = type.find(',');
-                if (comma != Bytes::npos) value = type.substr(comma + 1, type.find(',', comma + 1) - comma - 1);
+                if (comma != Bytes::npos)
+                    value = type.substr(comma + 1, type.find(',', comma + 1) - comma - 1);
             }
             if (value.compare(0, 3, "...") == 0) value = "\x0C" + value.substr(3);
             const Bytes name = text(def, "DFN_NAME");
@@ -207,7 +222,8 @@ void Simulator::seedDevice(Device& device) {
                 size_t start = 0;
                 for (int line = 1; line <= 2 && start <= value.size(); ++line) {
                     const size_t end = value.find('\x03', start);
-                    inst.fields[static_cast<size_t>(line)] = value.substr(start, end == Bytes::npos ? Bytes::npos : end - start);
+                    inst.fields[static_cast<size_t>(line)] =
+                        value.substr(start, end == Bytes::npos ? Bytes::npos : end - start);
                     if (end == Bytes::npos) break;
                     start = end + 1;
                 }
@@ -263,14 +279,19 @@ void Simulator::seedDevice(Device& device) {
                 for (auto c = first; c != last && c != columns.end(); ++c) {
                     const Bytes name = text(r, c->c_str());
                     if (name.empty()) continue;
-                    auto ck = std::find_if(customKeys.begin(), customKeys.end(), [&](const Row& k) { return text(k, "CUST_KEY_NAME") == name; });
+                    auto ck = std::find_if(customKeys.begin(), customKeys.end(), [&](const Row& k) {
+                        return text(k, "CUST_KEY_NAME") == name;
+                    });
                     if (ck == customKeys.end()) continue;
                     char digits[8];
-                    std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(entries.size() + 1));
-                    entries.push_back(Bytes(digits) + '\x01' + name + '\x01' + text(*ck, "CUST_KEY_ID") + '\x02');
+                    std::snprintf(digits, sizeof digits, "%03d",
+                                  static_cast<int>(entries.size() + 1));
+                    entries.push_back(Bytes(digits) + '\x01' + name + '\x01' +
+                                      text(*ck, "CUST_KEY_ID") + '\x02');
                     usedKeys.insert(name);
                 }
-            inst.fields = {text(r, "KEY_NAME"), Bytes(), text(r, "UPPR_CASE_CHARS"), text(r, "LWR_CASE_CHARS"), text(r, "DIGIT_CHARS")};
+            inst.fields = {text(r, "KEY_NAME"), Bytes(), text(r, "UPPR_CASE_CHARS"),
+                           text(r, "LWR_CASE_CHARS"), text(r, "DIGIT_CHARS")};
             inst.looseLeaf[2] = std::move(entries);
             keys.instances[++n] = std::move(inst);
         }
@@ -288,7 +309,9 @@ void Simulator::seedDevice(Device& device) {
             size_t pos = 0;
             while (pos < blob.size() && blob[pos] != 0) {
                 const size_t len = static_cast<uint8_t>(blob[pos]);
-                if (pos + len + 1 > blob.size() || device.ckActions.size() + len + 1 > kMaxActionBytes) break;
+                if (pos + len + 1 > blob.size() ||
+                    device.ckActions.size() + len + 1 > kMaxActionBytes)
+                    break;
                 device.ckActions += blob.substr(pos, len + 1);
                 pos += len + 1;
             }

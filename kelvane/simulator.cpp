@@ -57,7 +57,9 @@ std::vector<Bytes> split(const Bytes& text, char separator) {
     return parts;
 }
 
-bool isControlBook(int id) { return id >= 20 && id <= 24; }
+bool isControlBook(int id) {
+    return id >= 20 && id <= 24;
+}
 
 // Decodes a 7-bit-group number; 0 bytes used when it runs past the end.
 uint32_t decodeVarLen(const uint8_t* p, size_t n, size_t& used) {
@@ -73,11 +75,15 @@ uint32_t decodeVarLen(const uint8_t* p, size_t n, size_t& used) {
 
 }  // namespace
 
-uint32_t crc32Step(uint32_t crc, uint8_t value) { return crc32Table()[(crc ^ value) & 0xFF] ^ (crc >> 8); }
+uint32_t crc32Step(uint32_t crc, uint8_t value) {
+    return crc32Table()[(crc ^ value) & 0xFF] ^ (crc >> 8);
+}
 
 uint16_t crc16Step(uint16_t crc, uint8_t value) {
     crc ^= static_cast<uint16_t>(value) << 8;
-    for (int k = 0; k < 8; ++k) crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+    for (int k = 0; k < 8; ++k)
+        crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021)
+                             : static_cast<uint16_t>(crc << 1);
     return crc;
 }
 
@@ -159,13 +165,14 @@ int32_t Simulator::resolveBook(uint32_t address, Device*& device, Book*& book, b
     book = &it->second;
     if (forWrite) {
         if (book->locked) return KLV_LOCKED;
-        if (requireLogin_ && adminCheck_ == QLatin1String("device") && !loggedIn_) return KLV_REFUSED;
+        if (requireLogin_ && adminCheck_ == QLatin1String("device") && !loggedIn_)
+            return KLV_REFUSED;
     }
     return KLV_OK;
 }
 
-int32_t Simulator::resolveInstance(uint32_t address, uint16_t instance, Book*& book, Instance*& inst,
-                                   bool forWrite) {
+int32_t Simulator::resolveInstance(uint32_t address, uint16_t instance, Book*& book,
+                                   Instance*& inst, bool forWrite) {
     Device* device = nullptr;
     inst = nullptr;
     if (int32_t s = resolveBook(address, device, book, forWrite)) return s;
@@ -217,7 +224,8 @@ int32_t Simulator::openComPort(int32_t port, int32_t baud) {
     if (port < 0 || port >= portCount_) return KLV_NO_PORT;
     if (busyPorts_.count(port)) return KLV_PORT_BUSY;
     static const int kRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-    if (std::find(std::begin(kRates), std::end(kRates), baud) == std::end(kRates)) return KLV_BAD_ARGUMENT;
+    if (std::find(std::begin(kRates), std::end(kRates), baud) == std::end(kRates))
+        return KLV_BAD_ARGUMENT;
     openPort_ = port;
     return KLV_OK;
 }
@@ -286,7 +294,9 @@ int32_t Simulator::closeConnection() {
     return KLV_OK;
 }
 
-uint16_t Simulator::isConnectedToHCB() const { return (linked_ && hcb_) ? 1 : 0; }
+uint16_t Simulator::isConnectedToHCB() const {
+    return (linked_ && hcb_) ? 1 : 0;
+}
 
 // ---------------------------------------------------------------- device data
 
@@ -333,11 +343,12 @@ int32_t Simulator::getVAF(uint32_t address, int32_t option, uint8_t* value) {
     return KLV_OK;
 }
 
-int32_t Simulator::getESNAndProdName(uint32_t address, uint8_t* serial, uint16_t productSize, char* productName,
-                                     char* deviceName, uint16_t deviceNameSize) {
+int32_t Simulator::getESNAndProdName(uint32_t address, uint8_t* serial, uint16_t productSize,
+                                     char* productName, char* deviceName, uint16_t deviceNameSize) {
     Device* d = nullptr;
     uint32_t object = 0;
-    if (!serial || !productName || !deviceName || productSize == 0 || deviceNameSize == 0) return KLV_BAD_ARGUMENT;
+    if (!serial || !productName || !deviceName || productSize == 0 || deviceNameSize == 0)
+        return KLV_BAD_ARGUMENT;
     if (int32_t s = resolve(address, d, object)) return s;
     if (object != kDeviceObject) return KLV_BAD_OBJECT;
     std::memcpy(serial, d->serial, 8);
@@ -410,8 +421,8 @@ int32_t Simulator::nvEnableUpdates(uint32_t address, uint16_t mode) {
     return KLV_OK;
 }
 
-int32_t Simulator::getLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t count, char* text,
-                               uint16_t capacity) {
+int32_t Simulator::getLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t count,
+                               char* text, uint16_t capacity) {
     Book* book = nullptr;
     Instance* inst = nullptr;
     if (!text) return KLV_BAD_ARGUMENT;
@@ -428,7 +439,8 @@ int32_t Simulator::getLlFNData(uint32_t address, uint16_t instance, uint16_t fie
     return KLV_OK;
 }
 
-int32_t Simulator::setLlFNData(uint32_t address, uint16_t instance, uint16_t field, const char* text) {
+int32_t Simulator::setLlFNData(uint32_t address, uint16_t instance, uint16_t field,
+                               const char* text) {
     Book* book = nullptr;
     Instance* inst = nullptr;
     if (!text) return KLV_BAD_ARGUMENT;
@@ -436,7 +448,8 @@ int32_t Simulator::setLlFNData(uint32_t address, uint16_t instance, uint16_t fie
     if (int32_t s = checkField(*book, field)) return s;
     // A control item turns its value field into a list of entries; other books carry
     // their lists in fixed fields.
-    if (!isLooseLeaf(*book, *inst, field) && !(isControlBook(book->id) && field == 2)) return KLV_BAD_FIELD;
+    if (!isLooseLeaf(*book, *inst, field) && !(isControlBook(book->id) && field == 2))
+        return KLV_BAD_FIELD;
     std::vector<Bytes> entries = split(Bytes(text), '\x03');
     if (!entries.empty() && entries.back().empty()) entries.pop_back();
     std::vector<Bytes>& list = inst->looseLeaf[field];
@@ -448,7 +461,8 @@ int32_t Simulator::setLlFNData(uint32_t address, uint16_t instance, uint16_t fie
             const size_t cut = e.find('\x01');
             const Bytes number = e.substr(0, cut);
             if (!number.empty() && number.size() <= 3 &&
-                std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                std::all_of(number.begin(), number.end(),
+                            [](char c) { return c >= '0' && c <= '9'; })) {
                 char digits[8];
                 std::snprintf(digits, sizeof digits, "%03d", std::atoi(number.c_str()));
                 e = Bytes(digits) + (cut == Bytes::npos ? Bytes() : e.substr(cut));
@@ -460,7 +474,8 @@ int32_t Simulator::setLlFNData(uint32_t address, uint16_t instance, uint16_t fie
     return KLV_OK;
 }
 
-int32_t Simulator::delLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t first, uint16_t count) {
+int32_t Simulator::delLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t first,
+                               uint16_t count) {
     Book* book = nullptr;
     Instance* inst = nullptr;
     if (int32_t s = resolveInstance(address, instance, book, inst, true)) return s;
@@ -470,12 +485,14 @@ int32_t Simulator::delLlFNData(uint32_t address, uint16_t instance, uint16_t fie
     if (first < kFirstLooseLeafEntry || count == 0) return KLV_BAD_ARGUMENT;
     const size_t from = first - kFirstLooseLeafEntry;
     if (from + count > list.size()) return KLV_BAD_ARGUMENT;
-    list.erase(list.begin() + static_cast<long>(from), list.begin() + static_cast<long>(from + count));
+    list.erase(list.begin() + static_cast<long>(from),
+               list.begin() + static_cast<long>(from + count));
     touch();
     return KLV_OK;
 }
 
-int32_t Simulator::getFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t size, char* text) {
+int32_t Simulator::getFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t size,
+                             char* text) {
     Book* book = nullptr;
     Instance* inst = nullptr;
     if (!text || size == 0) return KLV_BAD_ARGUMENT;
@@ -495,8 +512,8 @@ int32_t Simulator::getAccInst(uint32_t address, uint16_t instance, uint16_t* acc
     return KLV_OK;
 }
 
-int32_t Simulator::getBkInstData(uint32_t address, uint16_t instance, char* record, uint16_t* access,
-                                 uint16_t size) {
+int32_t Simulator::getBkInstData(uint32_t address, uint16_t instance, char* record,
+                                 uint16_t* access, uint16_t size) {
     if (!record || !access) return KLV_BAD_ARGUMENT;
     if ((address & kObjectMask) == kStore3GObject) {
         Device* d = nullptr;
@@ -516,7 +533,8 @@ int32_t Simulator::getBkInstData(uint32_t address, uint16_t instance, char* reco
     return KLV_OK;
 }
 
-int32_t Simulator::getBkInstNums(uint32_t address, uint16_t* count, uint16_t* instances, uint16_t capacity) {
+int32_t Simulator::getBkInstNums(uint32_t address, uint16_t* count, uint16_t* instances,
+                                 uint16_t capacity) {
     Device* d = nullptr;
     Book* book = nullptr;
     if (!count || (!instances && capacity)) return KLV_BAD_ARGUMENT;
@@ -537,7 +555,8 @@ int32_t Simulator::getAccBk(uint32_t address, uint16_t* access) {
     return KLV_OK;
 }
 
-int32_t Simulator::getAccField(uint32_t address, uint16_t instance, uint16_t field, uint16_t* access) {
+int32_t Simulator::getAccField(uint32_t address, uint16_t instance, uint16_t field,
+                               uint16_t* access) {
     Book* book = nullptr;
     Instance* inst = nullptr;
     if (!access) return KLV_BAD_ARGUMENT;
@@ -548,7 +567,8 @@ int32_t Simulator::getAccField(uint32_t address, uint16_t instance, uint16_t fie
     return KLV_OK;
 }
 
-int32_t Simulator::createInstance(uint32_t address, uint16_t instance, uint16_t size, const uint8_t* data) {
+int32_t Simulator::createInstance(uint32_t address, uint16_t instance, uint16_t size,
+                                  const uint8_t* data) {
     if (size && !data) return KLV_BAD_ARGUMENT;
     if ((address & kObjectMask) == kStore3GObject) {
         Device* d = nullptr;
@@ -570,8 +590,8 @@ int32_t Simulator::createInstance(uint32_t address, uint16_t instance, uint16_t 
     return KLV_OK;
 }
 
-int32_t Simulator::setOneBkItemData(uint32_t address, uint16_t instance, uint16_t field, uint8_t flag,
-                                    const char* value, uint16_t access) {
+int32_t Simulator::setOneBkItemData(uint32_t address, uint16_t instance, uint16_t field,
+                                    uint8_t flag, const char* value, uint16_t access) {
     Book* book = nullptr;
     Instance* inst = nullptr;
     if (!value) return KLV_BAD_ARGUMENT;
@@ -596,8 +616,8 @@ int32_t Simulator::setAccInst(uint32_t address, uint16_t instance, uint16_t acce
     return KLV_OK;
 }
 
-int32_t Simulator::setBkInstData(uint32_t address, uint16_t instance, uint8_t create, const char* record,
-                                 uint16_t access) {
+int32_t Simulator::setBkInstData(uint32_t address, uint16_t instance, uint8_t create,
+                                 const char* record, uint16_t access) {
     Device* d = nullptr;
     Book* book = nullptr;
     if (!record || create > 1) return KLV_BAD_ARGUMENT;
@@ -638,7 +658,8 @@ int32_t Simulator::setAccBk(uint32_t address, uint16_t access) {
     return KLV_OK;
 }
 
-int32_t Simulator::setAccField(uint32_t address, uint16_t instance, uint16_t field, uint16_t access) {
+int32_t Simulator::setAccField(uint32_t address, uint16_t instance, uint16_t field,
+                               uint16_t access) {
     Book* book = nullptr;
     Instance* inst = nullptr;
     if (int32_t s = resolveInstance(address, instance, book, inst, true)) return s;
@@ -716,60 +737,62 @@ int32_t Simulator::store3GCommand(uint16_t command, uint16_t size, const uint8_t
         return name.substr(0, name.find('\0'));
     };
     switch (command) {
-    case 111: {  // write open
-        if (size != 11 || data[10] != 0) return KLV_BAD_ARGUMENT;  // an open transfer is abandoned
-        Bytes name = nameOf(data + 2, 8);
-        if (name.size() < 2) return KLV_BAD_ARGUMENT;
-        t = Transfer3G();
-        t.mode = Transfer3G::Writing;
-        t.name = name;
-        t.total = (data[0] << 8) | data[1];
-        return KLV_OK;
-    }
-    case 112: {  // one part
-        if (t.mode != Transfer3G::Writing) return KLV_REFUSED;
-        if (size < 3) return KLV_BAD_ARGUMENT;
-        const int n = (data[1] << 8) | data[2];
-        if (n < 1 || n > 101 || size != n + 3) return KLV_BAD_ARGUMENT;
-        if (data[3 + n - 1] != 0) return KLV_BAD_ARGUMENT;  // a part ends with its NUL
-        uint8_t sum = 0;
-        for (int i = 0; i < n; ++i) sum = static_cast<uint8_t>(sum + data[3 + i]);
-        if (sum != data[0]) return KLV_BAD_CHECKSUM;
-        // The last part carries a closing NUL beyond the announced total.
-        if (static_cast<int>(t.data.size()) + n > t.total + 1) return KLV_FULL;
-        t.data.append(reinterpret_cast<const char*>(data + 3), static_cast<size_t>(n));
-        return KLV_OK;
-    }
-    case 113: {  // write close
-        if (t.mode != Transfer3G::Writing || size != 0) return KLV_REFUSED;
-        if (static_cast<int>(t.data.size()) < t.total) {
+        case 111: {  // write open
+            if (size != 11 || data[10] != 0)
+                return KLV_BAD_ARGUMENT;  // an open transfer is abandoned
+            Bytes name = nameOf(data + 2, 8);
+            if (name.size() < 2) return KLV_BAD_ARGUMENT;
             t = Transfer3G();
-            return KLV_REFUSED;  // an incomplete text is not kept
+            t.mode = Transfer3G::Writing;
+            t.name = name;
+            t.total = (data[0] << 8) | data[1];
+            return KLV_OK;
         }
-        t.data.resize(static_cast<size_t>(t.total));
-        store3G_[t.name] = t.data;
-        t = Transfer3G();
-        touch();
-        return KLV_OK;
-    }
-    case 114: {  // read open
-        if (size != 9 || data[8] != 0) return KLV_BAD_ARGUMENT;  // an open transfer is abandoned
-        Bytes name = nameOf(data, 8);
-        if (name.size() < 2) return KLV_BAD_ARGUMENT;
-        t = Transfer3G();
-        t.mode = Transfer3G::Reading;
-        t.name = name;
-        auto it = store3G_.find(name);
-        t.data = it == store3G_.end() ? Bytes() : it->second;  // unknown: an empty text
-        t.total = static_cast<int>(t.data.size());
-        return KLV_OK;
-    }
-    case 116:  // read close
-        if (t.mode != Transfer3G::Reading || size != 0) return KLV_REFUSED;
-        t = Transfer3G();
-        return KLV_OK;
-    default:
-        return KLV_BAD_INSTANCE;
+        case 112: {  // one part
+            if (t.mode != Transfer3G::Writing) return KLV_REFUSED;
+            if (size < 3) return KLV_BAD_ARGUMENT;
+            const int n = (data[1] << 8) | data[2];
+            if (n < 1 || n > 101 || size != n + 3) return KLV_BAD_ARGUMENT;
+            if (data[3 + n - 1] != 0) return KLV_BAD_ARGUMENT;  // a part ends with its NUL
+            uint8_t sum = 0;
+            for (int i = 0; i < n; ++i) sum = static_cast<uint8_t>(sum + data[3 + i]);
+            if (sum != data[0]) return KLV_BAD_CHECKSUM;
+            // The last part carries a closing NUL beyond the announced total.
+            if (static_cast<int>(t.data.size()) + n > t.total + 1) return KLV_FULL;
+            t.data.append(reinterpret_cast<const char*>(data + 3), static_cast<size_t>(n));
+            return KLV_OK;
+        }
+        case 113: {  // write close
+            if (t.mode != Transfer3G::Writing || size != 0) return KLV_REFUSED;
+            if (static_cast<int>(t.data.size()) < t.total) {
+                t = Transfer3G();
+                return KLV_REFUSED;  // an incomplete text is not kept
+            }
+            t.data.resize(static_cast<size_t>(t.total));
+            store3G_[t.name] = t.data;
+            t = Transfer3G();
+            touch();
+            return KLV_OK;
+        }
+        case 114: {  // read open
+            if (size != 9 || data[8] != 0)
+                return KLV_BAD_ARGUMENT;  // an open transfer is abandoned
+            Bytes name = nameOf(data, 8);
+            if (name.size() < 2) return KLV_BAD_ARGUMENT;
+            t = Transfer3G();
+            t.mode = Transfer3G::Reading;
+            t.name = name;
+            auto it = store3G_.find(name);
+            t.data = it == store3G_.end() ? Bytes() : it->second;  // unknown: an empty text
+            t.total = static_cast<int>(t.data.size());
+            return KLV_OK;
+        }
+        case 116:  // read close
+            if (t.mode != Transfer3G::Reading || size != 0) return KLV_REFUSED;
+            t = Transfer3G();
+            return KLV_OK;
+        default:
+            return KLV_BAD_INSTANCE;
     }
 }
 
@@ -839,8 +862,8 @@ void Simulator::finishUpgrade() {
     touch();
 }
 
-int32_t Simulator::sendUpgradeData(uint8_t startMarker, const uint8_t* data, uint8_t endMarker, int32_t length,
-                                   int32_t pacing) {
+int32_t Simulator::sendUpgradeData(uint8_t startMarker, const uint8_t* data, uint8_t endMarker,
+                                   int32_t length, int32_t pacing) {
     if (!linked_) return KLV_NOT_LINKED;
     if (length < 0 || length > 1024 || (length && !data) || pacing < 0) return KLV_BAD_ARGUMENT;
     bool anyUpgrading = false;
@@ -887,21 +910,22 @@ int32_t Simulator::sendUpgradeData(uint8_t startMarker, const uint8_t* data, uin
         return KLV_OK;
     }
     switch (u.expect) {
-    case UpgradeState::Addresses:
-        if (length != 8) return KLV_BAD_ARGUMENT;
-        u.expect = UpgradeState::Data;
-        return KLV_OK;
-    case UpgradeState::Data:
-        if (length == 4 && pacing == 0) {  // the block CRC, most significant byte first
-            const uint32_t sent = (uint32_t(data[0]) << 24) | (uint32_t(data[1]) << 16) | (uint32_t(data[2]) << 8) | data[3];
-            u.crcBad = sent != u.crc;
-            u.expect = UpgradeState::Trailer;
+        case UpgradeState::Addresses:
+            if (length != 8) return KLV_BAD_ARGUMENT;
+            u.expect = UpgradeState::Data;
             return KLV_OK;
-        }
-        for (int i = 0; i < length; ++i) u.crc = crc32Step(u.crc, data[i]);
-        return KLV_OK;
-    default:
-        return KLV_REFUSED;
+        case UpgradeState::Data:
+            if (length == 4 && pacing == 0) {  // the block CRC, most significant byte first
+                const uint32_t sent = (uint32_t(data[0]) << 24) | (uint32_t(data[1]) << 16) |
+                                      (uint32_t(data[2]) << 8) | data[3];
+                u.crcBad = sent != u.crc;
+                u.expect = UpgradeState::Trailer;
+                return KLV_OK;
+            }
+            for (int i = 0; i < length; ++i) u.crc = crc32Step(u.crc, data[i]);
+            return KLV_OK;
+        default:
+            return KLV_REFUSED;
     }
 }
 

@@ -37,9 +37,9 @@ constexpr int kMaxBusDevices = 10;
 struct Instance {
     uint16_t access = 0;
     bool locked = false;
-    std::vector<Bytes> fields;                           // field 1 first
-    std::map<int, uint16_t> fieldAccess;                 // by field number
-    std::map<int, std::vector<Bytes>> looseLeaf;         // entries by field number
+    std::vector<Bytes> fields;                    // field 1 first
+    std::map<int, uint16_t> fieldAccess;          // by field number
+    std::map<int, std::vector<Bytes>> looseLeaf;  // entries by field number
 };
 
 struct Book {
@@ -48,27 +48,27 @@ struct Book {
     bool locked = false;
     bool inUse = false;
     int maxFields = 12;
-    std::set<int> looseLeafFields;                       // fields that always hold entries
-    std::map<int, Instance> instances;                   // by instance number
+    std::set<int> looseLeafFields;      // fields that always hold entries
+    std::map<int, Instance> instances;  // by instance number
 };
 
 struct Device {
-    QString name;      // personality string
+    QString name;  // personality string
     QString product;
     QString version;
     uint32_t base = 0;
     uint16_t segment = 0;
     uint8_t type = 0;
     uint8_t serial[8] = {};
-    bool local = false;       // at the end of the programming cable
-    bool present = true;      // false: switched off, not on the bus
-    bool upgradeMode = false; // in its boot loader: answers only the upgrade
-    bool dropped = false;     // dropped off the bus by a fault rule (not saved)
+    bool local = false;        // at the end of the programming cable
+    bool present = true;       // false: switched off, not on the bus
+    bool upgradeMode = false;  // in its boot loader: answers only the upgrade
+    bool dropped = false;      // dropped off the bus by a fault rule (not saved)
     bool locating = false;
     int ledFlashes = 0;
-    std::vector<uint8_t> vaf; // option bytes by option number
-    Bytes ckActions;          // action records without the closing 0
-    bool hasBooks = false;    // false: seeded from the template database on load
+    std::vector<uint8_t> vaf;  // option bytes by option number
+    Bytes ckActions;           // action records without the closing 0
+    bool hasBooks = false;     // false: seeded from the template database on load
     std::map<int, Book> books;
 
     bool answers() const { return present && !dropped; }
@@ -85,19 +85,19 @@ struct Transfer3G {
 
 // A rule that makes matching calls fail, slow down, drop a device or corrupt a checksum.
 struct FaultRule {
-    QString call;              // function name, "*" or a prefix ending in "*"
+    QString call;  // function name, "*" or a prefix ending in "*"
     bool hasAddress = false;
     uint32_t address = 0;
     bool hasBase = false;
     uint32_t base = 0;
-    int after = 0;             // matching calls that pass untouched first
-    int times = -1;            // firings; -1 always
+    int after = 0;   // matching calls that pass untouched first
+    int times = -1;  // firings; -1 always
     bool hasStatus = false;
     int32_t status = 0;
     int latencyMs = 0;
     bool drop = false;
     bool checksum = false;
-    bool stall = false;        // the 3G store repeats a chunk without moving on
+    bool stall = false;  // the 3G store repeats a chunk without moving on
     int seen = 0;
     int fired = 0;
 };
@@ -112,7 +112,7 @@ struct FaultOutcome {
 };
 
 struct UpgradeState {
-    bool forwarder = false;    // the cable device forwards to the bus
+    bool forwarder = false;  // the cable device forwards to the bus
     bool handsetSilent = false;
     bool started = false;
     enum Packet { Idle, Addresses, Data, Trailer } expect = Idle;
@@ -125,7 +125,7 @@ struct UpgradeState {
 };
 
 class Simulator {
-public:
+  public:
     // Loading and saving (scenario_file.cpp).
     int32_t load(const QString& path);
     int32_t save();
@@ -152,8 +152,8 @@ public:
     int32_t selectDevice(uint32_t address, uint8_t mode);
     int32_t deviceLed(uint32_t address);
     int32_t getVAF(uint32_t address, int32_t option, uint8_t* value);
-    int32_t getESNAndProdName(uint32_t address, uint8_t* serial, uint16_t productSize, char* productName,
-                              char* deviceName, uint16_t deviceNameSize);
+    int32_t getESNAndProdName(uint32_t address, uint8_t* serial, uint16_t productSize,
+                              char* productName, char* deviceName, uint16_t deviceNameSize);
     int32_t getDevType(uint32_t address, uint8_t* type);
     int32_t getVersion(uint32_t address, char* version, uint16_t capacity);
     int32_t verifyAdminPin(const char* pin, uint8_t* accepted);
@@ -161,21 +161,26 @@ public:
     // Books.
     int32_t markInUse(uint32_t address, uint8_t inUse);
     int32_t nvEnableUpdates(uint32_t address, uint16_t mode);
-    int32_t getLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t count, char* text,
-                        uint16_t capacity);
+    int32_t getLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t count,
+                        char* text, uint16_t capacity);
     int32_t setLlFNData(uint32_t address, uint16_t instance, uint16_t field, const char* text);
-    int32_t delLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t first, uint16_t count);
-    int32_t getFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t size, char* text);
+    int32_t delLlFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t first,
+                        uint16_t count);
+    int32_t getFNData(uint32_t address, uint16_t instance, uint16_t field, uint16_t size,
+                      char* text);
     int32_t getAccInst(uint32_t address, uint16_t instance, uint16_t* access);
-    int32_t getBkInstData(uint32_t address, uint16_t instance, char* record, uint16_t* access, uint16_t size);
-    int32_t getBkInstNums(uint32_t address, uint16_t* count, uint16_t* instances, uint16_t capacity);
+    int32_t getBkInstData(uint32_t address, uint16_t instance, char* record, uint16_t* access,
+                          uint16_t size);
+    int32_t getBkInstNums(uint32_t address, uint16_t* count, uint16_t* instances,
+                          uint16_t capacity);
     int32_t getAccBk(uint32_t address, uint16_t* access);
     int32_t getAccField(uint32_t address, uint16_t instance, uint16_t field, uint16_t* access);
     int32_t createInstance(uint32_t address, uint16_t instance, uint16_t size, const uint8_t* data);
-    int32_t setOneBkItemData(uint32_t address, uint16_t instance, uint16_t field, uint8_t flag, const char* value,
-                             uint16_t access);
+    int32_t setOneBkItemData(uint32_t address, uint16_t instance, uint16_t field, uint8_t flag,
+                             const char* value, uint16_t access);
     int32_t setAccInst(uint32_t address, uint16_t instance, uint16_t access);
-    int32_t setBkInstData(uint32_t address, uint16_t instance, uint8_t create, const char* record, uint16_t access);
+    int32_t setBkInstData(uint32_t address, uint16_t instance, uint8_t create, const char* record,
+                          uint16_t access);
     int32_t setAccBk(uint32_t address, uint16_t access);
     int32_t setAccField(uint32_t address, uint16_t instance, uint16_t field, uint16_t access);
     int32_t deleteBk(uint32_t address);
@@ -187,19 +192,20 @@ public:
     int32_t switchForwarder(uint32_t address);
     int32_t switchIntoUpgrade(uint32_t address);
     int32_t shutUpHandset();
-    int32_t sendUpgradeData(uint8_t startMarker, const uint8_t* data, uint8_t endMarker, int32_t length,
-                            int32_t pacing);
+    int32_t sendUpgradeData(uint8_t startMarker, const uint8_t* data, uint8_t endMarker,
+                            int32_t length, int32_t pacing);
     int32_t getUpgradeAck();
 
     // Seeding of devices that hold no books (seed.cpp).
     void seedDevice(Device& device);
 
-private:
+  private:
     friend class ScenarioFile;
     // Resolves an object address to a device answering on the bus; 0 or a status.
     int32_t resolve(uint32_t address, Device*& device, uint32_t& object);
     int32_t resolveBook(uint32_t address, Device*& device, Book*& book, bool forWrite);
-    int32_t resolveInstance(uint32_t address, uint16_t instance, Book*& book, Instance*& inst, bool forWrite);
+    int32_t resolveInstance(uint32_t address, uint16_t instance, Book*& book, Instance*& inst,
+                            bool forWrite);
     int32_t checkField(const Book& book, uint16_t field) const;
     bool isLooseLeaf(const Book& book, const Instance& inst, int field) const;
     Bytes recordText(const Book& book, const Instance& inst) const;

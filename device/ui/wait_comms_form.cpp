@@ -11,7 +11,8 @@
 #include "kelvane/kelvane.h"
 
 TWaitCommsForm::TWaitCommsForm(QWidget* owner, int port)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
       port_(port),
       label_(new QLabel(rsd_text::kWaitForLink, this)),
       timer_(new QTimer(this)) {

@@ -12,7 +12,7 @@ class QTimer;
 
 class TWaitCommsForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     TWaitCommsForm(QWidget* owner, int port);
     // Shows the window modally; returns the status of the link creation (-1 when the
     // timer never ran).
@@ -21,11 +21,11 @@ public:
     QLabel* label() const { return label_; }
     QTimer* CommsTimer() const { return timer_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
-private:
+  private:
     void FormCreate();
     void CommsTimerTimer();
 
@@ -39,7 +39,7 @@ private:
 // Creates the link through the wait window: the hourglass cursor while it runs, then the
 // open windows repainted.
 class RsdWaitWindowLinkWaiter : public RsdLinkWaiter {
-public:
+  public:
     int createLink(int port) override;
 };
 

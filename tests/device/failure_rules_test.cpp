@@ -31,15 +31,18 @@ struct RuleCase {
 TEST_F(FailureRules, EachWrapperAppliesItsRule) {
     const RuleCase cases[] = {
         {"raise after three tries", [] { Book::RsdGetBkAcc(kRfChannels); }, "IFbGetAccBk", 3,
-         "Failed to load the list access rights", "Exception:-1004 Failed to load the list access rights", nullptr},
-        {"succeed on the third try", [] { Book::RsdSetBkAcc(kRfChannels, 4); }, "IFbSetAccBk", 3, nullptr,
-         "RsdSetBkAcc try 1 returned status:-1004", "Exception:"},
+         "Failed to load the list access rights",
+         "Exception:-1004 Failed to load the list access rights", nullptr},
+        {"succeed on the third try", [] { Book::RsdSetBkAcc(kRfChannels, 4); }, "IFbSetAccBk", 3,
+         nullptr, "RsdSetBkAcc try 1 returned status:-1004", "Exception:"},
         {"log only", [] { Book::RsdMarkInUse(kRfChannels, 1); }, "IFbMarkInUse", 3, nullptr,
          "RsdMarkInUse failed! returned status:-1004", "Exception:"},
-        {"return the status", [] { EXPECT_EQ(Book::RsdSetLlFnData(kRfNetworks, 1, 9, "A\x01\x03"), -1007); },
+        {"return the status",
+         [] { EXPECT_EQ(Book::RsdSetLlFnData(kRfNetworks, 1, 9, "A\x01\x03"), -1007); },
          "IFbSetLlFNData", 3, nullptr, "RsdSetLlFnData try 0 returned status:-1007", "Exception:"},
-        {"retry after a plain failure", [] { EXPECT_TRUE(Book::RsdGetBkInstNums(kRfNetworks).isEmpty()); },
-         "IFbGetBkInstNums", 2, nullptr, "RsdGetBkInstNums try 0 returned status:7", nullptr},
+        {"retry after a plain failure",
+         [] { EXPECT_TRUE(Book::RsdGetBkInstNums(kRfNetworks).isEmpty()); }, "IFbGetBkInstNums", 2,
+         nullptr, "RsdGetBkInstNums try 0 returned status:7", nullptr},
         {"too many devices raised without an exception line",
          [] {
              quint8 buffer[400];
@@ -47,23 +50,36 @@ TEST_F(FailureRules, EachWrapperAppliesItsRule) {
              quint32 size = 384;
              Link::RsdGetIdentObjects(count, buffer, size);
          },
-         "IFlGetIdentObjects", 3, "The count of processed devices exceedes 10. Please power off some devices and retry",
+         "IFlGetIdentObjects", 3,
+         "The count of processed devices exceedes 10. Please power off some devices and retry",
          "RsdGetIdentObjects try 1 returned status:-1018", "Exception:"},
-        {"a deleted empty list counts as done", [] { Book::RsdDeleteBk(kRfNetworks); }, "IFbDeleteBk", 3, nullptr,
-         "RsdDeleteBk try 1 returned status:22", "Exception:"},
-        {"a replaced record counts as written", [] { Book::RsdSetBkInstData(kRfChannels, 1, true, "CH1\x04" "5000000", 0); },
-         "IFbSetBkInstData", 1, nullptr, "RsdSetBkInstData (200009) 1/0 - ", "RsdSetBkInstData try"},
-        {"no custom keys is no error", [] {
+        {"a deleted empty list counts as done", [] { Book::RsdDeleteBk(kRfNetworks); },
+         "IFbDeleteBk", 3, nullptr, "RsdDeleteBk try 1 returned status:22", "Exception:"},
+        {"a replaced record counts as written",
+         [] {
+             Book::RsdSetBkInstData(kRfChannels, 1, true,
+                                    "CH1\x04"
+                                    "5000000",
+                                    0);
+         },
+         "IFbSetBkInstData", 1, nullptr, "RsdSetBkInstData (200009) 1/0 - ",
+         "RsdSetBkInstData try"},
+        {"no custom keys is no error",
+         [] {
              QByteArray buffer;
              EXPECT_EQ(Book::RsdGetCKActions(0x00200013, 1000, buffer), -1016);
          },
          "IFbGetCKActnsData", 1, nullptr, nullptr, "RsdGetCKAction try"},
-        {"a write to an unknown record raises", [] { Book::RsdSetBkInstData(kRfChannels, 7, false, "CH7", 0); },
-         "IFbSetBkInstData", 3, "Failed to program the list", "Exception:-1006 Failed to program the list", nullptr},
-        {"a record refused in one try", [] { Book::RsdSetBkInstData(kRfChannels, 7, false, "CH7", 0, false); },
-         "IFbSetBkInstData", 1, "Failed to program the list", nullptr, "RsdSetBkInstData try"},
-        {"a version read retries without try lines", [] { Dev::RsdGetVersion(0x00400001); }, "IFdGetVersion", 3,
-         "Failed to read the type of the connected device. Please repeat the last operation.", nullptr, "try 0"},
+        {"a write to an unknown record raises",
+         [] { Book::RsdSetBkInstData(kRfChannels, 7, false, "CH7", 0); }, "IFbSetBkInstData", 3,
+         "Failed to program the list", "Exception:-1006 Failed to program the list", nullptr},
+        {"a record refused in one try",
+         [] { Book::RsdSetBkInstData(kRfChannels, 7, false, "CH7", 0, false); }, "IFbSetBkInstData",
+         1, "Failed to program the list", nullptr, "RsdSetBkInstData try"},
+        {"a version read retries without try lines", [] { Dev::RsdGetVersion(0x00400001); },
+         "IFdGetVersion", 3,
+         "Failed to read the type of the connected device. Please repeat the last operation.",
+         nullptr, "try 0"},
     };
     loadAndLink(QStringLiteral("failure_rules.json"));
     for (const RuleCase& c : cases) {
@@ -135,7 +151,7 @@ TEST_F(FailureRules, TheLinkWrappersReturnTheirStatus) {
 
 // The busy flag is set while the library works and cleared afterwards, also after a raise.
 class RecordingWaiter : public RsdLinkWaiter {
-public:
+  public:
     int createLink(int port) override {
         busyDuringCall = RsdSynchroniser().IsBusy();
         return IFlCreateLink(port);

@@ -85,7 +85,8 @@ TEST_F(LinkTest, AFailedPortChangeKeepsThePortAndReopensTheLink) {
 
 TEST_F(LinkTest, VersionHelpers) {
     loadAndLink(QStringLiteral("mobile.json"));
-    EXPECT_EQ(TFirmwareDownload::CompareDeviceVersion(QStringLiteral("V2.00"), kRsdCableDevice), -20);
+    EXPECT_EQ(TFirmwareDownload::CompareDeviceVersion(QStringLiteral("V2.00"), kRsdCableDevice),
+              -20);
     EXPECT_EQ(TFirmwareDownload::CompareDeviceVersion(QStringLiteral("V3.00"), kRsdCableDevice), 1);
     EXPECT_EQ(TFirmwareDownload::CompareDeviceVersion(QStringLiteral("V4.10"), 0x00200001), 10);
     EXPECT_EQ(TFirmwareDownload::ControlPointVersion(), 220);
@@ -93,7 +94,8 @@ TEST_F(LinkTest, VersionHelpers) {
     EXPECT_EQ(TFirmwareDownload::ReadRfVersion(text), 400);
     EXPECT_EQ(text, QStringLiteral("V4.00"));
     EXPECT_EQ(RsdVersionNumber(QStringLiteral("V3.40")), 340);
-    EXPECT_THROW(TFirmwareDownload::CompareDeviceVersion(QStringLiteral("V2.00"), 0x00600001), RuvoGeneralError);
+    EXPECT_THROW(TFirmwareDownload::CompareDeviceVersion(QStringLiteral("V2.00"), 0x00600001),
+                 RuvoGeneralError);
 }
 
 TEST_F(LinkTest, NoRfUnitGivesNoVersion) {
@@ -101,7 +103,8 @@ TEST_F(LinkTest, NoRfUnitGivesNoVersion) {
     QString text = QStringLiteral("x");
     EXPECT_EQ(TFirmwareDownload::ReadRfVersion(text), 0);
     EXPECT_TRUE(text.isEmpty());
-    EXPECT_EQ(TFirmwareDownload::CompareDeviceVersion(QStringLiteral("V2.00"), kRsdCableDevice), 1);  // V1.90
+    EXPECT_EQ(TFirmwareDownload::CompareDeviceVersion(QStringLiteral("V2.00"), kRsdCableDevice),
+              1);  // V1.90
 }
 
 TEST_F(LinkTest, PortsAreNumberedFromOneAndBoundByPath) {
@@ -115,14 +118,16 @@ TEST_F(LinkTest, PortsAreNumberedFromOneAndBoundByPath) {
     load(QStringLiteral("mobile.json"));
     EXPECT_EQ(TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(0), 0);
     RsdSetPseudoTerminal(QString());
-    EXPECT_TRUE(ReadWholeFile(journalPath()).contains("IFlSetPortName(0, \"" + QFile::encodeName(pty) + "\") -> 0"));
+    EXPECT_TRUE(ReadWholeFile(journalPath())
+                    .contains("IFlSetPortName(0, \"" + QFile::encodeName(pty) + "\") -> 0"));
 }
 
 TEST_F(LinkTest, LongWaitsRunOnTheInjectedClock) {
     loadAndLink(QStringLiteral("mobile.json"));
     // The acknowledgement poll of two minutes, with nothing to acknowledge.
     const quint64 start = clock.now;
-    EXPECT_EQ(RsdPollWhilePending(kRsdAckPending, 120000, [] { return TRSdIFfFwrUpgrdIntrfce_cls::RsdGetUpgradeAck(); }),
+    EXPECT_EQ(RsdPollWhilePending(kRsdAckPending, 120000,
+                                  [] { return TRSdIFfFwrUpgrdIntrfce_cls::RsdGetUpgradeAck(); }),
               kRsdAckPending);
     EXPECT_GE(clock.now - start, 120000u);
     EXPECT_LT(clock.now - start, 120100u);
@@ -155,12 +160,15 @@ TEST_F(LinkTest, AnUpgradeBlockIsAcknowledgedAfterPolls) {
     Fw::RsdSendUpgradeData(0, reinterpret_cast<const quint8*>("\0\0\0\0\0\0\x02\0"), 0, 8, 0);
     Fw::RsdSendUpgradeData(0, reinterpret_cast<const quint8*>(data.constData()), 0, 512, 300);
     const quint32 block = TRSdRScCommInterface_cls::RsdCrc32Of(data);
-    const quint8 crcBytes[4] = {quint8(block >> 24), quint8(block >> 16), quint8(block >> 8), quint8(block)};
+    const quint8 crcBytes[4] = {quint8(block >> 24), quint8(block >> 16), quint8(block >> 8),
+                                quint8(block)};
     Fw::RsdSendUpgradeData(0, crcBytes, 0, 4, 0);
     Fw::RsdSendUpgradeData(0, reinterpret_cast<const quint8*>("\0\0"), 0x7E, 2, 0);
-    EXPECT_EQ(RsdPollWhilePending(kRsdAckPending, 120000, [] { return Fw::RsdGetUpgradeAck(); }), 0);
+    EXPECT_EQ(RsdPollWhilePending(kRsdAckPending, 120000, [] { return Fw::RsdGetUpgradeAck(); }),
+              0);
     EXPECT_EQ(journalCount("IFfGetUpgrdCmndACK"), 3);
-    EXPECT_THROW(TRSdIFdDevDataAccIntrfce_cls::RsdGetDevType(0x00200001), RuvoGeneralError);  // in its boot loader
+    EXPECT_THROW(TRSdIFdDevDataAccIntrfce_cls::RsdGetDevType(0x00200001),
+                 RuvoGeneralError);  // in its boot loader
 }
 
 }  // namespace

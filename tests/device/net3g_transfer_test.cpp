@@ -16,7 +16,8 @@ TEST(Checksums, NameCrcCharactersAndByteSums) {
     const struct {
         int value;
         char c;
-    } chars[] = {{0, '0'}, {9, '9'}, {10, 'A'}, {35, 'Z'}, {36, 'a'}, {61, 'z'}, {62, '#'}, {63, '$'}, {70, '$'}};
+    } chars[] = {{0, '0'},  {9, '9'},  {10, 'A'}, {35, 'Z'}, {36, 'a'},
+                 {61, 'z'}, {62, '#'}, {63, '$'}, {70, '$'}};
     for (const auto& c : chars) EXPECT_EQ(RsdCrcChar(c.value), c.c) << c.value;
     int length = 0;
     EXPECT_EQ(Book::RsdByteSum(QByteArray("A\0BC\0", 5), 1, length), 0x41);
@@ -27,8 +28,8 @@ TEST(Checksums, NameCrcCharactersAndByteSums) {
 
 TEST(Checksums, InstanceIdsOfNetworkNames) {
     const quint16 crc = Book::Rsd3GNameCrc("Net 1");
-    const QByteArray expected = QByteArray("Net1") + RsdCrcChar(crc & 0x3F) + RsdCrcChar((crc >> 6) & 0x3F) +
-                                RsdCrcChar((crc >> 12) & 0x0F);
+    const QByteArray expected = QByteArray("Net1") + RsdCrcChar(crc & 0x3F) +
+                                RsdCrcChar((crc >> 6) & 0x3F) + RsdCrcChar((crc >> 12) & 0x0F);
     EXPECT_EQ(Book::Rsd3GInstanceId("Net 1"), expected);
     EXPECT_EQ(Book::Rsd3GInstanceId("Net 1").size(), 7);
     // Names that differ only in removed characters share their first four characters.
@@ -53,28 +54,31 @@ TEST_F(Net3G, TwoLinesTravelAsTwoPartsWithTheirSums) {
     const QList<QByteArray> calls = journal();
     ASSERT_EQ(calls.size(), 4);
     const QByteArray name = "3" + Book::Rsd3GInstanceId("Net 1");
-    EXPECT_EQ(calls[0], "IFbCreateInstance(0x00000024, 111, 11, [0004" + name.toHex().toUpper() + "00]) -> 0");
+    EXPECT_EQ(calls[0], "IFbCreateInstance(0x00000024, 111, 11, [0004" + name.toHex().toUpper() +
+                            "00]) -> 0");
     EXPECT_EQ(calls[1], QByteArray("IFbCreateInstance(0x00000024, 112, 5, [4100024100]) -> 0"));
     EXPECT_EQ(calls[2], QByteArray("IFbCreateInstance(0x00000024, 112, 6, [850003424300]) -> 0"));
     EXPECT_EQ(calls[3], QByteArray("IFbCreateInstance(0x00000024, 113, 0, NULL) -> 0"));
     EXPECT_EQ(Book::Rsd3GRead(kStore, "Net 1", '3'), QByteArray("A\0BC", 4));
     const QByteArray text = log();
-    for (const char* step : {"IFb3GWriteOpen (24)", "IFb3GWriteBuffer (24)", "IFb3GWriteClose (24)", "IFb3GReadOpen (24)",
-                             "IFb3GReadBuffer (24)", "IFb3GReadClose (24)"})
+    for (const char* step : {"IFb3GWriteOpen (24)", "IFb3GWriteBuffer (24)", "IFb3GWriteClose (24)",
+                             "IFb3GReadOpen (24)", "IFb3GReadBuffer (24)", "IFb3GReadClose (24)"})
         EXPECT_TRUE(text.contains(step)) << step;
 }
 
 TEST_F(Net3G, LongTextsRoundTripInChunksAndKindsStaySeparate) {
     const QString path = loadAndLink(QStringLiteral("mobile.json"));
     QByteArray config, contacts;
-    for (int i = 0; i < 40; ++i) config += "line " + QByteArray::number(i) + ' ' + QByteArray(i % 90, 'x') + '\0';
+    for (int i = 0; i < 40; ++i)
+        config += "line " + QByteArray::number(i) + ' ' + QByteArray(i % 90, 'x') + '\0';
     for (int i = 0; i < 5; ++i) contacts += "contact " + QByteArray::number(i) + '\0';
     Book::Rsd3GWrite(kStore, "Net A", '3', config);
     Book::Rsd3GWrite(kStore, "Net A", '4', contacts);
     Book::Rsd3GWrite(kStore, "Empty", '3', QByteArray());
     clearJournal();
     EXPECT_EQ(Book::Rsd3GRead(kStore, "Net A", '3'), config);
-    EXPECT_EQ(journalCount("IFbGetBkInstData"), (config.size() + 91) / 92);  // in chunks of 92 bytes
+    EXPECT_EQ(journalCount("IFbGetBkInstData"),
+              (config.size() + 91) / 92);  // in chunks of 92 bytes
     EXPECT_EQ(Book::Rsd3GRead(kStore, "Net A", '4'), contacts);
     EXPECT_EQ(Book::Rsd3GRead(kStore, "Empty", '3'), QByteArray());
     EXPECT_EQ(Book::Rsd3GRead(kStore, "Unknown", '3'), QByteArray());

@@ -56,7 +56,9 @@ TEST_F(Records, TheChunkedWriteSendsFieldOneLastThenTheAccessWord) {
     ASSERT_EQ(calls.size(), 7);
     EXPECT_TRUE(calls[0].startsWith("IFbCreateInstance(0x00200009, 3, 0"));
     const QByteArray second = "F" + QByteArray(28, '0') + "2";
-    EXPECT_TRUE(calls[1].startsWith("IFbSetOneBkItemData(0x00200009, 3, 2, 0, \"" + second + "\", 7)")) << calls[1].constData();
+    EXPECT_TRUE(
+        calls[1].startsWith("IFbSetOneBkItemData(0x00200009, 3, 2, 0, \"" + second + "\", 7)"))
+        << calls[1].constData();
     EXPECT_TRUE(calls[4].startsWith("IFbSetOneBkItemData(0x00200009, 3, 5,"));
     EXPECT_TRUE(calls[5].startsWith("IFbSetOneBkItemData(0x00200009, 3, 1,"));
     EXPECT_TRUE(calls[6].startsWith("IFbSetAccInst(0x00200009, 3, 7)"));
@@ -98,7 +100,8 @@ TEST_F(Records, PasswordsNeverReachTheTraceLog) {
     loadAndLink(QStringLiteral("mobile.json"));
     const QByteArray secret = "Zq7Secret";
     QByteArray longPassword = "Password Admin\x04" + secret;
-    for (int i = 0; i < 10; ++i) longPassword += '\x04' + QByteArray(30, 'p');  // 334 bytes in 12 fields
+    for (int i = 0; i < 10; ++i)
+        longPassword += '\x04' + QByteArray(30, 'p');  // 334 bytes in 12 fields
     quint16 access = 0;
     log();
     // Read and written in one call, field by field, and as single fields.
@@ -122,7 +125,9 @@ TEST_F(Records, PasswordsNeverReachTheTraceLog) {
 TEST_F(Records, LooseLeafEntriesAreAddedCountedAndDeleted) {
     loadAndLink(QStringLiteral("mobile.json"));
     EXPECT_EQ(Book::RsdGetBkRecFld(kRfNetworks, 1, 9, 7), "2");
-    EXPECT_EQ(Book::RsdGetLlFnData(kRfNetworks, 1, 9, 5, 200), "CH1\x01USB\x03" "CH2\x01\x03");
+    EXPECT_EQ(Book::RsdGetLlFnData(kRfNetworks, 1, 9, 5, 200),
+              "CH1\x01USB\x03"
+              "CH2\x01\x03");
     EXPECT_EQ(Book::RsdSetLlFnData(kRfNetworks, 1, 9, "CH3\x01LSB\x03"), 0);
     EXPECT_EQ(Book::RsdGetBkRecFld(kRfNetworks, 1, 9, 7), "3");
     Book::RsdDelLlFNData(kRfNetworks, 1, 9, 6, 2);
@@ -132,10 +137,17 @@ TEST_F(Records, LooseLeafEntriesAreAddedCountedAndDeleted) {
     EXPECT_THROW(Book::RsdGetLlFnData(kRfNetworks, 1, 9, 5, 4), RuvoGeneralError);
     // The record carries the entry count in place of the field's value.
     quint16 access = 0;
-    EXPECT_TRUE(Book::RsdGetBkInstData(kRfNetworks, 1, access, 1500).endsWith("\x04" "1"));
+    EXPECT_TRUE(Book::RsdGetBkInstData(kRfNetworks, 1, access, 1500)
+                    .endsWith("\x04"
+                              "1"));
     // The keypad keeps a custom key's number as three digits.
-    EXPECT_EQ(Book::RsdSetLlFnData(0x3FE00011, 1, 2, "1\x01Scan\x01" "7\x02\x03"), 0);
-    EXPECT_EQ(Book::RsdGetLlFnData(0x3FE00011, 1, 2, 1, 100), "001\x01Scan\x01" "7\x02\x03");
+    EXPECT_EQ(Book::RsdSetLlFnData(0x3FE00011, 1, 2,
+                                   "1\x01Scan\x01"
+                                   "7\x02\x03"),
+              0);
+    EXPECT_EQ(Book::RsdGetLlFnData(0x3FE00011, 1, 2, 1, 100),
+              "001\x01Scan\x01"
+              "7\x02\x03");
 }
 
 TEST_F(Records, CustomKeyActionsRoundTripAndTheWalkStaysInTheBuffer) {
@@ -146,7 +158,8 @@ TEST_F(Records, CustomKeyActionsRoundTripAndTheWalkStaysInTheBuffer) {
     // Two records: key 7 with two action bytes, key 200 (two-byte id) with one.
     const QByteArray actions = QByteArray::fromHex("030701ff") + QByteArray::fromHex("03814801");
     Book::RsdCreateCKActions(control, actions + QByteArray(1, '\0') + QByteArray("ignored"));
-    EXPECT_EQ(Book::RsdGetCKActions(control, 4, buffer), -1016);  // does not fit: the caller grows the buffer
+    EXPECT_EQ(Book::RsdGetCKActions(control, 4, buffer),
+              -1016);  // does not fit: the caller grows the buffer
     EXPECT_EQ(Book::RsdGetCKActions(control, 1000, buffer), 0);
     EXPECT_EQ(buffer.left(actions.size() + 1), actions + QByteArray(1, '\0'));
     const QByteArray text = log();

@@ -20,24 +20,25 @@
 
 // Ticks advance only by sleeping.
 class FakeClock : public RsdClock {
-public:
+  public:
     quint64 ticks() override { return now; }
     void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
     quint64 now = 1000;
 };
 
 class CountingPump : public RsdPump {
-public:
+  public:
     void processEvents() override { ++calls; }
     int calls = 0;
 };
 
 class SimTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GmnResetLog();
         GmnResetCommandLine();
-        GmnSetArguments({QStringLiteral("/loglevel=6"), QStringLiteral("/logfile=") + env.file(QStringLiteral("log.txt"))});
+        GmnSetArguments({QStringLiteral("/loglevel=6"),
+                         QStringLiteral("/logfile=") + env.file(QStringLiteral("log.txt"))});
         GmnOpenLog();
         RsdSetWaitClock(&clock);
         RsdSetWaitPump(&pump);
@@ -45,7 +46,8 @@ protected:
     }
     void TearDown() override {
         IFlCloseConnection();
-        KlvReloadScenario(QFile::encodeName(env.file(QStringLiteral("none.json"))).constData());  // detach from the copy
+        KlvReloadScenario(QFile::encodeName(env.file(QStringLiteral("none.json")))
+                              .constData());  // detach from the copy
         qunsetenv("KELVANE_JOURNAL");
         RsdSetWaitClock(nullptr);
         RsdSetWaitPump(nullptr);
@@ -86,7 +88,8 @@ protected:
         logOffset = all.size();
         // Go on appending to the same log.
         GmnResetLog();
-        GmnSetArguments({QStringLiteral("/loglevel=6"), QStringLiteral("/logfile=") + env.file(QStringLiteral("log.txt")),
+        GmnSetArguments({QStringLiteral("/loglevel=6"),
+                         QStringLiteral("/logfile=") + env.file(QStringLiteral("log.txt")),
                          QStringLiteral("/appendlog")});
         GmnOpenLog();
         return text;

@@ -27,26 +27,62 @@ TEST_F(Simulator, RefusesWhatADeviceRefuses) {
         std::function<int()> call;
         int status;
     } cases[] = {
-        {"a write to a locked book", [] { return IFbSetBkInstData(0x00200008, 1, 0, "USB", 0); }, KLV_LOCKED},
+        {"a write to a locked book", [] { return IFbSetBkInstData(0x00200008, 1, 0, "USB", 0); },
+         KLV_LOCKED},
         {"a deletion of a locked book", [] { return IFbDeleteBk(0x00200008); }, KLV_LOCKED},
-        {"a book the device does not have", [] { return IFbSetAccBk(0x0020001C, 0); }, KLV_BAD_OBJECT},
+        {"a book the device does not have", [] { return IFbSetAccBk(0x0020001C, 0); },
+         KLV_BAD_OBJECT},
         {"a device not on the bus", [] { return IFbSetAccBk(0x00600009, 0); }, KLV_NO_ANSWER},
         {"bits outside any address", [] { return IFbSetAccBk(0x80200009, 0); }, KLV_BAD_OBJECT},
-        {"an unknown instance without create", [] { return IFbSetBkInstData(0x00200009, 50, 0, "X", 0); }, KLV_BAD_INSTANCE},
-        {"an instance number out of range", [] { return IFbSetBkInstData(0x00200009, 5000, 1, "X", 0); }, KLV_BAD_INSTANCE},
-        {"too many fields for the list", [] { return IFbSetBkInstData(0x00200009, 1, 0, "a\x04" "b\x04" "c\x04" "d\x04" "e\x04" "f", 0); }, KLV_BAD_FIELD},
+        {"an unknown instance without create",
+         [] { return IFbSetBkInstData(0x00200009, 50, 0, "X", 0); }, KLV_BAD_INSTANCE},
+        {"an instance number out of range",
+         [] { return IFbSetBkInstData(0x00200009, 5000, 1, "X", 0); }, KLV_BAD_INSTANCE},
+        {"too many fields for the list",
+         [] {
+             return IFbSetBkInstData(0x00200009, 1, 0,
+                                     "a\x04"
+                                     "b\x04"
+                                     "c\x04"
+                                     "d\x04"
+                                     "e\x04"
+                                     "f",
+                                     0);
+         },
+         KLV_BAD_FIELD},
         {"field 0", [&] { return IFbGetFNData(0x00200009, 1, 0, 64, text); }, KLV_BAD_FIELD},
-        {"a field past the record", [&] { return IFbGetFNData(0x00200009, 1, 6, 64, text); }, KLV_NO_FIELD},
-        {"a field access beyond the list's fields", [&] { return IFbGetAccField(0x00200009, 1, 6, &access); }, KLV_BAD_FIELD},
-        {"a loose-leaf call on a plain field", [&] { return IFbGetLlFNData(0x00200009, 1, 2, 1, text, 64); }, KLV_BAD_FIELD},
-        {"a record beyond one call", [] { return IFbSetBkInstData(0x00200009, 1, 0, QByteArray(300, 'r').constData(), 0); }, KLV_BUFFER},
-        {"a book call on the device object", [&] { return IFbGetAccBk(0x00200001, &access); }, KLV_BAD_OBJECT},
-        {"a version buffer too small", [&] { return IFdGetVersion(0x00200001, text, 3); }, KLV_BUFFER},
-        {"a personality of 35 characters", [] { return IFdSetPersonality(0x00200001, QByteArray(35, 'n').constData()); }, KLV_BAD_ARGUMENT},
-        {"a locate mode it does not know", [] { return IFdSelectDevice(0x00200013, 7); }, KLV_BAD_ARGUMENT},
-        {"a 3G part without an open transfer", [] { return IFbCreateInstance(0x24, 112, 4, reinterpret_cast<const quint8*>("\x41\x00\x01\x41")); }, KLV_REFUSED},
-        {"the 3G store of another device", [] { return IFbCreateInstance(0x00200024, 116, 0, nullptr); }, KLV_BAD_OBJECT},
-        {"upgrade data with no device in upgrade mode", [] { return IFfSendUpgrdData(0x7E, reinterpret_cast<const quint8*>("\xBE\x08\xD8\x08"), 0, 4, 0); }, KLV_REFUSED},
+        {"a field past the record", [&] { return IFbGetFNData(0x00200009, 1, 6, 64, text); },
+         KLV_NO_FIELD},
+        {"a field access beyond the list's fields",
+         [&] { return IFbGetAccField(0x00200009, 1, 6, &access); }, KLV_BAD_FIELD},
+        {"a loose-leaf call on a plain field",
+         [&] { return IFbGetLlFNData(0x00200009, 1, 2, 1, text, 64); }, KLV_BAD_FIELD},
+        {"a record beyond one call",
+         [] { return IFbSetBkInstData(0x00200009, 1, 0, QByteArray(300, 'r').constData(), 0); },
+         KLV_BUFFER},
+        {"a book call on the device object", [&] { return IFbGetAccBk(0x00200001, &access); },
+         KLV_BAD_OBJECT},
+        {"a version buffer too small", [&] { return IFdGetVersion(0x00200001, text, 3); },
+         KLV_BUFFER},
+        {"a personality of 35 characters",
+         [] { return IFdSetPersonality(0x00200001, QByteArray(35, 'n').constData()); },
+         KLV_BAD_ARGUMENT},
+        {"a locate mode it does not know", [] { return IFdSelectDevice(0x00200013, 7); },
+         KLV_BAD_ARGUMENT},
+        {"a 3G part without an open transfer",
+         [] {
+             return IFbCreateInstance(0x24, 112, 4,
+                                      reinterpret_cast<const quint8*>("\x41\x00\x01\x41"));
+         },
+         KLV_REFUSED},
+        {"the 3G store of another device",
+         [] { return IFbCreateInstance(0x00200024, 116, 0, nullptr); }, KLV_BAD_OBJECT},
+        {"upgrade data with no device in upgrade mode",
+         [] {
+             return IFfSendUpgrdData(0x7E, reinterpret_cast<const quint8*>("\xBE\x08\xD8\x08"), 0,
+                                     4, 0);
+         },
+         KLV_REFUSED},
     };
     for (const auto& c : cases) EXPECT_EQ(c.call(), c.status) << c.name;
     IFlCloseConnection();
@@ -70,13 +106,15 @@ TEST_F(Simulator, ListsTheBusAndTheIdentities) {
     for (int i = 0; i < count; ++i)
         if ((objects[i] & 0xFFF) == 1) devices << objects[i];
     EXPECT_EQ(devices, (QList<quint32>{0x3FE00001, 0x00200001}));
-    EXPECT_THROW(Link::RsdGetNOSObjects(count, objects, 4), RuvoGeneralError);  // the list does not fit
+    EXPECT_THROW(Link::RsdGetNOSObjects(count, objects, 4),
+                 RuvoGeneralError);  // the list does not fit
 
     quint8 buffer[400] = {};
     quint32 size = 384;
     Link::RsdGetIdentObjects(count, buffer, size);
     ASSERT_EQ(count, 2);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buffer), 12).toHex(), "3fe000010000002000010000");
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buffer), 12).toHex(),
+              "3fe000010000002000010000");
 
     TIDevDesc_Type d;
     d.address = 0x00200001;
@@ -122,7 +160,8 @@ TEST_F(Simulator, FaultRulesAddLatencyAndDropADevice) {
     EXPECT_TRUE(journal().first().endsWith("-> -1004"));
     // A reload (a power cycle) brings it back.
     IFlCloseConnection();
-    KlvReloadScenario(QFile::encodeName(env.file(QStringLiteral("latency_and_drop.json"))).constData());
+    KlvReloadScenario(
+        QFile::encodeName(env.file(QStringLiteral("latency_and_drop.json"))).constData());
     IFlCreateLink(0);
     Link::RsdGetIdentObjects(count, buffer, size = 384);
     EXPECT_EQ(count, 2);
@@ -131,12 +170,16 @@ TEST_F(Simulator, FaultRulesAddLatencyAndDropADevice) {
 TEST_F(Simulator, TheStateSurvivesAReloadAndIsWrittenAtomically) {
     const QString path = loadAndLink(QStringLiteral("mobile.json"));
     Book::RsdDeleteBk(0x00200009);
-    Book::RsdSetBkInstData(0x00200009, 1, true, "NEW\x04" "7000000", 0x02);
+    Book::RsdSetBkInstData(0x00200009, 1, true,
+                           "NEW\x04"
+                           "7000000",
+                           0x02);
     Book::RsdSetBkAcc(0x00200009, 0x10);
     Dev::RsdSetPersonality(0x3FE00001, "Cab JB");
     IFlCloseConnection();  // the device keeps what it was given
     const QStringList files = QDir(env.path()).entryList(QDir::Files);
-    for (const QString& f : files) EXPECT_FALSE(f.contains(QStringLiteral(".json.")) ) << f.toStdString();
+    for (const QString& f : files)
+        EXPECT_FALSE(f.contains(QStringLiteral(".json."))) << f.toStdString();
     QJsonParseError error{};
     QJsonDocument::fromJson(ReadWholeFile(path), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError);
@@ -145,7 +188,9 @@ TEST_F(Simulator, TheStateSurvivesAReloadAndIsWrittenAtomically) {
     ASSERT_EQ(IFlCreateLink(0), 0);
     quint16 access = 0;
     EXPECT_EQ(Book::RsdGetBkInstNums(0x00200009), QList<quint16>{1});
-    EXPECT_EQ(Book::RsdGetBkInstData(0x00200009, 1, access, 1500), "NEW\x04" "7000000");
+    EXPECT_EQ(Book::RsdGetBkInstData(0x00200009, 1, access, 1500),
+              "NEW\x04"
+              "7000000");
     EXPECT_EQ(access, 2);
     EXPECT_EQ(Book::RsdGetBkAcc(0x00200009), 0x10);
     char product[50], name[35];
@@ -178,8 +223,10 @@ void makeTemplates(const QString& path) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
     char* error = nullptr;
-    const QByteArray sql = ReadWholeFile(TestDataFile(QStringLiteral("scenarios/seed_templates.sql")));
-    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    const QByteArray sql =
+        ReadWholeFile(TestDataFile(QStringLiteral("scenarios/seed_templates.sql")));
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
 }
@@ -190,20 +237,38 @@ TEST_F(Simulator, DevicesWithoutListsAreSeededFromTheCatalogue) {
     quint16 access = 0;
     const quint32 rfControl = 0x00200018, jbControl = 0x3FE00015;
     EXPECT_EQ(Book::RsdGetBkInstNums(rfControl), (QList<quint16>{2, 70}));
-    EXPECT_EQ(Book::RsdGetBkInstData(rfControl, 2, access, 1500), "Channels max\x04" "2000");  // the limit text
-    EXPECT_EQ(Book::RsdGetBkInstData(rfControl, 70, access, 1500), "Squelch\x04\x0C" "ABC");
+    EXPECT_EQ(Book::RsdGetBkInstData(rfControl, 2, access, 1500),
+              "Channels max\x04"
+              "2000");  // the limit text
+    EXPECT_EQ(Book::RsdGetBkInstData(rfControl, 70, access, 1500),
+              "Squelch\x04\x0C"
+              "ABC");
     EXPECT_EQ(access, 4);
-    EXPECT_EQ(Book::RsdGetBkInstNums(jbControl), (QList<quint16>{3, 6, 8, 37}));  // item 104 is not supported
-    EXPECT_EQ(Book::RsdGetBkInstData(jbControl, 37, access, 36), "Radio Type\x04" "0");
+    EXPECT_EQ(Book::RsdGetBkInstNums(jbControl),
+              (QList<quint16>{3, 6, 8, 37}));  // item 104 is not supported
+    EXPECT_EQ(Book::RsdGetBkInstData(jbControl, 37, access, 36),
+              "Radio Type\x04"
+              "0");
     EXPECT_EQ(Book::RsdGetBkRecFld(jbControl, 8, 2, 7), "0");  // the address item's entries
     quint8 accepted = 0;
     Dev::RSdIFdVerifyAdminPin("0000", accepted);
     EXPECT_EQ(accepted, 1);
     EXPECT_EQ(Book::RsdGetBkInstNums(0x00200008), (QList<quint16>{1, 2}));
-    EXPECT_EQ(Book::RsdGetBkInstData(0x00200008, 2, access, 1500), "CW\x04" "0\x04" "1000\x04" "500");
+    EXPECT_EQ(Book::RsdGetBkInstData(0x00200008, 2, access, 1500),
+              "CW\x04"
+              "0\x04"
+              "1000\x04"
+              "500");
     EXPECT_EQ(access, 0x40);
-    EXPECT_EQ(Book::RsdGetBkInstData(0x3FE00011, 1, access, 1500), "Key 1\x04" "1\x04" "ABC\x04" "abc\x04" "1");
-    EXPECT_EQ(Book::RsdGetLlFnData(0x3FE00011, 1, 2, 1, 100), "001\x01Scan\x01" "7\x02\x03");
+    EXPECT_EQ(Book::RsdGetBkInstData(0x3FE00011, 1, access, 1500),
+              "Key 1\x04"
+              "1\x04"
+              "ABC\x04"
+              "abc\x04"
+              "1");
+    EXPECT_EQ(Book::RsdGetLlFnData(0x3FE00011, 1, 2, 1, 100),
+              "001\x01Scan\x01"
+              "7\x02\x03");
     QByteArray actions;
     EXPECT_EQ(Book::RsdGetCKActions(0x3FE00013, 100, actions), 0);
     EXPECT_EQ(actions.left(5), QByteArray::fromHex("0307010000"));
@@ -230,7 +295,8 @@ namespace {
 // unit of the radio type "Kelo" on the first serial port.
 TEST_F(Simulator, TheDefaultScenarioIsAMobileKeloSystem) {
     const QString path = env.file(QStringLiteral("default.json"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RUVO_TEST_DATA "/../../kelvane/scenarios/default.json"), path));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(RUVO_TEST_DATA "/../../kelvane/scenarios/default.json"), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_EQ(KlvReloadScenario(QFile::encodeName(path).constData()), 0);
     EXPECT_EQ(TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(1), KLV_NO_ANSWER);

@@ -20,7 +20,7 @@ QApplication& app() {
 }
 
 class WaitWindow : public SimTest {
-protected:
+  protected:
     void SetUp() override {
         SimTest::SetUp();
         app();
@@ -36,8 +36,8 @@ TEST_F(WaitWindow, CreatesTheLinkOnceFromItsTimerAndClosesWithTheStatus) {
     load(QStringLiteral("mobile.json"));
     TWaitCommsForm form(nullptr, 0);
     EXPECT_EQ(form.status(), -1);
-    EXPECT_EQ(form.label()->text(),
-              QStringLiteral("Please wait while the communication link with the transceiver is being established..."));
+    EXPECT_EQ(form.label()->text(), QStringLiteral("Please wait while the communication link with "
+                                                   "the transceiver is being established..."));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Ruvo"));
     EXPECT_TRUE(form.CommsTimer()->isActive());
     EXPECT_EQ(form.CommsTimer()->interval(), 1);
