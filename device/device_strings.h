@@ -1,0 +1,58 @@
+#pragma once
+// The texts that the radio system access shows to the user, kept in one place.
+
+#include <QString>
+
+namespace rsd_text {
+
+inline const QString kPersonality = QStringLiteral("Failed to change device personality string");
+inline const QString kSelectDevice = QStringLiteral("Failed to select device");
+inline const QString kDeviceLed = QStringLiteral("Failed to flash device led");
+inline const QString kReadVaf = QStringLiteral("Failed to read a VAF");
+inline const QString kSerialOrName = QStringLiteral("Failed to get device serial number or name");
+inline const QString kDeviceType = QStringLiteral(
+    "Failed to read the type of the connected device. Please repeat the last operation.");
+inline const QString kTooManyDevices = QStringLiteral(
+    "The count of processed devices exceedes 10. Please power off some devices and retry");
+inline const QString kConfiguration = QStringLiteral(
+    "The Programmer could not determine the configuration of the Tessra system. Please repeat");
+inline const QString kLoadRecord = QStringLiteral("Failed to load a list record");
+inline const QString kDeleteBeforeProgramming =
+    QStringLiteral("Failed to delete a list prior to programming it");
+inline const QString kProgramList = QStringLiteral("Failed to program the list");
+inline const QString kLoadInstances = QStringLiteral("Failed to load the instances of a list");
+inline const QString kLoadListAccess = QStringLiteral("Failed to load the list access rights");
+inline const QString kLoadFieldAccess =
+    QStringLiteral("Failed to load the access rights of a field in a list");
+inline const QString kSetListAccess = QStringLiteral("Failed to set list access rights");
+inline const QString kSetFieldAccess =
+    QStringLiteral("Failed to set the access rights of a field in a list");
+inline const QString kDeleteList = QStringLiteral("Failed to delete the list");
+inline const QString kLoadCustomKeys =
+    QStringLiteral("Failed to load the custom key data for the key menu");
+inline const QString kDeleteCustomKeys = QStringLiteral("Failed to delete custom key actions data");
+inline const QString kCreateCustomKey =
+    QStringLiteral("Failed to create an action for a custom key");
+inline const QString kSwitchHcb =
+    QStringLiteral("Failed to switch connected to Ruvo Junction Box in transparent mode");
+inline const QString kSwitchDevice = QStringLiteral("Failed to switch a device into upgrade mode");
+inline const QString kShutUpHandset =
+    QStringLiteral("Failed to switch the handset into silent mode");
+inline const QString kSendUpgrade =
+    QStringLiteral("Failed to send an upgrade packet. Please repeat.");
+
+// 3G network transfer.
+inline const QString k3GOpenWrite = QStringLiteral("Failed to open 3G network for writing");
+inline const QString k3GWriteBuffer = QStringLiteral("Failed to write buffer of 3G network");
+inline const QString k3GClose = QStringLiteral("Failed to close 3G network");
+inline const QString k3GOpenRead = QStringLiteral("Failed to open 3G network for reading");
+inline const QString k3GReadBuffer = QStringLiteral("Failed to read buffer of 3G network");
+
+// Link set-up.
+inline const QString kWaitForLink = QStringLiteral(
+    "Please wait while the communication link with the transceiver is being established...");
+inline const QString kNoCommunication = QStringLiteral("Could not communicate with Tessra system");
+inline const QString kPortNotAvailable = QStringLiteral("Port is not available");
+inline const QString kPortBusy = QStringLiteral("Port is busy");
+
+}  // namespace rsd_text

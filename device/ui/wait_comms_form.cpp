@@ -1,0 +1,77 @@
+#include "device/ui/wait_comms_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "device/device_strings.h"
+#include "kelvane/kelvane.h"
+
+TWaitCommsForm::TWaitCommsForm(QWidget* owner, int port)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      port_(port),
+      label_(new QLabel(rsd_text::kWaitForLink, this)),
+      timer_(new QTimer(this)) {
+    setModal(true);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setWordWrap(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label_);
+    setFixedSize(360, 90);
+    timer_->setInterval(1);
+    timer_->setSingleShot(false);
+    connect(timer_, &QTimer::timeout, this, &TWaitCommsForm::CommsTimerTimer);
+    FormCreate();
+}
+
+void TWaitCommsForm::FormCreate() {
+    setWindowTitle(QApplication::applicationDisplayName());
+    timer_->start();
+}
+
+void TWaitCommsForm::CommsTimerTimer() {
+    timer_->stop();  // the link is created exactly once
+    status_ = IFlCreateLink(port_);
+    done_ = true;
+    done(QDialog::Accepted);
+}
+
+int TWaitCommsForm::ShowModal() {
+    if (screen()) move(screen()->availableGeometry().center() - rect().center());
+    exec();
+    return status_;
+}
+
+void TWaitCommsForm::closeEvent(QCloseEvent* event) {
+    if (done_) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TWaitCommsForm::reject() {
+    if (done_) QDialog::reject();  // Escape does nothing while the link is being made
+}
+
+int RsdWaitWindowLinkWaiter::createLink(int port) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() {
+            QApplication::restoreOverrideCursor();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible()) w->repaint();
+        }
+    } restore;
+    auto form = std::make_unique<TWaitCommsForm>(QApplication::activeWindow(), port);
+    return form->ShowModal();
+}
+
+void RsdInstallWaitWindow() {
+    static RsdWaitWindowLinkWaiter waiter;
+    RsdSetLinkWaiter(&waiter);
+}
