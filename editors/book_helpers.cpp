@@ -2,7 +2,26 @@
 
 #include "profile/dataset.h"
 #include "profile/db_services.h"
+#include "profile/errors.h"
 #include "profile/system_model.h"
+
+TSyxDeviceConfiguration_cls& GbkDeviceConfiguration(int slot) {
+    TSyxDeviceConfiguration_cls* cfg = (slot >= 0 && slot < kSlotCount) ? SyxDeviceTable[slot] : nullptr;
+    if (!cfg) throw EDatabaseError(QStringLiteral("No device configuration for slot %1").arg(slot));
+    return *cfg;
+}
+
+int GbkNetworkDeviceSlot() { return SyxCurrentSysCfg && SyxCurrentSysCfg->HasSlot(sdsRF1) ? sdsRF1 : sdsRF_TX; }
+
+TGbkTablePass::TGbkTablePass(Dataset& table) : table_(table) {
+    table_.disableControls();
+    TGdbDBCommonServices::DetachEvents(table_, saved_);
+}
+
+TGbkTablePass::~TGbkTablePass() {
+    TGdbDBCommonServices::AttachEvents(table_, saved_);
+    table_.enableControls();
+}
 
 int& TGbkBookServices::TemporaryLabelCharacter() {
     static int c = 32;
@@ -73,6 +92,23 @@ void TGbkBookServices::ResolveLinkedEntryId(int targetDevice, const QList<int>& 
     restore();
 }
 
-QByteArray TWneNetworkBookServices::WneMaskPassword(const QByteArray& text) { return QByteArray(text.size(), '*'); }
+TGbkNetworkTables TGbkBookServices::GetNetworkTables() {
+    TGbkNetworkTables t;
+    t.slot = GbkNetworkDeviceSlot();
+    if (TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[t.slot]) {
+        t.channels = cfg->workTables[kBookChannel];
+        t.networks = cfg->workTables[kBookNetwork];
+        t.channelLists = cfg->workTables[kBookNetworkChannels];
+    }
+    return t;
+}
 
-bool TWneNetworkBookServices::WneIsChannelRange(const QByteArray& label) { return GdbIsChannelRange(label); }
+void TGbkBookServices::RefreshNetworkLookups() {
+    const int slot = GbkNetworkDeviceSlot();
+    TSyxDeviceConfiguration_cls& cfg = GbkDeviceConfiguration(slot);
+    TGdbDBCommonServices::CreateIndexedWorkCopy(slot, *GdbTemplates().ChanBk00, cfg.workTables[kBookChannel],
+                                                QStringLiteral("LABEL"));
+    Dataset* networks = nullptr;
+    Dataset* channelLists = nullptr;
+    TWneNetworkBookServices::WneOpenNetworkTables(slot, networks, channelLists);
+}

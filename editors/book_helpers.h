@@ -1,14 +1,49 @@
 #pragma once
 // Class routines of the list editors that the record formats, the profile files and the
 // engine call without an open window: temporary labels, entry-id look-ups across lists,
-// password masks and channel ranges. The editor windows derive from these classes, so
-// the routines keep their editors' names.
+// the RF unit's network tables, and the table pass that every routine here runs its
+// walks in. The editor windows derive from these classes, so the routines keep their
+// editors' names.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include "editors/network_list_services.h"
+#include "profile/dataset.h"
+
 class Field;
+class TSyxDeviceConfiguration_cls;
+
+// The device configuration of a present slot; raises EDatabaseError for a slot the
+// profile's system type does not have.
+TSyxDeviceConfiguration_cls& GbkDeviceConfiguration(int slot);
+// The slot that serves the RF lists (Network List, network channel lists): RF1 when the
+// system has it, else RF_TX.
+int GbkNetworkDeviceSlot();
+
+// A walk over a list table: its views are held and its record events detached for the
+// duration, and both are put back also when the walk fails.
+class TGbkTablePass {
+public:
+    explicit TGbkTablePass(Dataset& table);
+    ~TGbkTablePass();
+    TGbkTablePass(const TGbkTablePass&) = delete;
+    TGbkTablePass& operator=(const TGbkTablePass&) = delete;
+
+private:
+    Dataset& table_;
+    DatasetEventSet saved_;
+};
+
+// The Channel, Network and Network Channels work tables of the device that serves the
+// RF lists (null where a table is not made yet).
+struct TGbkNetworkTables {
+    int slot = -1;
+    Dataset* channels = nullptr;
+    Dataset* networks = nullptr;
+    Dataset* channelLists = nullptr;
+};
 
 class TGbkBookServices {
 public:
@@ -23,12 +58,10 @@ public:
     static void ResolveLinkedEntryId(int targetDevice, const QList<int>& sourceDevices, const QString& targetFieldName,
                                      const QByteArray& text, int targetList, const QString& indexName,
                                      int sourceList);
-};
-
-class TWneNetworkBookServices {
-public:
-    // A text of the same length made of "*".
-    static QByteArray WneMaskPassword(const QByteArray& text);
-    // A range entry's label: "..." from its second character on.
-    static bool WneIsChannelRange(const QByteArray& label);
+    static TGbkNetworkTables GetNetworkTables();
+    // Makes (once) the RF device's Channel List work table indexed by LABEL, and its
+    // Network List and network channel-list tables opened, indexed and linked again
+    // (TWneNetworkBookServices::WneOpenNetworkTables). Afterwards GetNetworkTables
+    // returns three open tables.
+    static void RefreshNetworkLookups();
 };
