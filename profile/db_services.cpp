@@ -580,13 +580,17 @@ void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R, const QString& rn,
             T->next();
             continue;
         }
-        bool matched = R->locate(QStringLiteral("REC_ENTRY_ID"), {tid.value()});
-        if (!matched && !tname.isNull() && !suspendR.hadMaster()) matched = R->locate(rn, {FieldValue::bytes(name)});
-        if (matched) {
+        const bool byId = R->locate(QStringLiteral("REC_ENTRY_ID"), {tid.value()});
+        const bool byName =
+            !byId && !tname.isNull() && !suspendR.hadMaster() && R->locate(rn, {FieldValue::bytes(name)});
+        if (byId || byName) {
             const QByteArray current = R->fieldByName(rn).asString();
-            if (name != current) {
+            // A reference found by its name takes the record's id, so that a later
+            // rename of the record still reaches it.
+            if (name != current || byName) {
                 T->edit();
                 tname.setString(current);
+                if (byName) tid.setValue(R->fieldByName(QStringLiteral("REC_ENTRY_ID")).value());
                 T->post();
             }
             if (suspendT.hadMaster() && scan && R->hasField(QStringLiteral("ALLOWED_MODES")) &&
@@ -623,13 +627,14 @@ void TGdbRefIntgrtyServices::FixNetworkReferences(TSyxBookList* L, Dataset* T, b
             continue;
         }
         int index = -1;
-        bool matched = L->FindById(tid.asFloat(), index);
-        if (!matched && !tname.isNull()) matched = L->FindByName(name, index);
-        if (matched) {
+        const bool byId = L->FindById(tid.asFloat(), index);
+        const bool byName = !byId && !tname.isNull() && L->FindByName(name, index);
+        if (byId || byName) {
             const QByteArray current = L->GetItem(index)->name;
-            if (name != current) {
+            if (name != current || byName) {
                 T->edit();
                 tname.setString(current);
+                if (byName) tid.setFloat(L->GetItem(index)->entryId);
                 T->post();
             }
             T->next();

@@ -180,6 +180,10 @@ TEST(ReferenceRepairTest, PhoneLinksFollowTheirNetworksByIdThenByName) {
     QList<QByteArray> names;
     for (links.first(); !links.eof(); links.next()) names << F(links, "RF_TEL_NETW_NAME").asString();
     EXPECT_EQ(names, QList<QByteArray>({"North", "South", "", "A...B"}));
+    // The link found by its name now holds the network's id.
+    links.first();
+    links.next();
+    EXPECT_EQ(F(links, "NET_BK_ENTRY_ID").asFloat(), 2.5);
     TGdbRefIntgrtyServices::FixNetworkReferences(&networks, &links, true, QStringLiteral("NET_BK_ENTRY_ID"),
                                                  QStringLiteral("RF_TEL_NETW_NAME"));
     EXPECT_EQ(links.recordCount(), 3);  // the unmatched link is deleted
