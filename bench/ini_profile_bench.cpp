@@ -43,7 +43,9 @@ QTemporaryDir& folder() {
     return dir;
 }
 
-QString path() { return folder().filePath(QStringLiteral("profile.ruvo")); }
+QString path() {
+    return folder().filePath(QStringLiteral("profile.ruvo"));
+}
 
 void writeAll() {
     QFile::remove(path());
@@ -72,7 +74,8 @@ void BM_ReadAllKeysThroughTheEngine(benchmark::State& state) {
         for (const QByteArray& section : sections) {
             QList<QByteArray> keys;
             file.ReadSection(section, keys);
-            for (const QByteArray& key : keys) total += file.ReadString(section, key, QByteArray()).size();
+            for (const QByteArray& key : keys)
+                total += file.ReadString(section, key, QByteArray()).size();
         }
         benchmark::DoNotOptimize(total);
     }
@@ -119,7 +122,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                ms[run.benchmark_name()] = run.GetAdjustedRealTime();  // in the benchmark's unit, ms
+                ms[run.benchmark_name()] =
+                    run.GetAdjustedRealTime();  // in the benchmark's unit, ms
     }
     std::map<std::string, double> ms;
 };
@@ -133,14 +137,16 @@ int main(int argc, char** argv) {
     const double write = reporter.ms["BM_WriteAllKeys"];
     const double read = reporter.ms["BM_ReadAllKeysThroughTheEngine"];
     const double parse = reporter.ms["BM_SinglePassParse"];
-    std::printf("\nINI engine, %d keys in %d sections, file of %lld bytes:\n", kSections * kKeysPerSection, kSections,
+    std::printf("\nINI engine, %d keys in %d sections, file of %lld bytes:\n",
+                kSections * kKeysPerSection, kSections,
                 static_cast<long long>(QFile(path()).size()));
     if (write > 0)
-        std::printf("  write all keys (with the disk write): %8.2f ms   target < 50 ms   %s\n", write,
-                    write < 50 ? "met" : "MISSED");
+        std::printf("  write all keys (with the disk write): %8.2f ms   target < 50 ms   %s\n",
+                    write, write < 50 ? "met" : "MISSED");
     if (read > 0 && parse > 0)
-        std::printf("  full read: %.2f ms, single-pass parse: %.2f ms, ratio %.2f   target < 10   %s\n", read, parse,
-                    read / parse, read / parse < 10 ? "met" : "MISSED");
+        std::printf(
+            "  full read: %.2f ms, single-pass parse: %.2f ms, ratio %.2f   target < 10   %s\n",
+            read, parse, read / parse, read / parse < 10 ? "met" : "MISSED");
     benchmark::Shutdown();
     return 0;
 }

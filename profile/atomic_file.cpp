@@ -16,7 +16,9 @@
 
 namespace {
 
-QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 [[noreturn]] void fail(const QString& path, int error) {
     throw EWriteError(ruvo::str::kCannotWriteFile.arg(path, systemText(error)));
@@ -53,7 +55,8 @@ bool writeAll(int fd, const QByteArray& bytes) {
 void RuvoWriteFileAtomically(const QString& path, const QByteArray& bytes) {
     const QByteArray target = realTarget(path);
     const QFileInfo info(QFile::decodeName(target));
-    QByteArray pattern = QFile::encodeName(info.absolutePath()) + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    QByteArray pattern = QFile::encodeName(info.absolutePath()) + "/." +
+                         QFile::encodeName(info.fileName()) + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) fail(path, errno);
 
@@ -82,7 +85,8 @@ void RuvoWriteFileAtomically(const QString& path, const QByteArray& bytes) {
     }
 
     // Make the rename itself durable.
-    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

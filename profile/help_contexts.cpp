@@ -215,7 +215,9 @@ QObject* findNamed(QObject* form, const char* name) {
 
 }  // namespace
 
-const std::vector<THlpContextEntry>& THlpHelp_cls::ContextTable() { return kTable; }
+const std::vector<THlpContextEntry>& THlpHelp_cls::ContextTable() {
+    return kTable;
+}
 
 void THlpHelp_cls::SetHelpContext(QObject* object, int context) {
     if (object) object->setProperty(kContextProperty, context);
@@ -256,7 +258,9 @@ void THlpHelp_cls::ShowHintInStatusBar(QObject* control) {
     MainShowStatusText(0, bar >= 0 ? hint.mid(bar + 1) : hint);
 }
 
-void THlpHelp_cls::SetViewer(Viewer viewer) { gViewer = std::move(viewer); }
+void THlpHelp_cls::SetViewer(Viewer viewer) {
+    gViewer = std::move(viewer);
+}
 
 bool THlpHelp_cls::ShowTopic(const QString& installRoot, int context) {
     return gViewer ? gViewer(installRoot, context) : false;
@@ -268,4 +272,6 @@ QString THlpHelp_cls::TopicPage(int context) {
     return QStringLiteral("index.html");
 }
 
-bool SyxShowHelp(const QString& installRoot) { return THlpHelp_cls::ShowTopic(installRoot, hcContents); }
+bool SyxShowHelp(const QString& installRoot) {
+    return THlpHelp_cls::ShowTopic(installRoot, hcContents);
+}

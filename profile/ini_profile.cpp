@@ -18,8 +18,12 @@ namespace {
 
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+int hexValue(char c) {
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
 
 }  // namespace
 
@@ -32,19 +36,23 @@ TProfile::TProfile(const QString& fileName) : fileName_(fileName) {
     if (::stat(native.constData(), &st) != 0) {
         const int error = errno;
         if (error != ENOENT)
-            throw EFOpenError(ruvo::str::kCannotOpenFile.arg(fileName, QString::fromLocal8Bit(std::strerror(error))));
+            throw EFOpenError(ruvo::str::kCannotOpenFile.arg(
+                fileName, QString::fromLocal8Bit(std::strerror(error))));
         // A new file is created empty at once, so that it exists from now on.
         QFile file(fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (!QFile::exists(fileName)) throw EFCreateError(ruvo::str::kCannotCreateFile.arg(fileName, file.errorString()));
+            if (!QFile::exists(fileName))
+                throw EFCreateError(ruvo::str::kCannotCreateFile.arg(fileName, file.errorString()));
         }
         file.close();
     }
     if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw EFOpenError(ruvo::str::kCannotOpenFile.arg(fileName, QString::fromLocal8Bit(std::strerror(EISDIR))));
+        throw EFOpenError(ruvo::str::kCannotOpenFile.arg(
+            fileName, QString::fromLocal8Bit(std::strerror(EISDIR))));
     readOnly_ = RuvoFileIsReadOnly(fileName);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(ruvo::str::kCannotOpenFile.arg(fileName, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(ruvo::str::kCannotOpenFile.arg(fileName, file.errorString()));
     data_ = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(ruvo::str::kCannotOpenFile.arg(fileName, file.errorString()));
@@ -106,7 +114,8 @@ TProfile::Header TProfile::makeHeader(qsizetype pos) const {
     const qsizetype cr = data_.indexOf('\r', pos);
     h.lineEnd = cr < 0 ? data_.size() : cr;
     h.body = cr < 0 ? data_.size() : cr + 1;
-    const QByteArray line = UnescapeBrackets(data_.constData() + pos, data_.constData() + h.lineEnd);
+    const QByteArray line =
+        UnescapeBrackets(data_.constData() + pos, data_.constData() + h.lineEnd);
     if (line.size() >= 2) h.name = line.mid(1, line.size() - 2);
     return h;
 }
@@ -146,7 +155,8 @@ int TProfile::findSection(const QByteArray& name) const {
 
 qsizetype TProfile::sectionEnd(int header) const {
     const qsizetype j = nextHeaderIndex(headers_[static_cast<size_t>(header)].body);
-    return j < static_cast<qsizetype>(headers_.size()) ? headers_[static_cast<size_t>(j)].pos : data_.size();
+    return j < static_cast<qsizetype>(headers_.size()) ? headers_[static_cast<size_t>(j)].pos
+                                                       : data_.size();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -248,7 +258,8 @@ void TProfile::ReadSections(QList<QByteArray>& strings) const {
 void TProfile::ReadSection(const QByteArray& section, QList<QByteArray>& strings) const {
     const int h = findSection(section);
     if (h < 0) return;
-    forEachSectionLine(h, [&](qsizetype start, qsizetype end) { strings.append(lineKey(start, end)); });
+    forEachSectionLine(
+        h, [&](qsizetype start, qsizetype end) { strings.append(lineKey(start, end)); });
 }
 
 void TProfile::ReadSectionValues(const QByteArray& section, QList<QByteArray>& strings) const {
@@ -262,7 +273,8 @@ void TProfile::ReadSectionValues(const QByteArray& section, QList<QByteArray>& s
     });
 }
 
-std::optional<QByteArray> TProfile::FindValue(const QByteArray& section, const QByteArray& key) const {
+std::optional<QByteArray> TProfile::FindValue(const QByteArray& section,
+                                              const QByteArray& key) const {
     const int h = findSection(section);
     if (h < 0) return std::nullopt;
     LineRef r;
@@ -271,7 +283,8 @@ std::optional<QByteArray> TProfile::FindValue(const QByteArray& section, const Q
     return UnescapeBrackets(data_.constData() + eq + 1, data_.constData() + r.end);
 }
 
-QByteArray TProfile::ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const {
+QByteArray TProfile::ReadString(const QByteArray& section, const QByteArray& key,
+                                const QByteArray& def) const {
     std::optional<QByteArray> value = FindValue(section, key);
     return value ? *value : def;
 }
@@ -294,7 +307,8 @@ void TProfile::insertAt(qsizetype pos, const QByteArray& text) {
         edit(pos, pos, text);
 }
 
-void TProfile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
+void TProfile::WriteString(const QByteArray& section, const QByteArray& key,
+                           const QByteArray& value) {
     const QByteArray line = EscapeBrackets(key) + '=' + EscapeBrackets(value);
     const int h = findSection(section);
     if (h < 0) {
@@ -306,7 +320,8 @@ void TProfile::WriteString(const QByteArray& section, const QByteArray& key, con
         insertAt(sectionEnd(h), line + kCrLf);
         return;
     }
-    if (r.end - r.sig == line.size() && std::memcmp(data_.constData() + r.sig, line.constData(), line.size()) == 0)
+    if (r.end - r.sig == line.size() &&
+        std::memcmp(data_.constData() + r.sig, line.constData(), line.size()) == 0)
         return;
     // The new line takes the old one's place after its indentation.
     edit(r.sig, r.endWithBreak, line + kCrLf, r.start);
@@ -357,7 +372,9 @@ void TProfile::edit(qsizetype a, qsizetype b, const QByteArray& text, qsizetype 
     // moves by one byte less than the lines behind it.
     const qsizetype oldNext = b > a && data_.at(b - 1) == '\n' ? b - 1 : b;
     const qsizetype nextShift = a + n - 1 - oldNext;
-    auto moved = [&](qsizetype oldPos) { return oldPos == oldNext ? oldPos + nextShift : oldPos + delta; };
+    auto moved = [&](qsizetype oldPos) {
+        return oldPos == oldNext ? oldPos + nextShift : oldPos + delta;
+    };
     data_.replace(a, b - a, text);
     modified_ = true;
     if (!indexed_) return;
@@ -428,7 +445,8 @@ bool TProfile::IndexMatchesBytes() const {
     for (size_t i = 0; i < fresh.size(); ++i) {
         const Header& f = fresh[i];
         const Header& h = headers_[i];
-        if (f.pos != h.pos || f.lineEnd != h.lineEnd || f.body != h.body || f.name != h.name) return false;
+        if (f.pos != h.pos || f.lineEnd != h.lineEnd || f.body != h.body || f.name != h.name)
+            return false;
         if (!h.keys.valid) continue;
         // The keys of the lines scanned so far, each at its first line.
         QHash<QByteArray, qsizetype> lines;
@@ -561,7 +579,8 @@ bool TProfile::ReadBool(const QByteArray& section, const QByteArray& key, bool d
 double TProfile::ReadFloat(const QByteArray& section, const QByteArray& key, double def) const {
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, def, std::chars_format::fixed, 2);
-    const QByteArray defText = res.ec == std::errc() ? QByteArray(buf, res.ptr - buf) : FloatText(def);
+    const QByteArray defText =
+        res.ec == std::errc() ? QByteArray(buf, res.ptr - buf) : FloatText(def);
     double value = def;
     return ParseFloat(ReadString(section, key, defText), value) ? value : def;
 }

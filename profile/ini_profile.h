@@ -56,7 +56,8 @@ public:
     // Adds every line of the section, trimmed on the left (blank lines as empty entries).
     void ReadSectionValues(const QByteArray& section, QList<QByteArray>& strings) const;
     // The value of the key, or the default when the section or the key is missing.
-    QByteArray ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const;
+    QByteArray ReadString(const QByteArray& section, const QByteArray& key,
+                          const QByteArray& def) const;
     // The value of the key; nothing when the section or the key is missing.
     std::optional<QByteArray> FindValue(const QByteArray& section, const QByteArray& key) const;
     // Sets the key's line: appends the section when missing, adds the key at the end of

@@ -4,7 +4,9 @@ namespace {
 TMainWindowHooks gHooks;
 }
 
-TMainWindowHooks& RuvoMainWindowHooks() { return gHooks; }
+TMainWindowHooks& RuvoMainWindowHooks() {
+    return gHooks;
+}
 
 void MainShowStatusText(int panel, const QString& text) {
     if (gHooks.ShowStatusText) gHooks.ShowStatusText(panel, text);

@@ -19,13 +19,14 @@ constexpr unsigned char kSignatureKey[24] = {0xF6, 0xBB, 0xAB, 0xB8, 0x7B, 0xBC,
 constexpr unsigned char kStoredSection[9] = {0x2D, 0x36, 0xF9, 0x94, 0x9C, 0xC5, 0x43, 0x83, 0x64};
 constexpr unsigned char kStoredKey[4] = {0xF4, 0xD2, 0x29, 0x93};
 constexpr unsigned char kStoredDigestName[16] = {0x5D, 0xCD, 0x7B, 0xAE, 0xD0, 0x23, 0x60, 0xB7,
-                                                0x40, 0x1E, 0x6B, 0xB5, 0x21, 0x53, 0xF8, 0xDC};
+                                                 0x40, 0x1E, 0x6B, 0xB5, 0x21, 0x53, 0xF8, 0xDC};
 
 // The digests the signature can be made with, by registered name.
 const QByteArray kRipemd256Name = QByteArrayLiteral("RIPEMD256-Digest");
 
 TRuvoCtsCipher signatureCipher() {
-    return TRuvoCtsCipher(QByteArray(reinterpret_cast<const char*>(kSignatureKey), sizeof kSignatureKey));
+    return TRuvoCtsCipher(
+        QByteArray(reinterpret_cast<const char*>(kSignatureKey), sizeof kSignatureKey));
 }
 
 // Every step keys the cipher afresh, so each starts from the chaining's start value.
@@ -76,13 +77,21 @@ QByteArray escape(const QByteArray& value, bool blob) {
 
 TPrivateIniFile::TPrivateIniFile(const QString& fileName) : TProfile(fileName) {}
 
-QByteArray TPrivateIniFile::EncipherBytes(const QByteArray& bytes) { return signatureCipher().Encipher(bytes); }
+QByteArray TPrivateIniFile::EncipherBytes(const QByteArray& bytes) {
+    return signatureCipher().Encipher(bytes);
+}
 
-QByteArray TPrivateIniFile::DecipherName(const QByteArray& stored) { return signatureCipher().Decipher(stored); }
+QByteArray TPrivateIniFile::DecipherName(const QByteArray& stored) {
+    return signatureCipher().Decipher(stored);
+}
 
-QByteArray TPrivateIniFile::SignatureSection() { return decipherName(kStoredSection, sizeof kStoredSection); }
+QByteArray TPrivateIniFile::SignatureSection() {
+    return decipherName(kStoredSection, sizeof kStoredSection);
+}
 
-QByteArray TPrivateIniFile::SignatureKey() { return decipherName(kStoredKey, sizeof kStoredKey); }
+QByteArray TPrivateIniFile::SignatureKey() {
+    return decipherName(kStoredKey, sizeof kStoredKey);
+}
 
 bool TPrivateIniFile::IsProfileFileName(const QString& fileName) {
     const QString suffix = QFileInfo(fileName).suffix();
@@ -124,8 +133,8 @@ std::unique_ptr<TPrivateIniFile> RuvoOpenPrivateIni(const QString& fileName) {
 
 // ---------------------------------------------------------------------------------------
 
-QByteArray RuvoIniReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def,
-                             TPrivateIniFile& file) {
+QByteArray RuvoIniReadString(const QByteArray& section, const QByteArray& key,
+                             const QByteArray& def, TPrivateIniFile& file) {
     const std::optional<QByteArray> value = file.FindValue(section, key);
     return value ? RuvoUnescapeValue(*value) : def;
 }
@@ -140,29 +149,39 @@ void RuvoIniWriteStringRaw(const QByteArray& section, const QByteArray& key, con
     file.WriteString(section, key, text);
 }
 
-qint32 RuvoIniReadInteger(const QByteArray& section, const QByteArray& key, qint32 def, TPrivateIniFile& file) {
+qint32 RuvoIniReadInteger(const QByteArray& section, const QByteArray& key, qint32 def,
+                          TPrivateIniFile& file) {
     return file.ReadInteger(section, key, def);
 }
 
-bool RuvoIniReadBool(const QByteArray& section, const QByteArray& key, bool def, TPrivateIniFile& file) {
+bool RuvoIniReadBool(const QByteArray& section, const QByteArray& key, bool def,
+                     TPrivateIniFile& file) {
     return file.ReadBool(section, key, def);
 }
 
-void RuvoIniWriteInteger(const QByteArray& section, const QByteArray& key, qint32 value, TPrivateIniFile& file) {
+void RuvoIniWriteInteger(const QByteArray& section, const QByteArray& key, qint32 value,
+                         TPrivateIniFile& file) {
     file.WriteInteger(section, key, value);
 }
 
-void RuvoIniWriteBool(const QByteArray& section, const QByteArray& key, bool value, TPrivateIniFile& file) {
+void RuvoIniWriteBool(const QByteArray& section, const QByteArray& key, bool value,
+                      TPrivateIniFile& file) {
     file.WriteBool(section, key, value);
 }
 
-void RuvoIniEraseSection(const QByteArray& section, TPrivateIniFile& file) { file.EraseSection(section); }
+void RuvoIniEraseSection(const QByteArray& section, TPrivateIniFile& file) {
+    file.EraseSection(section);
+}
 
 // ---------------------------------------------------------------------------------------
 
-QByteArray RuvoEscapeValue(const QByteArray& value) { return escape(value, false); }
+QByteArray RuvoEscapeValue(const QByteArray& value) {
+    return escape(value, false);
+}
 
-QByteArray RuvoEscapeBlob(const QByteArray& value) { return escape(value, true); }
+QByteArray RuvoEscapeBlob(const QByteArray& value) {
+    return escape(value, true);
+}
 
 QByteArray RuvoUnescapeValue(const QByteArray& text) {
     qsizetype n = text.indexOf('\0');

@@ -53,8 +53,8 @@ public:
 std::unique_ptr<TPrivateIniFile> RuvoOpenPrivateIni(const QString& fileName);
 
 // The unescaped value when the key exists, the default (never unescaped) when it does not.
-QByteArray RuvoIniReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def,
-                             TPrivateIniFile& file);
+QByteArray RuvoIniReadString(const QByteArray& section, const QByteArray& key,
+                             const QByteArray& def, TPrivateIniFile& file);
 // Writes the escaped value.
 void RuvoIniWriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value,
                         TPrivateIniFile& file);
@@ -62,10 +62,14 @@ void RuvoIniWriteString(const QByteArray& section, const QByteArray& key, const 
 // are already escaped and for the creation date of profile files.
 void RuvoIniWriteStringRaw(const QByteArray& section, const QByteArray& key, const QByteArray& text,
                            TPrivateIniFile& file);
-qint32 RuvoIniReadInteger(const QByteArray& section, const QByteArray& key, qint32 def, TPrivateIniFile& file);
-bool RuvoIniReadBool(const QByteArray& section, const QByteArray& key, bool def, TPrivateIniFile& file);
-void RuvoIniWriteInteger(const QByteArray& section, const QByteArray& key, qint32 value, TPrivateIniFile& file);
-void RuvoIniWriteBool(const QByteArray& section, const QByteArray& key, bool value, TPrivateIniFile& file);
+qint32 RuvoIniReadInteger(const QByteArray& section, const QByteArray& key, qint32 def,
+                          TPrivateIniFile& file);
+bool RuvoIniReadBool(const QByteArray& section, const QByteArray& key, bool def,
+                     TPrivateIniFile& file);
+void RuvoIniWriteInteger(const QByteArray& section, const QByteArray& key, qint32 value,
+                         TPrivateIniFile& file);
+void RuvoIniWriteBool(const QByteArray& section, const QByteArray& key, bool value,
+                      TPrivateIniFile& file);
 void RuvoIniEraseSection(const QByteArray& section, TPrivateIniFile& file);
 
 QByteArray RuvoEscapeValue(const QByteArray& value);

@@ -18,7 +18,8 @@ inline const QString kInvalidFormat = QStringLiteral("Input is not an valid %1 F
 inline const QString kMimeBase64 = QStringLiteral("MIME Base 64");
 
 // Shell services.
-inline const QString kOutOfResources = QStringLiteral("The operating system is out of memory or resources");
+inline const QString kOutOfResources =
+    QStringLiteral("The operating system is out of memory or resources");
 inline const QString kUnexpectedError = QStringLiteral("Unexpected error");
 
 // Message box captions.
@@ -48,9 +49,11 @@ inline const QString kShowAdminLocked = QStringLiteral("Show admin locked settin
 inline const QString kShowFactoryHidden = QStringLiteral("Show factory hidden settings");
 inline const QString kShowFactoryLocked = QStringLiteral("Show factory locked settings");
 inline const QString kDefaultAdminPassword = QStringLiteral("Default admin password");
-inline const QString kPromptForType = QStringLiteral("Prompt for transceiver type when creating a new profile");
+inline const QString kPromptForType =
+    QStringLiteral("Prompt for transceiver type when creating a new profile");
 inline const QString kDefaultTransceiverType = QStringLiteral("Default transceiver type");
-inline const QString kAllowListSelection = QStringLiteral("Allow selection of lists before processing");
+inline const QString kAllowListSelection =
+    QStringLiteral("Allow selection of lists before processing");
 inline const QString kSelectListsByDefault = QStringLiteral("Select these lists by default");
 inline const QString kListControls = QStringLiteral("Controls");
 inline const QString kListModes = QStringLiteral("Modes");

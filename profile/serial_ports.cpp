@@ -18,7 +18,8 @@ namespace {
 
 const QByteArray kSection = QByteArrayLiteral("Ports");
 const QByteArray kKeyPrefix = QByteArrayLiteral("COM");
-const QStringList kFamilies = {QStringLiteral("ttyS"), QStringLiteral("ttyUSB"), QStringLiteral("ttyACM")};
+const QStringList kFamilies = {QStringLiteral("ttyS"), QStringLiteral("ttyUSB"),
+                               QStringLiteral("ttyACM")};
 
 // Orders device names by family, then by their number (ttyS2 before ttyS10).
 bool deviceLess(const QString& a, const QString& b) {
@@ -50,17 +51,21 @@ QMap<int, QString> readMap(TProfile& file) {
         bool ok = false;
         const int n = key.mid(kKeyPrefix.size()).toInt(&ok);
         const QByteArray path = file.ReadString(kSection, key, QByteArray());
-        if (ok && n >= 1 && !path.isEmpty() && !map.contains(n)) map.insert(n, QFile::decodeName(path));
+        if (ok && n >= 1 && !path.isEmpty() && !map.contains(n))
+            map.insert(n, QFile::decodeName(path));
     }
     return map;
 }
 
 }  // namespace
 
-QString SerialPortMapFileName() { return OptGetDataDir() + QStringLiteral("/serialports.ini"); }
+QString SerialPortMapFileName() {
+    return OptGetDataDir() + QStringLiteral("/serialports.ini");
+}
 
 bool SerialPortCanOpen(const QString& devicePath) {
-    const int fd = ::open(QFile::encodeName(devicePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(devicePath).constData(),
+                          O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -70,12 +75,15 @@ TSerialPortRegistry::TSerialPortRegistry()
     : TSerialPortRegistry(SerialPortMapFileName(), QStringLiteral("/dev"), SerialPortCanOpen) {}
 
 TSerialPortRegistry::TSerialPortRegistry(QString mapFile, QString deviceFolder, Presence presence)
-    : mapFile_(std::move(mapFile)), deviceFolder_(std::move(deviceFolder)), presence_(std::move(presence)) {}
+    : mapFile_(std::move(mapFile)),
+      deviceFolder_(std::move(deviceFolder)),
+      presence_(std::move(presence)) {}
 
 QList<TSerialPortInfo> TSerialPortRegistry::Ports(const QStringList& extraDevices) {
-    QStringList names = QDir(deviceFolder_).entryList(
-        {QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
-        QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    QStringList names = QDir(deviceFolder_)
+                            .entryList({QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"),
+                                        QStringLiteral("ttyACM*")},
+                                       QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     std::sort(names.begin(), names.end(), deviceLess);
     QStringList present;
     for (const QString& name : names) {
@@ -97,7 +105,8 @@ QList<TSerialPortInfo> TSerialPortRegistry::Ports(const QStringList& extraDevice
                 while (map.contains(number)) ++number;
                 map.insert(number, path);
                 if (!file.IsReadOnly())
-                    file.WriteString(kSection, kKeyPrefix + QByteArray::number(number), QFile::encodeName(path));
+                    file.WriteString(kSection, kKeyPrefix + QByteArray::number(number),
+                                     QFile::encodeName(path));
             }
             ports.append({number, path});
         }
@@ -109,7 +118,9 @@ QList<TSerialPortInfo> TSerialPortRegistry::Ports(const QStringList& extraDevice
             for (int i = 0; i < present.size(); ++i) ports.append({i + 1, present[i]});
         }
     }
-    std::sort(ports.begin(), ports.end(), [](const TSerialPortInfo& a, const TSerialPortInfo& b) { return a.number < b.number; });
+    std::sort(ports.begin(), ports.end(), [](const TSerialPortInfo& a, const TSerialPortInfo& b) {
+        return a.number < b.number;
+    });
     return ports;
 }
 

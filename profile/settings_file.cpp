@@ -26,10 +26,18 @@ struct Entry {
     QString TRuvoOptions::*text = nullptr;
 };
 
-constexpr Entry I(const char* s, const char* k, int TRuvoOptions::*m) { return {s, k, Kind::Integer, m, nullptr, nullptr}; }
-constexpr Entry B(const char* s, const char* k, bool TRuvoOptions::*m) { return {s, k, Kind::Boolean, nullptr, m, nullptr}; }
-constexpr Entry T(const char* s, const char* k, QString TRuvoOptions::*m) { return {s, k, Kind::Text, nullptr, nullptr, m}; }
-constexpr Entry P(const char* s, const char* k, QString TRuvoOptions::*m) { return {s, k, Kind::Path, nullptr, nullptr, m}; }
+constexpr Entry I(const char* s, const char* k, int TRuvoOptions::*m) {
+    return {s, k, Kind::Integer, m, nullptr, nullptr};
+}
+constexpr Entry B(const char* s, const char* k, bool TRuvoOptions::*m) {
+    return {s, k, Kind::Boolean, nullptr, m, nullptr};
+}
+constexpr Entry T(const char* s, const char* k, QString TRuvoOptions::*m) {
+    return {s, k, Kind::Text, nullptr, nullptr, m};
+}
+constexpr Entry P(const char* s, const char* k, QString TRuvoOptions::*m) {
+    return {s, k, Kind::Path, nullptr, nullptr, m};
+}
 
 const char kComm[] = "Communications";
 const char kGen[] = "General";
@@ -84,7 +92,9 @@ const Entry kEntries[] = {
     B(kList, "AlwaysUseOrPromptForNets", &O::AlwaysUseOrPromptForNets),
 };
 
-bool isPassword(const Entry& e) { return qstrcmp(e.key, kPasswordKey) == 0; }
+bool isPassword(const Entry& e) {
+    return qstrcmp(e.key, kPasswordKey) == 0;
+}
 
 QByteArray toBytes(const QString& text, Kind kind) {
     return kind == Kind::Path ? QFile::encodeName(text) : ruvo::stringToCp1252(text);
@@ -99,8 +109,9 @@ QString readText(TPrivateIniFile& file, const Entry& e, const QString& def) {
     try {
         return fromBytes(RuvoIniReadString(e.section, e.key, toBytes(def, e.kind), file), e.kind);
     } catch (const EConvertError& error) {
-        GmnLog(kLogError, QStringLiteral("Settings: [%1] %2 is damaged (%3); the default is used")
-                              .arg(QLatin1String(e.section), QLatin1String(e.key), error.message()));
+        GmnLog(kLogError,
+               QStringLiteral("Settings: [%1] %2 is damaged (%3); the default is used")
+                   .arg(QLatin1String(e.section), QLatin1String(e.key), error.message()));
         return def;
     }
 }
@@ -110,16 +121,20 @@ QString readPassword(TPrivateIniFile& file, const Entry& e) {
     try {
         return ruvo::cp1252ToString(CtrCodeString(ruvo::stringToCp1252(stored), kCtrDecipher));
     } catch (const EFormatError& error) {
-        GmnLog(kLogError, QStringLiteral("Settings: the stored default administrator password cannot be read (%1); "
-                                         "no default password is used")
-                              .arg(error.message()));
+        GmnLog(kLogError,
+               QStringLiteral(
+                   "Settings: the stored default administrator password cannot be read (%1); "
+                   "no default password is used")
+                   .arg(error.message()));
         return QString();
     }
 }
 
 }  // namespace
 
-QString OptSettingsFileName() { return OptGetDataDir() + QStringLiteral("/ruvo.ini"); }
+QString OptSettingsFileName() {
+    return OptGetDataDir() + QStringLiteral("/ruvo.ini");
+}
 
 void OptLoadSettings() {
     OptEnsureDataDir();  // a failure shows as the file's creation error below
@@ -136,11 +151,13 @@ void OptLoadSettings() {
                 break;
             case Kind::Text:
             case Kind::Path:
-                o.*e.text = isPassword(e) ? readPassword(*file, e) : readText(*file, e, def.*e.text);
+                o.*e.text =
+                    isPassword(e) ? readPassword(*file, e) : readText(*file, e, def.*e.text);
                 break;
         }
     }
-    o.ExtraSerialDevice = readText(*file, P(kComm, kExtraDeviceKey, &O::ExtraSerialDevice), QString());
+    o.ExtraSerialDevice =
+        readText(*file, P(kComm, kExtraDeviceKey, &O::ExtraSerialDevice), QString());
     TPrivateIniFile::CloseAndFree(file, false);
 }
 
@@ -168,7 +185,8 @@ void OptSaveSettings() {
             if (o.ExtraSerialDevice.isEmpty())
                 file->DeleteKey(kComm, kExtraDeviceKey);
             else
-                RuvoIniWriteString(kComm, kExtraDeviceKey, QFile::encodeName(o.ExtraSerialDevice), *file);
+                RuvoIniWriteString(kComm, kExtraDeviceKey, QFile::encodeName(o.ExtraSerialDevice),
+                                   *file);
         }
     }
     TPrivateIniFile::CloseAndFree(file, true);
@@ -177,14 +195,21 @@ void OptSaveSettings() {
 void OptApplyListOptions() {
     if (!SyxCurrentSysCfg) return;
     const TRuvoOptions& o = RuvoOptions();
-    const bool flags[kBookCount] = {
-        o.AlwaysUseOrPromptForControls,  o.AlwaysUseOrPromptForChannels, o.AlwaysUseOrPromptForNetworks,
-        o.AlwaysUseOrPromptForPhoneLinks, o.AlwaysUseOrPromptForAddresses, o.AlwaysUseOrPromptForKeys,
-        o.AlwaysUseOrPromptForNets,      o.AlwaysUseOrPromptForModes,    true,
-        true,                            true};
+    const bool flags[kBookCount] = {o.AlwaysUseOrPromptForControls,
+                                    o.AlwaysUseOrPromptForChannels,
+                                    o.AlwaysUseOrPromptForNetworks,
+                                    o.AlwaysUseOrPromptForPhoneLinks,
+                                    o.AlwaysUseOrPromptForAddresses,
+                                    o.AlwaysUseOrPromptForKeys,
+                                    o.AlwaysUseOrPromptForNets,
+                                    o.AlwaysUseOrPromptForModes,
+                                    true,
+                                    true,
+                                    true};
     for (int slot = 0; slot < kSlotCount; ++slot) {
         TSyxDeviceConfiguration_cls* device = SyxDeviceTable[static_cast<size_t>(slot)];
         if (!SyxCurrentSysCfg->HasSlot(slot) || !device) continue;
-        for (int list = 0; list < kBookCount; ++list) device->process[static_cast<size_t>(list)] = flags[list] ? 1 : 0;
+        for (int list = 0; list < kBookCount; ++list)
+            device->process[static_cast<size_t>(list)] = flags[list] ? 1 : 0;
     }
 }

@@ -25,7 +25,8 @@ QString gTitle;
 QPointer<TSyxSingleInstance> gInstance;
 
 QString userName() {
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
     return QString::number(::geteuid());
 }
 
@@ -48,7 +49,9 @@ TSyxSingleInstance::TSyxSingleInstance(QString serverName, QObject* parent)
 
 TSyxSingleInstance::~TSyxSingleInstance() = default;
 
-bool TSyxSingleInstance::IsListening() const { return server_ && server_->isListening(); }
+bool TSyxSingleInstance::IsListening() const {
+    return server_ && server_->isListening();
+}
 
 bool TSyxSingleInstance::Claim() {
     if (IsListening()) return true;
@@ -61,7 +64,8 @@ bool TSyxSingleInstance::Claim() {
         if (sendActivation(serverName_)) return false;
         QLocalServer::removeServer(serverName_);
         if (!server_->listen(serverName_)) {
-            GmnLog(kLogError, QStringLiteral("Single instance: cannot listen on ") + serverName_ + ": " + server_->errorString());
+            GmnLog(kLogError, QStringLiteral("Single instance: cannot listen on ") + serverName_ +
+                                  ": " + server_->errorString());
             return true;  // run without the check rather than not at all
         }
     }
@@ -89,7 +93,8 @@ QString SyxInstanceServerName() {
 }
 
 bool SyxCheckSingleInstance(const QString& title) {
-    if (!gInstance) gInstance = new TSyxSingleInstance(SyxInstanceServerName(), QCoreApplication::instance());
+    if (!gInstance)
+        gInstance = new TSyxSingleInstance(SyxInstanceServerName(), QCoreApplication::instance());
     if (!gInstance->Claim()) {
         RequestApplicationTerminate();
         return false;
@@ -99,9 +104,13 @@ bool SyxCheckSingleInstance(const QString& title) {
     return true;
 }
 
-TSyxSingleInstance* SyxInstance() { return gInstance.data(); }
+TSyxSingleInstance* SyxInstance() {
+    return gInstance.data();
+}
 
-QString SyxApplicationTitle() { return gTitle; }
+QString SyxApplicationTitle() {
+    return gTitle;
+}
 
 void SyxShellErrorText(int code, QString& text) {
     switch (code) {
@@ -134,7 +143,8 @@ QString SyxShellErrorText(int code) {
 }
 
 void SyxNewProfileFileName(QString& name) {
-    name = QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex().toUpper()) + QStringLiteral(".ruvo");
+    name = QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex().toUpper()) +
+           QStringLiteral(".ruvo");
 }
 
 QString SyxNewProfileFileName() {

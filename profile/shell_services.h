@@ -14,7 +14,8 @@
 class QLocalServer;
 
 // The main window's class name, which names the instance's socket.
-inline const QString kSyxMainWindowClassName = QStringLiteral("{279998FE-9D97-46AE-9364-EB1813723F5D}");
+inline const QString kSyxMainWindowClassName =
+    QStringLiteral("{279998FE-9D97-46AE-9364-EB1813723F5D}");
 // The message a second start sends to the running instance.
 constexpr int kSyxActivateMessage = 2245;
 

@@ -19,16 +19,20 @@ using Block = std::array<CryptoPP::byte, kBlock>;
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-const CryptoPP::byte* bytesOf(const QByteArray& a) { return reinterpret_cast<const CryptoPP::byte*>(a.constData()); }
+const CryptoPP::byte* bytesOf(const QByteArray& a) {
+    return reinterpret_cast<const CryptoPP::byte*>(a.constData());
+}
 
 }  // namespace
 
-QByteArray CtrCipherKeyText() { return QByteArray(kCipherKeyText); }
+QByteArray CtrCipherKeyText() {
+    return QByteArray(kCipherKeyText);
+}
 
 QByteArray RuvoRipemd256(const QByteArray& data) {
     QByteArray digest(CryptoPP::RIPEMD256::DIGESTSIZE, '\0');
-    CryptoPP::RIPEMD256().CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()), bytesOf(data),
-                                          static_cast<size_t>(data.size()));
+    CryptoPP::RIPEMD256().CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()),
+                                          bytesOf(data), static_cast<size_t>(data.size()));
     return digest;
 }
 
@@ -68,16 +72,21 @@ QByteArray chain(const QByteArray& key, const QByteArray& in, bool encipher) {
     if (full < in.size()) {
         Block pad;
         enc.ProcessAndXorBlock(feedback.data(), nullptr, pad.data());
-        for (qsizetype i = full; i < in.size(); ++i) o[i] = p[i] ^ pad[static_cast<size_t>(i - full)];
+        for (qsizetype i = full; i < in.size(); ++i)
+            o[i] = p[i] ^ pad[static_cast<size_t>(i - full)];
     }
     return out;
 }
 
 }  // namespace
 
-QByteArray TRuvoCtsCipher::Encipher(const QByteArray& plain) const { return chain(key_, plain, true); }
+QByteArray TRuvoCtsCipher::Encipher(const QByteArray& plain) const {
+    return chain(key_, plain, true);
+}
 
-QByteArray TRuvoCtsCipher::Decipher(const QByteArray& data) const { return chain(key_, data, false); }
+QByteArray TRuvoCtsCipher::Decipher(const QByteArray& data) const {
+    return chain(key_, data, false);
+}
 
 QByteArray RuvoBase64Encode(const QByteArray& data) {
     QByteArray out;
@@ -96,7 +105,9 @@ QByteArray RuvoBase64Encode(const QByteArray& data) {
 }
 
 QByteArray RuvoBase64Decode(const QByteArray& text) {
-    auto invalid = [] { return EFormatError(ruvo::str::kInvalidFormat.arg(ruvo::str::kMimeBase64)); };
+    auto invalid = [] {
+        return EFormatError(ruvo::str::kInvalidFormat.arg(ruvo::str::kMimeBase64));
+    };
     auto value = [](char c) -> int {
         if (c >= 'A' && c <= 'Z') return c - 'A';
         if (c >= 'a' && c <= 'z') return c - 'a' + 26;

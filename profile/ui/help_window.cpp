@@ -76,7 +76,9 @@ void RuvoInstallHelp() {
     }
 }
 
-THelpWindow* RuvoHelpWindow() { return gWindow.data(); }
+THelpWindow* RuvoHelpWindow() {
+    return gWindow.data();
+}
 
 void SyxCloseHelp() {
     if (gWindow) gWindow->close();

@@ -37,7 +37,9 @@ constexpr int kPortTextLength = 6;
 constexpr int kHidden4730M = 10;
 constexpr int kHiddenSorv = 11;
 
-QString portText(int serialPort) { return serialPort < 0 ? QString() : s::kComPrefix + QString::number(serialPort + 1); }
+QString portText(int serialPort) {
+    return serialPort < 0 ? QString() : s::kComPrefix + QString::number(serialPort + 1);
+}
 
 QCheckBox* check(const QString& caption, const char* name, QWidget* parent) {
     auto* box = new QCheckBox(caption, parent);
@@ -53,8 +55,9 @@ std::array<bool*, 6> hidingOptions(TRuvoOptions& o) {
 
 // The eight list options, in the order of the check boxes.
 std::array<bool*, 8> listOptions(TRuvoOptions& o) {
-    return {&o.AlwaysUseOrPromptForControls, &o.AlwaysUseOrPromptForModes,      &o.AlwaysUseOrPromptForChannels,
-            &o.AlwaysUseOrPromptForNetworks, &o.AlwaysUseOrPromptForNets,       &o.AlwaysUseOrPromptForPhoneLinks,
+    return {&o.AlwaysUseOrPromptForControls,  &o.AlwaysUseOrPromptForModes,
+            &o.AlwaysUseOrPromptForChannels,  &o.AlwaysUseOrPromptForNetworks,
+            &o.AlwaysUseOrPromptForNets,      &o.AlwaysUseOrPromptForPhoneLinks,
             &o.AlwaysUseOrPromptForAddresses, &o.AlwaysUseOrPromptForKeys};
 }
 
@@ -65,7 +68,9 @@ TOptionsFormServices TOptionsFormServices::Defaults() {
     services.listPorts = [] {
         return TSerialPortRegistry().Ports({RuvoOptions().ExtraSerialDevice});
     };
-    services.probePort = [](const TSerialPortInfo& port) { return SerialPortCanOpen(port.devicePath); };
+    services.probePort = [](const TSerialPortInfo& port) {
+        return SerialPortCanOpen(port.devicePath);
+    };
     services.closeProbeLink = [] {};
     return services;
 }
@@ -103,7 +108,9 @@ TOptionsForm::~TOptionsForm() {
     if (OptionsForm == this) OptionsForm = nullptr;
 }
 
-void TOptionsForm::ApplyListOptions() { OptApplyListOptions(); }
+void TOptionsForm::ApplyListOptions() {
+    OptApplyListOptions();
+}
 
 void TOptionsForm::buildPages() {
     auto* root = new QVBoxLayout(this);
@@ -233,10 +240,14 @@ void TOptionsForm::buildPages() {
 
 // The ports of the machine that answer the probe, in the order of their numbers.
 void TOptionsForm::FillSerialPorts() {
-    QList<TSerialPortInfo> ports = services_.listPorts ? services_.listPorts() : QList<TSerialPortInfo>();
-    std::sort(ports.begin(), ports.end(), [](const TSerialPortInfo& a, const TSerialPortInfo& b) { return a.number < b.number; });
+    QList<TSerialPortInfo> ports =
+        services_.listPorts ? services_.listPorts() : QList<TSerialPortInfo>();
+    std::sort(ports.begin(), ports.end(), [](const TSerialPortInfo& a, const TSerialPortInfo& b) {
+        return a.number < b.number;
+    });
     for (const TSerialPortInfo& port : ports)
-        if (!services_.probePort || services_.probePort(port)) port_->addItem(s::kComPrefix + QString::number(port.number));
+        if (!services_.probePort || services_.probePort(port))
+            port_->addItem(s::kComPrefix + QString::number(port.number));
 }
 
 QStringList TOptionsForm::PortTexts() const {
@@ -262,7 +273,9 @@ void TOptionsForm::setControlsFromOptions() {
     }
     password_->setText(o.DefaultAdminPassword);
     promptForType_->setChecked(o.PromptForTransceiverType);
-    const int code = o.DefaultTransceiverType >= 1 && o.DefaultTransceiverType <= 12 ? o.DefaultTransceiverType : 0;
+    const int code = o.DefaultTransceiverType >= 1 && o.DefaultTransceiverType <= 12
+                         ? o.DefaultTransceiverType
+                         : 0;
     types_[code]->setChecked(true);
     allowListSelection_->setChecked(o.PromptForSelectingListsToProcess);
     const auto lists = listOptions(o);
@@ -284,26 +297,34 @@ void TOptionsForm::connectImmediateChanges() {
         o.OptUseToolbar = on;
         MainShowToolbar(on);
     });
-    connect(password_, &QLineEdit::textChanged, this, [&o](const QString& text) { o.DefaultAdminPassword = text; });
-    connect(promptForType_, &QCheckBox::toggled, this, [&o](bool on) { o.PromptForTransceiverType = on; });
+    connect(password_, &QLineEdit::textChanged, this,
+            [&o](const QString& text) { o.DefaultAdminPassword = text; });
+    connect(promptForType_, &QCheckBox::toggled, this,
+            [&o](bool on) { o.PromptForTransceiverType = on; });
     for (int code = 0; code < types_.size(); ++code)
         connect(types_[code], &QRadioButton::toggled, this, [&o, code](bool on) {
             if (on) o.DefaultTransceiverType = code;
         });
-    connect(allowListSelection_, &QCheckBox::toggled, this, [&o](bool on) { o.PromptForSelectingListsToProcess = on; });
+    connect(allowListSelection_, &QCheckBox::toggled, this,
+            [&o](bool on) { o.PromptForSelectingListsToProcess = on; });
     const auto lists = listOptions(o);
     for (size_t i = 0; i < lists.size(); ++i)
-        connect(lists_[i], &QCheckBox::toggled, this, [option = lists[i]](bool on) { *option = on; });
-    connect(port_, &QComboBox::currentTextChanged, this, [](const QString& text) { MainShowStatusText(1, text); });
+        connect(lists_[i], &QCheckBox::toggled, this,
+                [option = lists[i]](bool on) { *option = on; });
+    connect(port_, &QComboBox::currentTextChanged, this,
+            [](const QString& text) { MainShowStatusText(1, text); });
 }
 
-void TOptionsForm::showPortInStatusBar() { MainShowStatusText(1, portText(RuvoOptions().SerialPort)); }
+void TOptionsForm::showPortInStatusBar() {
+    MainShowStatusText(1, portText(RuvoOptions().SerialPort));
+}
 
 void TOptionsForm::OptOk_BitBtnClick() {
     TRuvoOptions& o = RuvoOptions();
     const auto hiding = hidingOptions(o);
     bool differs = false;
-    for (size_t i = 0; i < hiding.size(); ++i) differs |= hiding_[i]->isChecked() != rememberedHiding_[i];
+    for (size_t i = 0; i < hiding.size(); ++i)
+        differs |= hiding_[i]->isChecked() != rememberedHiding_[i];
     if (differs) {
         changed_ = true;
         for (size_t i = 0; i < hiding.size(); ++i) *hiding[i] = hiding_[i]->isChecked();
@@ -316,12 +337,14 @@ void TOptionsForm::OptOk_BitBtnClick() {
     if (text.isEmpty()) {
         o.SerialPort = -1;
         done(Accepted);
-    } else if (text.startsWith(s::kComPrefix) && ruvo::parseInt(text.mid(s::kComPrefix.size()).toLatin1(), number) &&
-               number > 0 && number <= 1000000) {
+    } else if (text.startsWith(s::kComPrefix) &&
+               ruvo::parseInt(text.mid(s::kComPrefix.size()).toLatin1(), number) && number > 0 &&
+               number <= 1000000) {
         o.SerialPort = static_cast<int>(number - 1);
         done(Accepted);
     } else {
-        RuvoPrompts().messageBox(s::kComPortNotValid.arg(text), s::kCaptionWarning, MsgIcon::Warning, mbOK);
+        RuvoPrompts().messageBox(s::kComPortNotValid.arg(text), s::kCaptionWarning,
+                                 MsgIcon::Warning, mbOK);
         showPortInStatusBar();  // the port in use stays, and so does its text
         done(Rejected);
     }

@@ -35,7 +35,8 @@ struct TOptionsFormServices {
 class TOptionsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TOptionsForm(QWidget* parent = nullptr, TOptionsFormServices services = TOptionsFormServices::Defaults());
+    explicit TOptionsForm(QWidget* parent = nullptr,
+                          TOptionsFormServices services = TOptionsFormServices::Defaults());
     ~TOptionsForm() override;
 
     // Copies the [List] options into the program-this-list flags of every present device
@@ -70,12 +71,14 @@ private:
     QComboBox* port_ = nullptr;
     QCheckBox* loadLastProfile_ = nullptr;
     QCheckBox* enableToolbar_ = nullptr;
-    std::array<QCheckBox*, 6> hiding_{};  // user hidden, user locked, admin hidden, admin locked, factory hidden, factory locked
+    std::array<QCheckBox*, 6> hiding_{};  // user hidden, user locked, admin hidden, admin locked,
+                                          // factory hidden, factory locked
     QLineEdit* password_ = nullptr;
     QCheckBox* promptForType_ = nullptr;
     QList<QRadioButton*> types_;  // by radio type code
     QCheckBox* allowListSelection_ = nullptr;
-    std::array<QCheckBox*, 8> lists_{};  // Controls, Modes, Channels, Networks, NETs, Phone Links, Addresses, Keypad
+    std::array<QCheckBox*, 8>
+        lists_{};  // Controls, Modes, Channels, Networks, NETs, Phone Links, Addresses, Keypad
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* help_ = nullptr;

@@ -1,12 +1,13 @@
 // Help contexts: assignment by form and control names, inheritance from parents, the help
 // key, long hints, and a topic page with its anchor for every context in use.
+#include "profile/help_contexts.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QObject>
 
 #include "../support/test_env.h"
-#include "profile/help_contexts.h"
 #include "profile/main_window_hooks.h"
 
 namespace {
@@ -59,15 +60,18 @@ TEST(HelpContexts, TheHelpKeyShowsTheControlsTopic) {
 
 TEST(HelpContexts, LongHintInThePanelZero) {
     QList<QPair<int, QString>> panels;
-    RuvoMainWindowHooks().ShowStatusText = [&](int panel, const QString& text) { panels.append({panel, text}); };
+    RuvoMainWindowHooks().ShowStatusText = [&](int panel, const QString& text) {
+        panels.append({panel, text});
+    };
     QObject a, b, c;
     a.setProperty("hint", QStringLiteral("Port|Serial port of the programming cable"));
     b.setProperty("hint", QStringLiteral("Whole hint"));
     c.setProperty("toolTip", QStringLiteral("Tip|Long tip"));
     for (QObject* o : {&a, &b, &c}) THlpHelp_cls::ShowHintInStatusBar(o);
     RuvoMainWindowHooks().ShowStatusText = nullptr;
-    EXPECT_EQ(panels, (QList<QPair<int, QString>>{
-                          {0, "Serial port of the programming cable"}, {0, "Whole hint"}, {0, "Long tip"}}));
+    EXPECT_EQ(panels, (QList<QPair<int, QString>>{{0, "Serial port of the programming cable"},
+                                                  {0, "Whole hint"},
+                                                  {0, "Long tip"}}));
 }
 
 TEST(HelpContexts, EveryContextHasAPageAndAnchor) {
@@ -77,10 +81,12 @@ TEST(HelpContexts, EveryContextHasAPageAndAnchor) {
         const QString topic = THlpHelp_cls::TopicPage(context);
         const QString page = topic.section('#', 0, 0);
         const QString anchor = topic.section('#', 1);
-        const QByteArray html = ReadWholeFile(TestDataFile(QStringLiteral("../../resources/help/") + page));
+        const QByteArray html =
+            ReadWholeFile(TestDataFile(QStringLiteral("../../resources/help/") + page));
         ASSERT_FALSE(html.isEmpty()) << context << " " << page.toStdString();
         if (!anchor.isEmpty()) {
-            EXPECT_TRUE(html.contains("<a name=\"" + anchor.toUtf8() + "\">")) << topic.toStdString();
+            EXPECT_TRUE(html.contains("<a name=\"" + anchor.toUtf8() + "\">"))
+                << topic.toStdString();
         }
     }
 }

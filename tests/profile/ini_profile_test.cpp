@@ -1,5 +1,7 @@
 // The INI engine: byte-exact edits, the reading rules, typed values, read-only files and
 // safe writing; and a long differential run against the literal model of the rules.
+#include "profile/ini_profile.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,7 +16,6 @@
 #include "ini_reference.h"
 #include "profile/atomic_file.h"
 #include "profile/errors.h"
-#include "profile/ini_profile.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ struct EditCase {
 
 TEST_F(IniTest, EditsGiveTheExactBytes) {
     const QList<EditCase> cases = {
-        {"new section is appended", "[A]\r\nk1=1\r\n", [](TProfile& p) { p.WriteString("B", "k2", "2"); },
-         "[A]\r\nk1=1\r\n[B]\r\nk2=2\r\n"},
-        {"empty file gets its first section", "", [](TProfile& p) { p.WriteString("A", "k1", "1"); },
-         "[A]\r\nk1=1\r\n"},
+        {"new section is appended", "[A]\r\nk1=1\r\n",
+         [](TProfile& p) { p.WriteString("B", "k2", "2"); }, "[A]\r\nk1=1\r\n[B]\r\nk2=2\r\n"},
+        {"empty file gets its first section", "",
+         [](TProfile& p) { p.WriteString("A", "k1", "1"); }, "[A]\r\nk1=1\r\n"},
         {"new key of the first section goes right before the second header",
          "[A]\r\nk1=1\r\n\r\n[B]\r\nk2=2\r\n", [](TProfile& p) { p.WriteString("A", "k3", "3"); },
          "[A]\r\nk1=1\r\n\r\nk3=3\r\n[B]\r\nk2=2\r\n"},
@@ -58,9 +59,10 @@ TEST_F(IniTest, EditsGiveTheExactBytes) {
          [](TProfile& p) { p.WriteString("A", "k1", "x"); }, "[A]\r\nk1=x\r\nk2=2\r\n"},
         {"key holding an escaped bracket is replaced whole", "[A]\r\nk\\[1\\]=a\r\n",
          [](TProfile& p) { p.WriteString("A", "k[1]", "b"); }, "[A]\r\nk\\[1\\]=b\r\n"},
-        {"brackets of a value are escaped", "", [](TProfile& p) { p.WriteString("A", "k1", "[x]"); },
-         "[A]\r\nk1=\\[x\\]\r\n"},
-        {"brackets of a section name are escaped", "", [](TProfile& p) { p.WriteString("RF1 N[2] Channels", "c1", "v"); },
+        {"brackets of a value are escaped", "",
+         [](TProfile& p) { p.WriteString("A", "k1", "[x]"); }, "[A]\r\nk1=\\[x\\]\r\n"},
+        {"brackets of a section name are escaped", "",
+         [](TProfile& p) { p.WriteString("RF1 N[2] Channels", "c1", "v"); },
          "[RF1 N\\[2\\] Channels]\r\nc1=v\r\n"},
         {"a one-character key is appended every time", "[A]\r\nk=1\r\n",
          [](TProfile& p) { p.WriteString("A", "k", "2"); }, "[A]\r\nk=1\r\nk=2\r\n"},
@@ -68,12 +70,12 @@ TEST_F(IniTest, EditsGiveTheExactBytes) {
          [](TProfile& p) { p.WriteString("B", "k2", "2"); }, "[A]\r\nk1=1\r\n[B]\r\nk2=2\r\n"},
         {"missing final line break is added before a new key", "[A]\r\nk1=1",
          [](TProfile& p) { p.WriteString("A", "k2", "2"); }, "[A]\r\nk1=1\r\nk2=2\r\n"},
-        {"a final CR gets its LF", "[A]\r\nk1=1\r", [](TProfile& p) { p.WriteString("A", "k2", "2"); },
-         "[A]\r\nk1=1\r\nk2=2\r\n"},
-        {"header without line break gets one", "[A]", [](TProfile& p) { p.WriteString("A", "k1", "1"); },
-         "[A]\r\nk1=1\r\n"},
-        {"last line without break replaced", "[A]\r\nk1=1", [](TProfile& p) { p.WriteString("A", "k1", "2"); },
-         "[A]\r\nk1=2\r\n"},
+        {"a final CR gets its LF", "[A]\r\nk1=1\r",
+         [](TProfile& p) { p.WriteString("A", "k2", "2"); }, "[A]\r\nk1=1\r\nk2=2\r\n"},
+        {"header without line break gets one", "[A]",
+         [](TProfile& p) { p.WriteString("A", "k1", "1"); }, "[A]\r\nk1=1\r\n"},
+        {"last line without break replaced", "[A]\r\nk1=1",
+         [](TProfile& p) { p.WriteString("A", "k1", "2"); }, "[A]\r\nk1=2\r\n"},
         {"two sections of one name: the first is written", "[A]\r\nk1=1\r\n[A]\r\nk1=1\r\n",
          [](TProfile& p) { p.WriteString("A", "k1", "2"); }, "[A]\r\nk1=2\r\n[A]\r\nk1=1\r\n"},
         {"delete a key keeps its indentation", "[A]\r\n  k1=1\r\nk2=2\r\n",
@@ -130,7 +132,7 @@ TEST_F(IniTest, ReadingFollowsTheLineAndKeyRules) {
         "ij=\\[x\\]\r\n"       // escapes are undone
         "k\\[l=key\r\n"        // also in keys
         "\r\n"
-        "[Oth\\[er]\r\n"       // and in headers
+        "[Oth\\[er]\r\n"  // and in headers
         "mn=1\r\n"
         "[General]\r\n"
         "k1=second\r\n";
@@ -138,10 +140,10 @@ TEST_F(IniTest, ReadingFollowsTheLineAndKeyRules) {
     struct {
         const char *section, *key, *expected;
     } reads[] = {
-        {"General", "k", "def"},       {"General", "ab", "def"},   {"General", "ab ", "blank"},
+        {"General", "k", "def"},       {"General", "ab", "def"},        {"General", "ab ", "blank"},
         {"General", "cd", "indented"}, {"General", "ef", "  spaced  "}, {"General", "gh", "a=b"},
-        {"General", "ij", "[x]"},      {"General", "k[l", "key"},  {"Oth[er", "mn", "1"},
-        {"General", "k1", "def"},      {"Missing", "ab", "def"},   {"general", "ab ", "def"},
+        {"General", "ij", "[x]"},      {"General", "k[l", "key"},       {"Oth[er", "mn", "1"},
+        {"General", "k1", "def"},      {"Missing", "ab", "def"},        {"general", "ab ", "def"},
     };
     for (const auto& r : reads) {
         SCOPED_TRACE(std::string(r.section) + "/" + r.key);
@@ -158,8 +160,8 @@ TEST_F(IniTest, ReadingFollowsTheLineAndKeyRules) {
 
     QList<QByteArray> values;
     p.ReadSectionValues("General", values);
-    EXPECT_EQ(values, (QList<QByteArray>{"k=one", "ab =blank", "cd=indented", "ef=  spaced  ", "gh=a=b", "ij=[x]",
-                                         "k[l=key", ""}));
+    EXPECT_EQ(values, (QList<QByteArray>{"k=one", "ab =blank", "cd=indented", "ef=  spaced  ",
+                                         "gh=a=b", "ij=[x]", "k[l=key", ""}));
 }
 
 TEST_F(IniTest, ABracketInMidLineStartsASectionForEverySearch) {
@@ -170,8 +172,9 @@ TEST_F(IniTest, ABracketInMidLineStartsASectionForEverySearch) {
 }
 
 TEST_F(IniTest, TypedValues) {
-    TProfile p(put("[N]\r\nh1=0x1F\r\nh2=0X1f\r\nh3=31\r\nh4=$1F\r\nh5=0x\r\nh6=word\r\nh7= 12\r\nh8=-7\r\n"
-                   "h9=99999999999\r\nf1=2.5\r\nf2=abc\r\nb1=0\r\nb2=5\r\n"));
+    TProfile p(put(
+        "[N]\r\nh1=0x1F\r\nh2=0X1f\r\nh3=31\r\nh4=$1F\r\nh5=0x\r\nh6=word\r\nh7= 12\r\nh8=-7\r\n"
+        "h9=99999999999\r\nf1=2.5\r\nf2=abc\r\nb1=0\r\nb2=5\r\n"));
     struct {
         const char* key;
         qint32 expected;
@@ -193,12 +196,21 @@ TEST(IniFloatText, GeneralFormatWithFifteenDigits) {
     struct {
         double value;
         const char* text;
-    } cases[] = {{0, "0"},         {1.5, "1.5"},     {-2.25, "-2.25"},
-                 {100, "100"},     {1e14, "100000000000000"}, {1e15, "1E15"},
-                 {123456789012345.0, "123456789012345"}, {1.0 / 3, "0.333333333333333"},
-                 {0.0001, "0.0001"}, {0.00001, "1E-5"}, {1.5e-7, "1.5E-7"},
-                 {2.0 / 3 * 1e20, "6.66666666666667E19"}, {7075.5, "7075.5"}};
-    for (const auto& c : cases) EXPECT_EQ(TProfile::FloatText(c.value), QByteArray(c.text)) << c.value;
+    } cases[] = {{0, "0"},
+                 {1.5, "1.5"},
+                 {-2.25, "-2.25"},
+                 {100, "100"},
+                 {1e14, "100000000000000"},
+                 {1e15, "1E15"},
+                 {123456789012345.0, "123456789012345"},
+                 {1.0 / 3, "0.333333333333333"},
+                 {0.0001, "0.0001"},
+                 {0.00001, "1E-5"},
+                 {1.5e-7, "1.5E-7"},
+                 {2.0 / 3 * 1e20, "6.66666666666667E19"},
+                 {7075.5, "7075.5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TProfile::FloatText(c.value), QByteArray(c.text)) << c.value;
 }
 
 TEST_F(IniTest, WrittenTypedValuesReadBack) {
@@ -265,9 +277,9 @@ TEST_F(IniTest, AFileWithoutWriteBitsIsRefusedEvenToRoot) {
     TProfile p(path);
     EXPECT_TRUE(p.IsReadOnly());
     p.WriteString("A", "k1", "1");  // identical: nothing to write, no error
-    for (auto op : std::initializer_list<std::function<void()>>{[&] { p.WriteString("A", "k1", "2"); },
-                                                                [&] { p.DeleteKey("A", "k1"); },
-                                                                [&] { p.EraseSection("A"); }}) {
+    for (auto op : std::initializer_list<std::function<void()>>{
+             [&] { p.WriteString("A", "k1", "2"); }, [&] { p.DeleteKey("A", "k1"); },
+             [&] { p.EraseSection("A"); }}) {
         try {
             op();
             ADD_FAILURE() << "write accepted";
@@ -301,7 +313,8 @@ TEST_F(IniTest, WritingKeepsPermissionsAndLeavesNoTemporaryFiles) {
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(QDir(env.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.ini")});
+    EXPECT_EQ(QDir(env.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("t.ini")});
 }
 
 // A write that fails on its way to the disk (here the file-size limit) leaves the old
@@ -330,7 +343,8 @@ TEST_F(IniTest, AFailedWriteLeavesTheOldFile) {
     EXPECT_TRUE(raised);
     EXPECT_TRUE(p.IsModified());
     EXPECT_EQ(ReadWholeFile(path), start);
-    EXPECT_EQ(QDir(env.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.ini")});
+    EXPECT_EQ(QDir(env.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("t.ini")});
     p.UpdateFile();  // the limit lifted, the same change set gets through
     EXPECT_EQ(ReadWholeFile(path), start + "big=" + QByteArray(100000, 'v') + "\r\n");
 }
@@ -359,27 +373,31 @@ QByteArray randomText(std::mt19937& rng, int maxLen, const std::vector<QByteArra
 }
 
 TEST_F(IniTest, EditsAndReadsAgreeWithTheLiteralRules) {
-    const std::vector<QByteArray> filePieces = {"[", "]", "\\", "=", "\r\n", "\r\n", "\r\n", "\r", "\n", " ",
-                                                "a", "b", "k1", "k2", "S", "T", "[S]\r\n", "[T]\r\n", "k1=v\r\n",
-                                                "  k2=w\r\n", "\\["};
+    const std::vector<QByteArray> filePieces = {
+        "[", "]",  "\\", "=", "\r\n", "\r\n",    "\r\n",    "\r",       "\n",         " ",  "a",
+        "b", "k1", "k2", "S", "T",    "[S]\r\n", "[T]\r\n", "k1=v\r\n", "  k2=w\r\n", "\\["};
     const std::vector<QByteArray> sections = {"S", "T", "S]", "[S", "a", "", "U", "S T", "T\\"};
-    const std::vector<QByteArray> keys = {"k1", "k2", "k", "ab", "k[", "a b", "k1 ", "=", "\\]x", ""};
-    const std::vector<QByteArray> valuePieces = {"v", "w", "[", "]", "\\", "=", " ", "\r", "\n", "x[T]", "0"};
+    const std::vector<QByteArray> keys = {"k1",  "k2",  "k", "ab",   "k[",
+                                          "a b", "k1 ", "=", "\\]x", ""};
+    const std::vector<QByteArray> valuePieces = {"v", "w",  "[",  "]",    "\\", "=",
+                                                 " ", "\r", "\n", "x[T]", "0"};
 
     for (unsigned seed = 1; seed <= 400; ++seed) {
         std::mt19937 rng(seed);
         const QByteArray start = seed % 4 == 0 ? QByteArray() : randomText(rng, 30, filePieces);
         ReferenceIni ref(start);
         TProfile p(put(start));
-        std::uniform_int_distribution<int> opDist(0, 9), sDist(0, static_cast<int>(sections.size()) - 1),
+        std::uniform_int_distribution<int> opDist(0, 9),
+            sDist(0, static_cast<int>(sections.size()) - 1),
             kDist(0, static_cast<int>(keys.size()) - 1);
         for (int step = 0; step < 60; ++step) {
             const QByteArray& s = sections[static_cast<size_t>(sDist(rng))];
             const QByteArray& k = keys[static_cast<size_t>(kDist(rng))];
             const int op = opDist(rng);
-            SCOPED_TRACE(testing::Message() << "seed " << seed << " step " << step << " op " << op << " ["
-                                            << s.toStdString() << "] " << k.toStdString() << "\nfile: "
-                                            << ref.d.toPercentEncoding().toStdString());
+            SCOPED_TRACE(testing::Message()
+                         << "seed " << seed << " step " << step << " op " << op << " ["
+                         << s.toStdString() << "] " << k.toStdString()
+                         << "\nfile: " << ref.d.toPercentEncoding().toStdString());
             if (op <= 4) {
                 const QByteArray v = randomText(rng, 4, valuePieces);
                 ref.WriteString(s, k, v);
@@ -410,7 +428,8 @@ TEST_F(IniTest, EditsAndReadsAgreeWithTheLiteralRules) {
         p.UpdateFile();
         TProfile fresh(p.FileName());
         for (const QByteArray& s : sections)
-            for (const QByteArray& k : keys) ASSERT_EQ(fresh.ReadString(s, k, "<none>"), p.ReadString(s, k, "<none>"));
+            for (const QByteArray& k : keys)
+                ASSERT_EQ(fresh.ReadString(s, k, "<none>"), p.ReadString(s, k, "<none>"));
     }
 }
 

@@ -11,7 +11,8 @@ public:
     explicit ReferenceIni(QByteArray bytes) : d(std::move(bytes)) {}
     QByteArray d;
 
-    QByteArray ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const {
+    QByteArray ReadString(const QByteArray& section, const QByteArray& key,
+                          const QByteArray& def) const {
         qsizetype body, hdr;
         if (!findSection(section, body, hdr)) return def;
         Line l;

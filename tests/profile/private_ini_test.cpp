@@ -1,5 +1,7 @@
 // Private INI files: value and blob escaping, the read and write wrappers, and the
 // signature of profile files.
+#include "profile/private_ini.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,19 +9,23 @@
 
 #include "../support/test_env.h"
 #include "profile/errors.h"
-#include "profile/private_ini.h"
 #include "profile/text_cipher.h"
 
 namespace {
 
-QByteArray B(const char* s, int n) { return QByteArray(s, n); }
+QByteArray B(const char* s, int n) {
+    return QByteArray(s, n);
+}
 
 TEST(RuvoEscape, ValuesAndBlobs) {
     struct {
         QByteArray value, escaped, blob;
     } cases[] = {
         {"", "", ""},
-        {B("a\x04" "b", 3), "a,b", "a\\x04,b"},
+        {B("a\x04"
+           "b",
+           3),
+         "a,b", "a\\x04,b"},
         {"a,b", "a\\x2C,b", "a\\x2C,b"},
         {B("\x0D\x04", 2), "\\x0D,,", "\\x0D,\\x04"},
         {B("\x01\x02\x03", 3), ",,,", "\\x01,\\x02,\\x03"},
@@ -54,11 +60,11 @@ TEST(RuvoUnescape, Rules) {
         QByteArray text, value;
     } cases[] = {
         {"", ""},
-        {"\\x41B", B("\x1B", 1)},           // the hex run goes on to the next comma
+        {"\\x41B", B("\x1B", 1)},  // the hex run goes on to the next comma
         {"\\X41,b", "Ab"},
-        {"a\\qb", "ab"},                    // backslash and its follower vanish
-        {"ab\\", "ab"},                     // a lone trailing backslash too
-        {B("ab\0cd", 5), "ab"},             // a NUL ends the text
+        {"a\\qb", "ab"},         // backslash and its follower vanish
+        {"ab\\", "ab"},          // a lone trailing backslash too
+        {B("ab\0cd", 5), "ab"},  // a NUL ends the text
         {"\\x0000000041", "A"},
     };
     for (const auto& c : cases) {
@@ -136,7 +142,8 @@ QByteArray expectedDigestText(const QByteArray& fileWithoutSignature) {
 }
 
 TEST_F(PrivateIniTest, ClosingAProfileFileSignsIt) {
-    const QString path = copyFixture(QStringLiteral("profile_unsigned.ruvo"), QStringLiteral("p.ruvo"));
+    const QString path =
+        copyFixture(QStringLiteral("profile_unsigned.ruvo"), QStringLiteral("p.ruvo"));
     const QByteArray unsigned_ = ReadWholeFile(path);
     auto f = RuvoOpenPrivateIni(path);
     TPrivateIniFile::CloseAndFree(f, true);
@@ -152,8 +159,10 @@ TEST_F(PrivateIniTest, ClosingAProfileFileSignsIt) {
     // The stored bytes decipher to the Base64 digest of the rest of the file; the signature
     // key is the one whose cipher turns the stored names back into "Signature" and "Seal".
     const QByteArray value = tail.mid(QByteArray("[Signature]\r\nSeal=").size()).chopped(2);
-    EXPECT_EQ(TPrivateIniFile::DecipherName(RuvoUnescapeValue(value)), expectedDigestText(unsigned_));
-    EXPECT_EQ(TPrivateIniFile::DecipherName(TPrivateIniFile::EncipherBytes("Signature")), "Signature");
+    EXPECT_EQ(TPrivateIniFile::DecipherName(RuvoUnescapeValue(value)),
+              expectedDigestText(unsigned_));
+    EXPECT_EQ(TPrivateIniFile::DecipherName(TPrivateIniFile::EncipherBytes("Signature")),
+              "Signature");
     auto again = RuvoOpenPrivateIni(path);
     EXPECT_TRUE(again->SignatureIsValid());
     EXPECT_EQ(TPrivateIniFile::SignatureSection(), "Signature");
@@ -163,7 +172,8 @@ TEST_F(PrivateIniTest, ClosingAProfileFileSignsIt) {
 }
 
 TEST_F(PrivateIniTest, ResigningReplacesOnlyTheSignatureLine) {
-    const QString path = copyFixture(QStringLiteral("profile_signed.ruvo"), QStringLiteral("p.QVL"));
+    const QString path =
+        copyFixture(QStringLiteral("profile_signed.ruvo"), QStringLiteral("p.QVL"));
     auto f = RuvoOpenPrivateIni(path);
     EXPECT_TRUE(f->SignatureIsValid());
     RuvoIniWriteString("General", "Comment", "changed", *f);
@@ -171,7 +181,8 @@ TEST_F(PrivateIniTest, ResigningReplacesOnlyTheSignatureLine) {
     EXPECT_EQ(RuvoIniReadString("Devices", "Dev2", "", *f), "JB1");
     TPrivateIniFile::CloseAndFree(f, true);
 
-    const QList<QByteArray> before = ReadWholeFile(TestDataFile(QStringLiteral("ini/profile_signed.ruvo"))).split('\n');
+    const QList<QByteArray> before =
+        ReadWholeFile(TestDataFile(QStringLiteral("ini/profile_signed.ruvo"))).split('\n');
     const QList<QByteArray> after = ReadWholeFile(path).split('\n');
     ASSERT_EQ(before.size(), after.size());
     QList<int> changed;
@@ -192,8 +203,9 @@ TEST_F(PrivateIniTest, OnlyWritableProfileFilesAreSigned) {
         bool sign;
         bool signedAfter;
     } cases[] = {
-        {"ruvo.ini", false, true, false},  {"p.ruvo", true, true, false}, {"p2.ruvo", false, false, false},
-        {"p3.Ruvo", false, true, true},    {"p4.qvl", false, true, true}, {"p5.ruvo.bak", false, true, false},
+        {"ruvo.ini", false, true, false}, {"p.ruvo", true, true, false},
+        {"p2.ruvo", false, false, false}, {"p3.Ruvo", false, true, true},
+        {"p4.qvl", false, true, true},    {"p5.ruvo.bak", false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

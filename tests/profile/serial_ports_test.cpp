@@ -1,5 +1,7 @@
 // The serial port registry: which device files count, their COM numbers, and the map that
 // keeps the numbers across restarts.
+#include "profile/serial_ports.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QSet>
 
 #include "../support/test_env.h"
-#include "profile/serial_ports.h"
 
 namespace {
 
@@ -44,19 +45,21 @@ protected:
 TEST_F(SerialPortsTest, PortsAreNumberedInDeviceOrderAndTheNumbersStay) {
     plug({"ttyS0", "ttyS1", "ttyS10", "ttyS2", "ttyUSB0", "ttyACM0", "tty5", "ttyX", "console"});
     dead << QStringLiteral("ttyS1");  // a port without hardware behind it
-    EXPECT_EQ(list(), (QStringList{"COM1=ttyS0", "COM2=ttyS2", "COM3=ttyS10", "COM4=ttyUSB0", "COM5=ttyACM0"}));
-    EXPECT_EQ(ReadWholeFile(map), QByteArray("[Ports]\r\nCOM1=") + QFile::encodeName(devices) + "/ttyS0\r\nCOM2=" +
-                                      QFile::encodeName(devices) + "/ttyS2\r\nCOM3=" + QFile::encodeName(devices) +
-                                      "/ttyS10\r\nCOM4=" + QFile::encodeName(devices) + "/ttyUSB0\r\nCOM5=" +
-                                      QFile::encodeName(devices) + "/ttyACM0\r\n");
+    EXPECT_EQ(list(), (QStringList{"COM1=ttyS0", "COM2=ttyS2", "COM3=ttyS10", "COM4=ttyUSB0",
+                                   "COM5=ttyACM0"}));
+    EXPECT_EQ(ReadWholeFile(map),
+              QByteArray("[Ports]\r\nCOM1=") + QFile::encodeName(devices) + "/ttyS0\r\nCOM2=" +
+                  QFile::encodeName(devices) + "/ttyS2\r\nCOM3=" + QFile::encodeName(devices) +
+                  "/ttyS10\r\nCOM4=" + QFile::encodeName(devices) +
+                  "/ttyUSB0\r\nCOM5=" + QFile::encodeName(devices) + "/ttyACM0\r\n");
 
     // Unplugged, the USB port keeps its number for when it comes back; a new device takes
     // the lowest free number and the dead port comes alive behind all of them.
     unplug(QStringLiteral("ttyUSB0"));
     dead.clear();
     plug({"ttyUSB1"});
-    EXPECT_EQ(list(), (QStringList{"COM1=ttyS0", "COM2=ttyS2", "COM3=ttyS10", "COM5=ttyACM0", "COM6=ttyS1",
-                                   "COM7=ttyUSB1"}));
+    EXPECT_EQ(list(), (QStringList{"COM1=ttyS0", "COM2=ttyS2", "COM3=ttyS10", "COM5=ttyACM0",
+                                   "COM6=ttyS1", "COM7=ttyUSB1"}));
     plug({"ttyUSB0"});
     EXPECT_EQ(list().at(3), QStringLiteral("COM4=ttyUSB0"));
     TSerialPortRegistry registry(map, devices, [](const QString&) { return true; });
@@ -77,7 +80,8 @@ TEST_F(SerialPortsTest, AMapThatCannotBeKeptStillGivesNumbers) {
     plug({"ttyS0", "ttyUSB0"});
     map = env.file(QStringLiteral("no/folder/serialports.ini"));
     QDir().mkpath(env.file(QStringLiteral("no")));
-    QFile(env.file(QStringLiteral("no/folder"))).open(QIODevice::WriteOnly);  // a file where the folder should be
+    QFile(env.file(QStringLiteral("no/folder")))
+        .open(QIODevice::WriteOnly);  // a file where the folder should be
     EXPECT_EQ(list(), (QStringList{"COM1=ttyS0", "COM2=ttyUSB0"}));
 }
 

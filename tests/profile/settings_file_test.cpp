@@ -58,7 +58,8 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsAndFirstSaveWritesEveryKey) {
 }
 
 TEST_F(SettingsTest, AnotherMachinesFileIsReadAndItsOtherSectionsKept) {
-    installSettings(QStringLiteral("ruvo_other_machine.ini"), CtrCodeString("Adm1n!", kCtrEncipher));
+    installSettings(QStringLiteral("ruvo_other_machine.ini"),
+                    CtrCodeString("Adm1n!", kCtrEncipher));
     OptLoadSettings();
     const TRuvoOptions& o = RuvoOptions();
     EXPECT_EQ(o.SerialPort, 2);
@@ -89,7 +90,8 @@ TEST_F(SettingsTest, AnotherMachinesFileIsReadAndItsOtherSectionsKept) {
 // A stored password that cannot be deciphered, and a text with a damaged escape, are
 // logged and replaced; the rest of the file still loads.
 TEST_F(SettingsTest, DamagedValuesDoNotStopTheProgram) {
-    GmnSetArguments({QStringLiteral("/loglevel=6"), QStringLiteral("/logfile=") + env.file(QStringLiteral("log.txt"))});
+    GmnSetArguments({QStringLiteral("/loglevel=6"),
+                     QStringLiteral("/logfile=") + env.file(QStringLiteral("log.txt"))});
     GmnParseCommandLine();
     installSettings(QStringLiteral("ruvo_other_machine.ini"), "not base64!");
     {
@@ -131,7 +133,8 @@ TEST_F(SettingsTest, EverySaveWritesTheFileAndTheExtraDeviceOnlyWhenSet) {
     RuvoOptions().ExtraSerialDevice = QStringLiteral("/dev/pts/7");
     OptSaveSettings();
     const QByteArray second = settingsBytes();
-    EXPECT_TRUE(second.contains("[Communications]\r\nSerialPort=-1\r\nExtraSerialDevice=\\x2F,dev\\x2F,pts\\x2F,7\r\n"));
+    EXPECT_TRUE(second.contains(
+        "[Communications]\r\nSerialPort=-1\r\nExtraSerialDevice=\\x2F,dev\\x2F,pts\\x2F,7\r\n"));
     EXPECT_TRUE(second.contains("OptUseToolbar=0\r\n"));
     RuvoOptions().ExtraSerialDevice.clear();
     OptSetDefaults();

@@ -1,5 +1,7 @@
 // Shell services: the single instance over its local socket, shell error texts and new
 // profile file names.
+#include "profile/shell_services.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,7 +13,6 @@
 
 #include "../support/test_env.h"
 #include "profile/prompts.h"
-#include "profile/shell_services.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ QCoreApplication& app() {
 bool processUntil(const std::function<bool()>& done) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && t.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
 
@@ -66,12 +68,14 @@ TEST(SingleInstance, CheckSetsTheTitleOrAsksToTerminate) {
     TestEnvironment env;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(env.path()));
     ResetApplicationTerminate();
-    EXPECT_TRUE(SyxInstanceServerName().startsWith(env.path() + "/{279998FE-9D97-46AE-9364-EB1813723F5D}-"));
+    EXPECT_TRUE(SyxInstanceServerName().startsWith(env.path() +
+                                                   "/{279998FE-9D97-46AE-9364-EB1813723F5D}-"));
     ASSERT_TRUE(SyxCheckSingleInstance(QStringLiteral("Ruvo")));
     EXPECT_EQ(SyxApplicationTitle(), QStringLiteral("Ruvo"));
     EXPECT_FALSE(ApplicationTerminateRequested());
     bool activated = false;
-    QObject::connect(SyxInstance(), &TSyxSingleInstance::activationRequested, [&] { activated = true; });
+    QObject::connect(SyxInstance(), &TSyxSingleInstance::activationRequested,
+                     [&] { activated = true; });
 
     TSyxSingleInstance secondStart(SyxInstanceServerName());
     EXPECT_FALSE(secondStart.Claim());
@@ -81,8 +85,10 @@ TEST(SingleInstance, CheckSetsTheTitleOrAsksToTerminate) {
 }
 
 TEST(ShellErrorText, Codes) {
-    EXPECT_EQ(SyxShellErrorText(0), QStringLiteral("The operating system is out of memory or resources"));
-    for (int code : {1, 4, 12, 25, 33, -1}) EXPECT_EQ(SyxShellErrorText(code), QStringLiteral("Unexpected error")) << code;
+    EXPECT_EQ(SyxShellErrorText(0),
+              QStringLiteral("The operating system is out of memory or resources"));
+    for (int code : {1, 4, 12, 25, 33, -1})
+        EXPECT_EQ(SyxShellErrorText(code), QStringLiteral("Unexpected error")) << code;
     for (int code : {2, 3, 5, 8, 11, 26, 31, 32}) {
         QString text;
         SyxShellErrorText(code, text);

@@ -1,22 +1,26 @@
 // The text cipher: its primitives, known answers derived step by step from the chaining,
 // round trips, strict Base64 and its error.
-#include <gtest/gtest.h>
+#include "profile/text_cipher.h"
 
 #include <cryptopp/blowfish.h>
+#include <gtest/gtest.h>
 
 #include "../support/test_env.h"
 #include "profile/errors.h"
-#include "profile/text_cipher.h"
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 // One Blowfish block under the 32-byte key, straight from the library.
 QByteArray blowfish(const QByteArray& key, const QByteArray& block) {
-    CryptoPP::BlowfishEncryption e(reinterpret_cast<const CryptoPP::byte*>(key.constData()), key.size());
+    CryptoPP::BlowfishEncryption e(reinterpret_cast<const CryptoPP::byte*>(key.constData()),
+                                   key.size());
     QByteArray out(8, '\0');
-    e.ProcessBlock(reinterpret_cast<const CryptoPP::byte*>(block.constData()), reinterpret_cast<CryptoPP::byte*>(out.data()));
+    e.ProcessBlock(reinterpret_cast<const CryptoPP::byte*>(block.constData()),
+                   reinterpret_cast<CryptoPP::byte*>(out.data()));
     return out;
 }
 
@@ -29,11 +33,14 @@ QByteArray xorBytes(const QByteArray& a, const QByteArray& b) {
 TEST(CipherPrimitives, PublishedVectors) {
     EXPECT_EQ(blowfish(hex("0000000000000000"), hex("0000000000000000")), hex("4EF997456198DD78"));
     EXPECT_EQ(blowfish(hex("FFFFFFFFFFFFFFFF"), hex("FFFFFFFFFFFFFFFF")), hex("51866FD5B85ECB8A"));
-    EXPECT_EQ(RuvoRipemd256(""), hex("02ba4c4e5f8ecd1877fc52d64d30e37a2d9774fb1e5d026380ae0168e3c5522d"));
-    EXPECT_EQ(RuvoRipemd256("abc"), hex("afbd6e228b9d8cbbcef5ca2d03e6dba10ac0bc7dcbe4680e1e42d2e975459b65"));
+    EXPECT_EQ(RuvoRipemd256(""),
+              hex("02ba4c4e5f8ecd1877fc52d64d30e37a2d9774fb1e5d026380ae0168e3c5522d"));
+    EXPECT_EQ(RuvoRipemd256("abc"),
+              hex("afbd6e228b9d8cbbcef5ca2d03e6dba10ac0bc7dcbe4680e1e42d2e975459b65"));
     struct {
         const char *plain, *encoded;
-    } b64[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"}};
+    } b64[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+               {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"}};
     for (const auto& c : b64) {
         EXPECT_EQ(RuvoBase64Encode(c.plain), QByteArray(c.encoded));
         EXPECT_EQ(RuvoBase64Decode(c.encoded), QByteArray(c.plain));
@@ -49,7 +56,8 @@ TEST(CtrCodeString, KnownAnswersFollowTheChaining) {
     const QByteArray v = blowfish(k, QByteArray(8, '\xFF'));
 
     const QByteArray p5 = "admin";
-    EXPECT_EQ(CtrCodeString(p5, kCtrEncipher), RuvoBase64Encode(xorBytes(p5, blowfish(k, v).left(5))));
+    EXPECT_EQ(CtrCodeString(p5, kCtrEncipher),
+              RuvoBase64Encode(xorBytes(p5, blowfish(k, v).left(5))));
 
     const QByteArray p8 = "Pass1234";
     const QByteArray c8 = blowfish(k, xorBytes(p8, v));
@@ -57,7 +65,8 @@ TEST(CtrCodeString, KnownAnswersFollowTheChaining) {
 
     const QByteArray p9 = "Pass12345";
     const QByteArray f1 = xorBytes(c8, v);
-    EXPECT_EQ(CtrCodeString(p9, kCtrEncipher), RuvoBase64Encode(c8 + xorBytes("5", blowfish(k, f1).left(1))));
+    EXPECT_EQ(CtrCodeString(p9, kCtrEncipher),
+              RuvoBase64Encode(c8 + xorBytes("5", blowfish(k, f1).left(1))));
 
     const QByteArray p16 = "Pass1234Word5678";
     const QByteArray c16 = blowfish(k, xorBytes(p16.mid(8), f1));
@@ -89,7 +98,8 @@ TEST(CtrCodeString, RoundTripsAndSizes) {
 }
 
 TEST(CtrCodeString, InvalidBase64RaisesTheFormatError) {
-    for (const char* bad : {"abc", "ab$d", "a===", "=abc", "ab=c", "Zg==Zg==", "Zm9v\r\n", " Zm9v", "Zm9v ", "Zm-v"}) {
+    for (const char* bad : {"abc", "ab$d", "a===", "=abc", "ab=c", "Zg==Zg==", "Zm9v\r\n", " Zm9v",
+                            "Zm9v ", "Zm-v"}) {
         SCOPED_TRACE(bad);
         try {
             CtrCodeString(bad, kCtrDecipher);

@@ -1,5 +1,7 @@
 // The help window: topics by context from the built-in pages or the installation's own,
 // one window for all requests, F1 on a focused control, and the Preferences dialog's Help.
+#include "profile/ui/help_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include "../support/test_env.h"
 #include "profile/help_contexts.h"
 #include "profile/settings.h"
-#include "profile/ui/help_window.h"
 #include "profile/ui/options_form.h"
 #include "ui_test_support.h"
 
@@ -67,7 +68,8 @@ TEST_F(HelpWindowTest, TopicsOfContextsInOneWindow) {
         EXPECT_EQ(w, first);  // a second request brings the open window forward
         EXPECT_EQ(helpWindowCount(), 1);
         EXPECT_EQ(w->source().toString(), QString::fromLatin1(c.url));
-        EXPECT_EQ(w->document()->metaInformation(QTextDocument::DocumentTitle), QString::fromLatin1(c.title));
+        EXPECT_EQ(w->document()->metaInformation(QTextDocument::DocumentTitle),
+                  QString::fromLatin1(c.title));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Tessra System Programmer"));
     }
     SyxCloseHelp();
@@ -84,13 +86,16 @@ TEST_F(HelpWindowTest, TheInstallationsOwnPagesComeFirst) {
     QDir().mkpath(root + "help");
     QFile page(root + "help/preferences.html");
     page.open(QIODevice::WriteOnly);
-    page.write("<html><head><title>Site preferences</title></head><body><a name=\"lists\"></a>Lists</body></html>");
+    page.write(
+        "<html><head><title>Site preferences</title></head><body><a "
+        "name=\"lists\"></a>Lists</body></html>");
     page.close();
     THlpHelp_cls::ShowTopic(root, hcPrefListProcessing);
     QUrl expected = QUrl::fromLocalFile(root + "help/preferences.html");
     expected.setFragment(QStringLiteral("lists"));
     EXPECT_EQ(RuvoHelpWindow()->source(), expected);
-    EXPECT_EQ(RuvoHelpWindow()->document()->metaInformation(QTextDocument::DocumentTitle), QStringLiteral("Site preferences"));
+    EXPECT_EQ(RuvoHelpWindow()->document()->metaInformation(QTextDocument::DocumentTitle),
+              QStringLiteral("Site preferences"));
     THlpHelp_cls::ShowTopic(root, hcChannels);  // a page the installation lacks: the built-in one
     EXPECT_EQ(RuvoHelpWindow()->source().toString(), QStringLiteral("qrc:/help/channels.html"));
 }
@@ -102,7 +107,8 @@ TEST_F(HelpWindowTest, F1ShowsTheTopicOfTheFocusedControl) {
     port->setFocus();
     QTest::keyClick(port, Qt::Key_F1);
     ASSERT_NE(RuvoHelpWindow(), nullptr);
-    EXPECT_EQ(RuvoHelpWindow()->source().toString(), QStringLiteral("qrc:/help/preferences.html#communications"));
+    EXPECT_EQ(RuvoHelpWindow()->source().toString(),
+              QStringLiteral("qrc:/help/preferences.html#communications"));
     EXPECT_TRUE(form->isVisible());  // the key went to help, not to the dialog
 
     QPushButton* ok = form->findChild<QPushButton*>(QStringLiteral("OptOk_BitBtn"));
@@ -113,7 +119,8 @@ TEST_F(HelpWindowTest, F1ShowsTheTopicOfTheFocusedControl) {
 
 TEST_F(HelpWindowTest, ThePreferencesHelpButtonShowsTheContents) {
     auto form = preferences();
-    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("OptHelp_BitBtn")), Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("OptHelp_BitBtn")),
+                      Qt::LeftButton);
     ASSERT_NE(RuvoHelpWindow(), nullptr);
     EXPECT_EQ(RuvoHelpWindow()->source().toString(), QStringLiteral("qrc:/help/index.html"));
     EXPECT_TRUE(form->isVisible());

@@ -1,6 +1,8 @@
 // The Preferences dialog driven as a user drives it: the port list and its checks, the
 // options that change at once and those that wait for OK, and the settings file written
 // whenever the dialog closes.
+#include "profile/ui/options_form.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -17,7 +19,6 @@
 #include "profile/private_ini.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
-#include "profile/ui/options_form.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -28,8 +29,11 @@ protected:
         OptSetDefaults();
         // The machine: COM10, COM2, COM3, COM4 (no answer) and COM5, listed out of order.
         services.listPorts = [] {
-            return QList<TSerialPortInfo>{{10, "/dev/ttyUSB3"}, {2, "/dev/ttyS1"}, {3, "/dev/ttyS2"},
-                                          {4, "/dev/ttyS3"}, {5, "/dev/ttyUSB0"}};
+            return QList<TSerialPortInfo>{{10, "/dev/ttyUSB3"},
+                                          {2, "/dev/ttyS1"},
+                                          {3, "/dev/ttyS2"},
+                                          {4, "/dev/ttyS3"},
+                                          {5, "/dev/ttyUSB0"}};
         };
         services.probePort = [this](const TSerialPortInfo& p) {
             probed.append(p.number);
@@ -50,7 +54,9 @@ protected:
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
-    void click(TOptionsForm& form, const char* button) { QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton); }
+    void click(TOptionsForm& form, const char* button) {
+        QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
+    }
     void toggle(TOptionsForm& form, const char* box) {
         QAbstractButton* b = control<QAbstractButton>(form, box);
         b->setFocus();
@@ -82,10 +88,12 @@ TEST_F(OptionsFormTest, PortsAreProbedListedInNumberOrderAndTheStoredOneShown) {
     EXPECT_EQ(form->PortTexts(), (QStringList{"COM2", "COM3", "COM5", "COM10"}));
     EXPECT_EQ(probed.size(), 5);
     EXPECT_EQ(linksClosed, 1);
-    EXPECT_EQ(control<QComboBox>(*form, "OptSerialPort_ComboBox")->currentText(), QStringLiteral("COM3"));
+    EXPECT_EQ(control<QComboBox>(*form, "OptSerialPort_ComboBox")->currentText(),
+              QStringLiteral("COM3"));
     EXPECT_FALSE(ProfileHasFile);
     EXPECT_EQ(THlpHelp_cls::HelpContext(control<QComboBox>(*form, "OptSerialPort_ComboBox")), 2519);
-    EXPECT_EQ(THlpHelp_cls::HelpContext(control<QCheckBox>(*form, "OptShowAdminLocked_CheckBox")), 8004);
+    EXPECT_EQ(THlpHelp_cls::HelpContext(control<QCheckBox>(*form, "OptShowAdminLocked_CheckBox")),
+              8004);
     EXPECT_EQ(THlpHelp_cls::HelpContext(control<QCheckBox>(*form, "OptChannels_CheckBox")), 8002);
     EXPECT_EQ(THlpHelp_cls::HelpContext(form.get()), 8001);
 
@@ -103,7 +111,8 @@ TEST_F(OptionsFormTest, PortsAreProbedListedInNumberOrderAndTheStoredOneShown) {
 TEST_F(OptionsFormTest, AStoredPortNotPresentIsShownAsItsText) {
     RuvoOptions().SerialPort = 6;
     auto form = open();
-    EXPECT_EQ(control<QComboBox>(*form, "OptSerialPort_ComboBox")->currentText(), QStringLiteral("COM7"));
+    EXPECT_EQ(control<QComboBox>(*form, "OptSerialPort_ComboBox")->currentText(),
+              QStringLiteral("COM7"));
     click(*form, "OptOk_BitBtn");
     EXPECT_EQ(RuvoOptions().SerialPort, 6);
 }
@@ -134,7 +143,8 @@ TEST_F(OptionsFormTest, AnInvalidPortIsRefusedWithItsText) {
         EXPECT_EQ(main.statusTexts.last(), qMakePair(1, QString::fromLatin1(typed)));
         click(*form, "OptOk_BitBtn");
         ASSERT_EQ(prompts.boxes.size(), 1);
-        EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("COM port '%1' is not valid").arg(QString::fromLatin1(typed)));
+        EXPECT_EQ(prompts.boxes[0].text,
+                  QStringLiteral("COM port '%1' is not valid").arg(QString::fromLatin1(typed)));
         EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Warning"));
         EXPECT_EQ(prompts.boxes[0].icon, MsgIcon::Warning);
         EXPECT_EQ(form->result(), QDialog::Rejected);
@@ -145,7 +155,8 @@ TEST_F(OptionsFormTest, AnInvalidPortIsRefusedWithItsText) {
     // The text field takes at most six characters.
     auto form = open();
     typePort(*form, QStringLiteral("COM12345"));
-    EXPECT_EQ(control<QComboBox>(*form, "OptSerialPort_ComboBox")->currentText(), QStringLiteral("COM123"));
+    EXPECT_EQ(control<QComboBox>(*form, "OptSerialPort_ComboBox")->currentText(),
+              QStringLiteral("COM123"));
 }
 
 TEST_F(OptionsFormTest, ImmediateOptionsStayChangedOnCancelAndAreSaved) {
@@ -160,7 +171,8 @@ TEST_F(OptionsFormTest, ImmediateOptionsStayChangedOnCancelAndAreSaved) {
     toggle(*form, "OptEnableToolbar_CheckBox");
     toggle(*form, "OptAllowListSelection_CheckBox");
     toggle(*form, "OptPromptForType_CheckBox");
-    QTest::keyClicks(control<QLineEdit>(*form, "OptDefaultAdminPassword_Edit"), QStringLiteral("Secret12345678"));
+    QTest::keyClicks(control<QLineEdit>(*form, "OptDefaultAdminPassword_Edit"),
+                     QStringLiteral("Secret12345678"));
     click(*form, "OptCancel_BitBtn");
 
     EXPECT_EQ(form->result(), QDialog::Rejected);
@@ -236,13 +248,15 @@ TEST_F(OptionsFormTest, DefaultTypeButtons) {
     EXPECT_TRUE(control<QRadioButton>(*form, "OptType10_RadioButton")->isHidden());  // 4730M
     EXPECT_TRUE(control<QRadioButton>(*form, "OptType11_RadioButton")->isHidden());  // Sorv
     EXPECT_TRUE(control<QRadioButton>(*form, "OptType3_RadioButton")->isVisible());
-    EXPECT_EQ(control<QRadioButton>(*form, "OptType3_RadioButton")->text(), QStringLiteral("Mirn (2011) Mirn Mobile"));
+    EXPECT_EQ(control<QRadioButton>(*form, "OptType3_RadioButton")->text(),
+              QStringLiteral("Mirn (2011) Mirn Mobile"));
     QRadioButton* kelo = control<QRadioButton>(*form, "OptType1_RadioButton");
     QTest::mouseClick(kelo, Qt::LeftButton, {}, QPoint(6, kelo->height() / 2));  // on its indicator
     EXPECT_EQ(RuvoOptions().DefaultTransceiverType, 1);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());  // List Processing
     EXPECT_TRUE(control<QCheckBox>(*form, "OptNets_CheckBox")->isVisible());
-    EXPECT_EQ(control<QLineEdit>(*form, "OptDefaultAdminPassword_Edit")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(control<QLineEdit>(*form, "OptDefaultAdminPassword_Edit")->echoMode(),
+              QLineEdit::Password);
 }
 
 TEST_F(OptionsFormTest, CaptionsOfThePages) {
@@ -251,8 +265,10 @@ TEST_F(OptionsFormTest, CaptionsOfThePages) {
     QStringList tabs;
     auto* pages = control<QTabWidget>(*form, "OptPages_TabWidget");
     for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{"Communications", "General", "Access Rights", "Transceiver Type", "List Processing"}));
-    EXPECT_EQ(control<QCheckBox>(*form, "OptShowUserHidden_CheckBox")->text(), QStringLiteral("Show user hidden settings "));
+    EXPECT_EQ(tabs, (QStringList{"Communications", "General", "Access Rights", "Transceiver Type",
+                                 "List Processing"}));
+    EXPECT_EQ(control<QCheckBox>(*form, "OptShowUserHidden_CheckBox")->text(),
+              QStringLiteral("Show user hidden settings "));
     EXPECT_EQ(control<QPushButton>(*form, "OptHelp_BitBtn")->text(), QStringLiteral("&Help"));
     EXPECT_EQ(OptionsForm, form.get());
     form.reset();

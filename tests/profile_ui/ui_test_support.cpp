@@ -33,9 +33,13 @@ private:
 
 RecordingMainWindow::RecordingMainWindow() {
     TMainWindowHooks& h = RuvoMainWindowHooks();
-    h.ShowStatusText = [this](int panel, const QString& text) { statusTexts.append({panel, text}); };
+    h.ShowStatusText = [this](int panel, const QString& text) {
+        statusTexts.append({panel, text});
+    };
     h.ShowToolbar = [this](bool on) { toolbarStates.append(on); };
     h.RebuildControlFormIfActive = [this] { ++rebuilds; };
 }
 
-RecordingMainWindow::~RecordingMainWindow() { RuvoMainWindowHooks() = TMainWindowHooks{}; }
+RecordingMainWindow::~RecordingMainWindow() {
+    RuvoMainWindowHooks() = TMainWindowHooks{};
+}

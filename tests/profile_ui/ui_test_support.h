@@ -18,7 +18,8 @@ public:
     };
     RecordingPrompts() { previous_ = SetRuvoPrompts(this); }
     ~RecordingPrompts() override { SetRuvoPrompts(previous_); }
-    int messageBox(const QString& text, const QString& caption, MsgIcon icon, int buttons, int defaultButton) override {
+    int messageBox(const QString& text, const QString& caption, MsgIcon icon, int buttons,
+                   int defaultButton) override {
         boxes.append({text, caption, icon});
         if (defaultButton) return defaultButton;
         return (buttons & mbOK) ? mrOk : mrCancel;
