@@ -58,8 +58,33 @@ public:
     EAbort() : RuvoException(QStringLiteral("Operation aborted")) {}
 };
 
+// The stream errors of the file classes: a file that cannot be created or opened, and a
+// write that is refused (a read-only file) or fails on the way to the disk.
+class EStreamError : public RuvoException {
+public:
+    using RuvoException::RuvoException;
+};
+class EFCreateError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+class EFOpenError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+
 // A text that is not the number a field or a value needs.
 class EConvertError : public RuvoException {
+public:
+    using RuvoException::RuvoException;
+};
+
+// An encoded text in a wrong form (the Base64 input of the text cipher).
+class EFormatError : public RuvoException {
 public:
     using RuvoException::RuvoException;
 };

@@ -7,6 +7,9 @@
 struct TRuvoOptions {
     // [Communications]
     int SerialPort = -1;  // 0-based port index, -1 none
+    // A further serial device to offer among the ports, such as a pseudo-terminal of a
+    // simulated radio ("ExtraSerialDevice"; written only when set).
+    QString ExtraSerialDevice;
     // [General]
     bool LoadLastProfileOnStartup = false;
     bool OptTileHoriz_b = false;
@@ -70,3 +73,24 @@ QString OptGetDataDir();
 inline QString OptGetAppDataDir() { return OptGetDataDir(); }
 // Creates the data root when it is missing; false when that fails.
 bool OptEnsureDataDir();
+
+// The settings file: OptGetDataDir() + "/ruvo.ini".
+QString OptSettingsFileName();
+// The option values that stand when the settings file lacks a key.
+TRuvoOptions OptDefaultValues();
+// Reads every option from the settings file, with the defaults for missing keys or values
+// that are no number. The data root and an empty settings file are created when missing.
+// The stored administrator password is deciphered; a stored form that cannot be deciphered
+// (a damaged file) is logged and taken as no password, and a damaged text value as its
+// default, so that a damaged file never stops the program. Raises EFCreateError when the
+// settings file can be neither created nor read.
+void OptLoadSettings();
+// Writes every option to the settings file, in the file's fixed key order, the
+// administrator password enciphered. Creates the data root first when it is missing.
+// Raises EWriteError when the file cannot be written; the old file then stays.
+void OptSaveSettings();
+// Sets the program-this-list flags of every present device slot from the [List] options:
+// Control List Controls, Channel List Channels, Network List Networks, Phone Link List
+// PhoneLinks, Address List Addresses, Keypad List Keys, NET List Nets, Mode List Modes; the
+// network-channel, NET-member and custom-key lists always.
+void OptApplyListOptions();

@@ -17,15 +17,18 @@ QString defaultDataDir() {
 
 TRuvoOptions& RuvoOptions() { return gOptions; }
 
-void OptSetDefaults() {
-    gOptions = TRuvoOptions{};
+TRuvoOptions OptDefaultValues() {
+    TRuvoOptions o;
     const QString root = OptGetDataDir();
-    gOptions.CurrentImageFile = root + QStringLiteral("/Image/default.img");
-    gOptions.CurrentImportZeltChannels = root + QStringLiteral("/Zelt/default.zelt");
-    gOptions.CurrentImportProfile = root + QStringLiteral("/Profiles/Pask.ruvo");
-    gOptions.CurrentExportProfile = root + QStringLiteral("/Profiles/Pask.ruvo");
-    gOptions.CurrentExportRteFile = root + QStringLiteral("/Profiles/default.rte");
+    o.CurrentImageFile = root + QStringLiteral("/Image/default.img");
+    o.CurrentImportZeltChannels = root + QStringLiteral("/Zelt/default.zelt");
+    o.CurrentImportProfile = root + QStringLiteral("/Profiles/Pask.ruvo");
+    o.CurrentExportProfile = root + QStringLiteral("/Profiles/Pask.ruvo");
+    o.CurrentExportRteFile = root + QStringLiteral("/Profiles/default.rte");
+    return o;
 }
+
+void OptSetDefaults() { gOptions = OptDefaultValues(); }
 
 QString OptGetExeDir() {
     QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()

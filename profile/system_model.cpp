@@ -9,6 +9,7 @@ std::array<TSyxDeviceConfiguration_cls*, kSlotCount> SyxDeviceTable{};
 std::array<TSyxDeviceConfiguration_cls*, kBookCount> SyxBookDevice{};
 TSyxCurrentSysCfg_cls* SyxCurrentSysCfg = nullptr;
 TSyxRadioType_cls* SyxRadioType = nullptr;
+bool ProfileHasFile = false;
 
 namespace {
 

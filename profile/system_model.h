@@ -149,6 +149,11 @@ extern std::array<TSyxDeviceConfiguration_cls*, kSlotCount> SyxDeviceTable;
 extern std::array<TSyxDeviceConfiguration_cls*, kBookCount> SyxBookDevice;
 extern TSyxCurrentSysCfg_cls* SyxCurrentSysCfg;
 
+// True once the open profile has been read from or written to a profile file; while it is
+// false, Save runs as Save As. Shared by the main window, the engine and the Preferences
+// dialog (which clears it).
+extern bool ProfileHasFile;
+
 // The slot of the configuration that holds a list (lists 0 to 6).
 int SyxDeviceSlotOf(int listId);
 // Copies the current device and system profile ids into every record of the work table,

@@ -25,3 +25,23 @@ QByteArray ReadWholeFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"';
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\r') {
+            *os << "\\r";
+        } else if (b == '\n') {
+            *os << "\\n";
+        } else if (b < 0x20 || b >= 0x7F) {
+            static const char hex[] = "0123456789ABCDEF";
+            *os << "\\x" << hex[b >> 4] << hex[b & 15];
+        } else {
+            *os << c;
+        }
+    }
+    *os << '"';
+}
+
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

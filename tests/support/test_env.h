@@ -2,9 +2,11 @@
 // Test environment: a private temporary folder used as $XDG_DATA_HOME and $TMPDIR, so
 // that settings, logs and work databases of a test never touch the user's files.
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 
 class TestEnvironment {
 public:
@@ -24,3 +26,7 @@ QString TemplateDataFolder();
 QString TestDataFile(const QString& name);
 // Reads a whole file.
 QByteArray ReadWholeFile(const QString& path);
+
+// Readable failure output: byte texts with their control bytes as \xNN, texts as UTF-8.
+void PrintTo(const QByteArray& bytes, std::ostream* os);
+void PrintTo(const QString& text, std::ostream* os);

@@ -1,0 +1,598 @@
+#include "profile/ini_profile.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "profile/atomic_file.h"
+#include "profile/errors.h"
+#include "profile/profile_strings.h"
+#include "profile/trace_log.h"
+
+namespace {
+
+const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+int hexValue(char c) {
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Opening and writing back
+
+TProfile::TProfile(const QString& fileName) : fileName_(fileName) {
+    const QByteArray native = QFile::encodeName(fileName);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0) {
+        const int error = errno;
+        if (error != ENOENT)
+            throw EFOpenError(ruvo::str::kCannotOpenFile.arg(
+                fileName, QString::fromLocal8Bit(std::strerror(error))));
+        // A new file is created empty at once, so that it exists from now on.
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (!QFile::exists(fileName))
+                throw EFCreateError(ruvo::str::kCannotCreateFile.arg(fileName, file.errorString()));
+        }
+        file.close();
+    }
+    if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw EFOpenError(ruvo::str::kCannotOpenFile.arg(
+            fileName, QString::fromLocal8Bit(std::strerror(EISDIR))));
+    readOnly_ = RuvoFileIsReadOnly(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(ruvo::str::kCannotOpenFile.arg(fileName, file.errorString()));
+    data_ = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFOpenError(ruvo::str::kCannotOpenFile.arg(fileName, file.errorString()));
+}
+
+TProfile::~TProfile() {
+    if (!modified_) return;
+    try {
+        UpdateFile();
+    } catch (const RuvoException& e) {
+        GmnLog(kLogError, QStringLiteral("INI file not written: ") + e.message());
+    }
+}
+
+void TProfile::UpdateFile() {
+    if (!modified_) return;
+    RuvoWriteFileAtomically(fileName_, data_);
+    modified_ = false;
+}
+
+void TProfile::checkWritable() const {
+    if (readOnly_) throw EWriteError(ruvo::str::kStreamWriteError);
+}
+
+// ---------------------------------------------------------------------------------------
+// Escapes
+
+QByteArray TProfile::EscapeBrackets(const QByteArray& text) {
+    if (!text.contains('[') && !text.contains(']')) return text;
+    QByteArray out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '[' || c == ']') out.append('\\');
+        out.append(c);
+    }
+    return out;
+}
+
+QByteArray TProfile::UnescapeBrackets(const char* begin, const char* end) {
+    QByteArray out;
+    out.reserve(end - begin);
+    for (const char* p = begin; p < end; ++p) {
+        if (*p == '\\' && p + 1 < end && (p[1] == '[' || p[1] == ']')) ++p;
+        out.append(*p);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// The header index
+
+bool TProfile::isHeaderAt(qsizetype pos) const {
+    return data_.at(pos) == '[' && (pos == 0 || data_.at(pos - 1) != '\\');
+}
+
+TProfile::Header TProfile::makeHeader(qsizetype pos) const {
+    Header h;
+    h.pos = pos;
+    const qsizetype cr = data_.indexOf('\r', pos);
+    h.lineEnd = cr < 0 ? data_.size() : cr;
+    h.body = cr < 0 ? data_.size() : cr + 1;
+    const QByteArray line =
+        UnescapeBrackets(data_.constData() + pos, data_.constData() + h.lineEnd);
+    if (line.size() >= 2) h.name = line.mid(1, line.size() - 2);
+    return h;
+}
+
+void TProfile::ensureIndex() const {
+    if (indexed_) return;
+    headers_.clear();
+    const char* base = data_.constData();
+    const qsizetype size = data_.size();
+    for (qsizetype p = 0; p < size;) {
+        const void* hit = std::memchr(base + p, '[', static_cast<size_t>(size - p));
+        if (!hit) break;
+        p = static_cast<const char*>(hit) - base;
+        if (isHeaderAt(p)) headers_.push_back(makeHeader(p));
+        ++p;
+    }
+    indexed_ = true;
+}
+
+qsizetype TProfile::nextHeaderIndex(qsizetype from) const {
+    auto it = std::lower_bound(headers_.begin(), headers_.end(), from,
+                               [](const Header& h, qsizetype pos) { return h.pos < pos; });
+    return it - headers_.begin();
+}
+
+// Each header in turn from the start; a header that does not match hands the search on to
+// the line after its own, so a second header on the same line is never a candidate.
+int TProfile::findSection(const QByteArray& name) const {
+    ensureIndex();
+    qsizetype i = 0;
+    while (i < static_cast<qsizetype>(headers_.size())) {
+        if (headers_[static_cast<size_t>(i)].name == name) return static_cast<int>(i);
+        i = nextHeaderIndex(headers_[static_cast<size_t>(i)].body);
+    }
+    return -1;
+}
+
+qsizetype TProfile::sectionEnd(int header) const {
+    const qsizetype j = nextHeaderIndex(headers_[static_cast<size_t>(header)].body);
+    return j < static_cast<qsizetype>(headers_.size()) ? headers_[static_cast<size_t>(j)].pos
+                                                       : data_.size();
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines and keys
+
+QByteArray TProfile::lineKey(qsizetype start, qsizetype end) const {
+    const char* base = data_.constData();
+    qsizetype sig = start;
+    while (sig < end && static_cast<unsigned char>(base[sig]) <= 32) ++sig;
+    const void* eq = std::memchr(base + sig, '=', static_cast<size_t>(end - sig));
+    if (!eq) return {};
+    const char* keyEnd = static_cast<const char*>(eq);
+    QByteArray key = std::memchr(base + sig, '\\', static_cast<size_t>(keyEnd - (base + sig)))
+                         ? UnescapeBrackets(base + sig, keyEnd)
+                         : QByteArray(base + sig, keyEnd - (base + sig));
+    if (key.size() < 2) return {};
+    return key;
+}
+
+TProfile::LineRef TProfile::lineAt(qsizetype start) const {
+    LineRef r;
+    r.start = start;
+    const qsizetype size = data_.size();
+    const qsizetype cr = data_.indexOf('\r', start);
+    r.end = cr < 0 ? size : cr;
+    r.sig = start;
+    while (r.sig < r.end && static_cast<unsigned char>(data_.at(r.sig)) <= 32) ++r.sig;
+    if (r.end >= size)
+        r.endWithBreak = size;
+    else if (r.end + 1 < size && data_.at(r.end + 1) == '\n')
+        r.endWithBreak = r.end + 2;
+    else
+        r.endWithBreak = r.end + 1;
+    return r;
+}
+
+// The lines of a section: from its body, one after the other while the position is before
+// the byte that precedes the next header's "[" (or the end of the file).
+template <typename Visit>
+void TProfile::forEachSectionLine(int header, Visit visit) const {
+    const qsizetype end = sectionEnd(header);
+    const qsizetype size = data_.size();
+    qsizetype pos = headers_[static_cast<size_t>(header)].body;
+    while (pos < end - 1) {
+        const qsizetype cr = data_.indexOf('\r', pos);
+        const qsizetype lineEnd = cr < 0 ? size : cr;
+        visit(pos, lineEnd);
+        pos = lineEnd < size ? lineEnd + 1 : size;
+    }
+}
+
+bool TProfile::findKeyLine(int header, const QByteArray& key, LineRef& ref) const {
+    Header& h = headers_[static_cast<size_t>(header)];
+    KeyIndex& index = h.keys;
+    if (!index.valid) {
+        index = KeyIndex{};
+        index.valid = true;
+    }
+    if (auto it = index.lines.constFind(key); it != index.lines.constEnd()) {
+        ref = lineAt(h.body + *it);
+        return true;
+    }
+    // Go on scanning where the last lookup in this section stopped.
+    const qsizetype end = sectionEnd(header);
+    const qsizetype size = data_.size();
+    qsizetype pos = h.body + index.scanned;
+    while (pos < end - 1) {
+        const qsizetype start = pos;
+        const qsizetype cr = data_.indexOf('\r', pos);
+        const qsizetype lineEnd = cr < 0 ? size : cr;
+        pos = lineEnd < size ? lineEnd + 1 : size;
+        const QByteArray lk = lineKey(start, lineEnd);
+        // A last line without a CR may still change at its end, so it is not recorded and
+        // is scanned again next time.
+        if (lineEnd < size) {
+            index.scanned = pos - h.body;
+            if (!lk.isEmpty() && !index.lines.contains(lk)) index.lines.insert(lk, start - h.body);
+        }
+        if (!lk.isEmpty() && lk == key) {
+            ref = lineAt(start);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+void TProfile::ReadSections(QList<QByteArray>& strings) const {
+    ensureIndex();
+    qsizetype i = 0;
+    while (i < static_cast<qsizetype>(headers_.size())) {
+        strings.append(headers_[static_cast<size_t>(i)].name);
+        i = nextHeaderIndex(headers_[static_cast<size_t>(i)].body);
+    }
+}
+
+void TProfile::ReadSection(const QByteArray& section, QList<QByteArray>& strings) const {
+    const int h = findSection(section);
+    if (h < 0) return;
+    forEachSectionLine(
+        h, [&](qsizetype start, qsizetype end) { strings.append(lineKey(start, end)); });
+}
+
+void TProfile::ReadSectionValues(const QByteArray& section, QList<QByteArray>& strings) const {
+    const int h = findSection(section);
+    if (h < 0) return;
+    forEachSectionLine(h, [&](qsizetype start, qsizetype end) {
+        const char* base = data_.constData();
+        qsizetype sig = start;
+        while (sig < end && static_cast<unsigned char>(base[sig]) <= 32) ++sig;
+        strings.append(UnescapeBrackets(base + sig, base + end));
+    });
+}
+
+std::optional<QByteArray> TProfile::FindValue(const QByteArray& section,
+                                              const QByteArray& key) const {
+    const int h = findSection(section);
+    if (h < 0) return std::nullopt;
+    LineRef r;
+    if (!findKeyLine(h, key, r)) return std::nullopt;
+    const qsizetype eq = data_.indexOf('=', r.sig);
+    return UnescapeBrackets(data_.constData() + eq + 1, data_.constData() + r.end);
+}
+
+QByteArray TProfile::ReadString(const QByteArray& section, const QByteArray& key,
+                                const QByteArray& def) const {
+    std::optional<QByteArray> value = FindValue(section, key);
+    return value ? *value : def;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+// A file that does not end with a line break gets one before anything is appended, so the
+// appended line never joins the last one.
+QByteArray TProfile::lineBreakForAppend() const {
+    if (data_.isEmpty() || data_.endsWith(kCrLf)) return {};
+    if (data_.endsWith('\r')) return QByteArrayLiteral("\n");
+    return kCrLf;
+}
+
+void TProfile::insertAt(qsizetype pos, const QByteArray& text) {
+    if (pos >= data_.size())
+        edit(data_.size(), data_.size(), lineBreakForAppend() + text);
+    else
+        edit(pos, pos, text);
+}
+
+void TProfile::WriteString(const QByteArray& section, const QByteArray& key,
+                           const QByteArray& value) {
+    const QByteArray line = EscapeBrackets(key) + '=' + EscapeBrackets(value);
+    const int h = findSection(section);
+    if (h < 0) {
+        insertAt(data_.size(), '[' + EscapeBrackets(section) + ']' + kCrLf + line + kCrLf);
+        return;
+    }
+    LineRef r;
+    if (!findKeyLine(h, key, r)) {
+        insertAt(sectionEnd(h), line + kCrLf);
+        return;
+    }
+    if (r.end - r.sig == line.size() &&
+        std::memcmp(data_.constData() + r.sig, line.constData(), line.size()) == 0)
+        return;
+    // The new line takes the old one's place after its indentation.
+    edit(r.sig, r.endWithBreak, line + kCrLf, r.start);
+}
+
+void TProfile::DeleteKey(const QByteArray& section, const QByteArray& key) {
+    const int h = findSection(section);
+    if (h < 0) return;
+    LineRef r;
+    if (!findKeyLine(h, key, r)) return;
+    edit(r.sig, r.endWithBreak, {});
+}
+
+void TProfile::EraseSection(const QByteArray& section) {
+    const int h = findSection(section);
+    if (h < 0) return;
+    edit(headers_[static_cast<size_t>(h)].pos, sectionEnd(h), {});
+}
+
+QByteArray TProfile::CopyWithoutSection(const QByteArray& name) const {
+    const int h = findSection(name);
+    if (h < 0) return data_;
+    return data_.left(headers_[static_cast<size_t>(h)].pos) + data_.mid(sectionEnd(h));
+}
+
+void TProfile::RemoveLineBreaks(QByteArray& bytes) {
+    constexpr qsizetype kBlock = 1024;
+    char* d = bytes.data();
+    for (qsizetype start = 0; start < bytes.size(); start += kBlock) {
+        const qsizetype stop = std::min(start + kBlock, bytes.size());
+        qsizetype w = start;
+        for (qsizetype r = start; r < stop; ++r)
+            if (d[r] != '\r' && d[r] != '\n') d[w++] = d[r];
+    }
+}
+
+// Replaces [a, b) and keeps the header index and the key indexes true to the new bytes:
+// headers before the edit stay (their names are read again when their line reaches into
+// it), headers inside it go, new ones in the inserted text join, headers after it move;
+// a key index stays valid while the part of its section it has scanned lies before the
+// edit, or moves along when the edit replaced one whole key line inside that part.
+void TProfile::edit(qsizetype a, qsizetype b, const QByteArray& text, qsizetype replacedLine) {
+    checkWritable();
+    const qsizetype n = text.size();
+    const qsizetype delta = n - (b - a);
+    // A replaced line always ends with CR LF, so the line after it starts on that LF. When
+    // the old line ended with a bare CR, that next line started right after the CR: it
+    // moves by one byte less than the lines behind it.
+    const qsizetype oldNext = b > a && data_.at(b - 1) == '\n' ? b - 1 : b;
+    const qsizetype nextShift = a + n - 1 - oldNext;
+    auto moved = [&](qsizetype oldPos) {
+        return oldPos == oldNext ? oldPos + nextShift : oldPos + delta;
+    };
+    data_.replace(a, b - a, text);
+    modified_ = true;
+    if (!indexed_) return;
+
+    const bool oneLine = replacedLine >= 0 && text.indexOf('\r') == n - 2;
+    std::vector<Header> out;
+    out.reserve(headers_.size() + 2);
+    size_t i = 0;
+    for (; i < headers_.size() && headers_[i].pos < a; ++i) {
+        Header& h = headers_[i];
+        if (h.lineEnd >= a) {
+            out.push_back(makeHeader(h.pos));
+            continue;
+        }
+        KeyIndex& k = h.keys;
+        if (k.valid && h.body + k.scanned > a) {
+            if (oneLine && replacedLine >= h.body && replacedLine < h.body + k.scanned) {
+                const qsizetype rel = replacedLine - h.body;
+                for (auto it = k.lines.begin(); it != k.lines.end(); ++it)
+                    if (*it > rel) *it = moved(h.body + *it) - h.body;
+                k.scanned = moved(h.body + k.scanned) - h.body;
+            } else {
+                k = KeyIndex{};
+            }
+        }
+        out.push_back(std::move(h));
+    }
+    while (i < headers_.size() && headers_[i].pos < b) ++i;
+    const char* base = data_.constData();
+    for (qsizetype p = a; p < a + n; ++p) {
+        const void* hit = std::memchr(base + p, '[', static_cast<size_t>(a + n - p));
+        if (!hit) break;
+        p = static_cast<const char*>(hit) - base;
+        if (isHeaderAt(p)) out.push_back(makeHeader(p));
+    }
+    // The byte after the edit has a new predecessor: it may have become a header or
+    // stopped being one.
+    const qsizetype after = a + n;
+    const bool wasHeader = i < headers_.size() && headers_[i].pos == b;
+    if (after < data_.size() && isHeaderAt(after)) {
+        if (wasHeader) {
+            Header h = std::move(headers_[i]);
+            h.pos += delta;
+            h.lineEnd += delta;
+            h.body += delta;
+            out.push_back(std::move(h));
+        } else {
+            out.push_back(makeHeader(after));
+        }
+    }
+    if (wasHeader) ++i;
+    for (; i < headers_.size(); ++i) {
+        Header& h = headers_[i];
+        h.pos += delta;
+        h.lineEnd += delta;
+        h.body += delta;
+        out.push_back(std::move(h));
+    }
+    headers_.swap(out);
+}
+
+bool TProfile::IndexMatchesBytes() const {
+    if (!indexed_) return true;
+    std::vector<Header> fresh;
+    for (qsizetype p = 0; p < data_.size(); ++p)
+        if (isHeaderAt(p)) fresh.push_back(makeHeader(p));
+    if (fresh.size() != headers_.size()) return false;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        const Header& f = fresh[i];
+        const Header& h = headers_[i];
+        if (f.pos != h.pos || f.lineEnd != h.lineEnd || f.body != h.body || f.name != h.name)
+            return false;
+        if (!h.keys.valid) continue;
+        // The keys of the lines scanned so far, each at its first line.
+        QHash<QByteArray, qsizetype> lines;
+        const qsizetype end = sectionEnd(static_cast<int>(i));
+        qsizetype pos = h.body;
+        while (pos < end - 1 && pos < h.body + h.keys.scanned) {
+            const qsizetype cr = data_.indexOf('\r', pos);
+            const qsizetype lineEnd = cr < 0 ? data_.size() : cr;
+            const QByteArray key = lineKey(pos, lineEnd);
+            if (!key.isEmpty() && !lines.contains(key)) lines.insert(key, pos - h.body);
+            pos = lineEnd < data_.size() ? lineEnd + 1 : data_.size();
+        }
+        if (lines != h.keys.lines) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Typed values
+
+bool TProfile::ParseInteger(const QByteArray& text, qint32& value) {
+    const char* p = text.constData();
+    const char* e = p + text.size();
+    while (p < e && *p == ' ') ++p;
+    bool negative = false;
+    if (p < e && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    if (p < e && *p == '$') {
+        ++p;
+        if (p == e) return false;
+        quint64 v = 0;
+        for (; p < e; ++p) {
+            if (!isHexDigit(*p)) return false;
+            v = v * 16 + static_cast<quint64>(hexValue(*p));
+            if (v > 0xFFFFFFFFull) return false;
+        }
+        const auto u = static_cast<quint32>(v);
+        value = static_cast<qint32>(negative ? 0u - u : u);
+        return true;
+    }
+    if (p == e) return false;
+    qint64 v = 0;
+    for (; p < e; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+        if (v > 2147483648LL) return false;
+    }
+    if (negative) v = -v;
+    if (v > 2147483647LL) return false;
+    value = static_cast<qint32>(v);
+    return true;
+}
+
+bool TProfile::ParseFloat(const QByteArray& text, double& value) {
+    const char* p = text.constData();
+    const char* e = p + text.size();
+    while (p < e && *p == ' ') ++p;
+    while (e > p && e[-1] == ' ') --e;
+    const char* start = p;
+    if (p < e && (*p == '+' || *p == '-')) ++p;
+    const char* digits = p;
+    while (p < e && *p >= '0' && *p <= '9') ++p;
+    qsizetype count = p - digits;
+    if (p < e && *p == '.') {
+        ++p;
+        const char* frac = p;
+        while (p < e && *p >= '0' && *p <= '9') ++p;
+        count += p - frac;
+    }
+    if (count == 0) return false;
+    if (p < e && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < e && (*p == '+' || *p == '-')) ++p;
+        const char* exp = p;
+        while (p < e && *p >= '0' && *p <= '9') ++p;
+        if (p == exp) return false;
+    }
+    if (p != e) return false;
+    // from_chars takes no "+" sign.
+    if (*start == '+') ++start;
+    double v = 0;
+    auto [end, ec] = std::from_chars(start, e, v, std::chars_format::general);
+    if (ec != std::errc() || end != e) return false;
+    value = v;
+    return true;
+}
+
+QByteArray TProfile::FloatText(double value) {
+    if (std::isnan(value)) return QByteArrayLiteral("NAN");
+    if (std::isinf(value)) return value > 0 ? QByteArrayLiteral("INF") : QByteArrayLiteral("-INF");
+    if (value == 0) return QByteArrayLiteral("0");
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    const QByteArray sci(buf, res.ptr - buf);  // [-]d.ddddddddddddddde[+-]xx
+    const qsizetype ePos = sci.indexOf('e');
+    const bool negative = sci.startsWith('-');
+    QByteArray digits = sci.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0));
+    digits.remove(1, 1);  // the point
+    while (digits.size() > 1 && digits.endsWith('0')) digits.chop(1);
+    const int exponent = sci.mid(ePos + 1).toInt();
+
+    QByteArray out = negative ? QByteArrayLiteral("-") : QByteArray();
+    if (exponent >= -4 && exponent < 15) {
+        if (exponent < 0) {
+            out += "0." + QByteArray(-exponent - 1, '0') + digits;
+        } else if (digits.size() <= exponent + 1) {
+            out += digits + QByteArray(exponent + 1 - digits.size(), '0');
+        } else {
+            out += digits.left(exponent + 1) + '.' + digits.mid(exponent + 1);
+        }
+    } else {
+        out += digits.left(1);
+        if (digits.size() > 1) out += '.' + digits.mid(1);
+        out += 'E' + QByteArray::number(exponent);
+    }
+    return out;
+}
+
+qint32 TProfile::ReadInteger(const QByteArray& section, const QByteArray& key, qint32 def) const {
+    const QByteArray text = ReadString(section, key, QByteArray());
+    qint32 value = def;
+    if (text.size() > 2 && text.at(0) == '0' && (text.at(1) == 'x' || text.at(1) == 'X'))
+        return ParseInteger('$' + text.mid(2), value) ? value : def;
+    return ParseInteger(text, value) ? value : def;
+}
+
+bool TProfile::ReadBool(const QByteArray& section, const QByteArray& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double TProfile::ReadFloat(const QByteArray& section, const QByteArray& key, double def) const {
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, def, std::chars_format::fixed, 2);
+    const QByteArray defText =
+        res.ec == std::errc() ? QByteArray(buf, res.ptr - buf) : FloatText(def);
+    double value = def;
+    return ParseFloat(ReadString(section, key, defText), value) ? value : def;
+}
+
+void TProfile::WriteInteger(const QByteArray& section, const QByteArray& key, qint32 value) {
+    WriteString(section, key, QByteArray::number(value));
+}
+
+void TProfile::WriteBool(const QByteArray& section, const QByteArray& key, bool value) {
+    WriteString(section, key, value ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
+}
+
+void TProfile::WriteFloat(const QByteArray& section, const QByteArray& key, double value) {
+    WriteString(section, key, FloatText(value));
+}

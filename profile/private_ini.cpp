@@ -1,0 +1,223 @@
+#include "profile/private_ini.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "profile/atomic_file.h"
+#include "profile/errors.h"
+#include "profile/profile_strings.h"
+#include "profile/text_cipher.h"
+
+namespace {
+
+// The signature's names are kept enciphered under the signature key, so that they do not
+// stand in the program as plain text: the section (9 characters), the key (4) and the
+// digest algorithm (16).
+constexpr unsigned char kSignatureKey[24] = {0xF6, 0xBB, 0xAB, 0xB8, 0x7B, 0xBC, 0x15, 0x35,
+                                             0x6A, 0x01, 0x4C, 0xF2, 0xB6, 0x47, 0x3B, 0xFC,
+                                             0x68, 0x6D, 0x94, 0xB3, 0x1B, 0x15, 0x91, 0xED};
+constexpr unsigned char kStoredSection[9] = {0x2D, 0x36, 0xF9, 0x94, 0x9C, 0xC5, 0x43, 0x83, 0x64};
+constexpr unsigned char kStoredKey[4] = {0xF4, 0xD2, 0x29, 0x93};
+constexpr unsigned char kStoredDigestName[16] = {0x5D, 0xCD, 0x7B, 0xAE, 0xD0, 0x23, 0x60, 0xB7,
+                                                 0x40, 0x1E, 0x6B, 0xB5, 0x21, 0x53, 0xF8, 0xDC};
+
+// The digests the signature can be made with, by registered name.
+const QByteArray kRipemd256Name = QByteArrayLiteral("RIPEMD256-Digest");
+
+TRuvoCtsCipher signatureCipher() {
+    return TRuvoCtsCipher(
+        QByteArray(reinterpret_cast<const char*>(kSignatureKey), sizeof kSignatureKey));
+}
+
+// Every step keys the cipher afresh, so each starts from the chaining's start value.
+QByteArray decipherName(const unsigned char* stored, int n) {
+    return signatureCipher().Decipher(QByteArray(reinterpret_cast<const char*>(stored), n));
+}
+
+QByteArray digestOf(const QByteArray& data) {
+    const QByteArray name = decipherName(kStoredDigestName, sizeof kStoredDigestName);
+    if (name != kRipemd256Name) throw RuvoGeneralError(QStringLiteral("Unknown digest algorithm"));
+    return RuvoRipemd256(data);
+}
+
+const char kHex[] = "0123456789ABCDEF";
+
+void appendHexEscape(QByteArray& out, unsigned char b) {
+    out.append("\\x");
+    out.append(kHex[b >> 4]);
+    out.append(kHex[b & 15]);
+}
+
+QByteArray escape(const QByteArray& value, bool blob) {
+    QByteArray out;
+    out.reserve(value.size() + value.size() / 4);
+    bool mark = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const auto b = static_cast<unsigned char>(value.at(i));
+        if (i > 0 && mark) out.append(',');
+        mark = true;
+        if (b == ',' || b == '/' || b == '\\') {
+            appendHexEscape(out, b);
+        } else if (b >= 1 && b <= 4 && !blob) {
+            out.append(',');
+            mark = false;
+        } else if (b >= 0x20 && b <= 0x7E) {
+            out.append(static_cast<char>(b));
+            mark = false;
+        } else {
+            appendHexEscape(out, b);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+TPrivateIniFile::TPrivateIniFile(const QString& fileName) : TProfile(fileName) {}
+
+QByteArray TPrivateIniFile::EncipherBytes(const QByteArray& bytes) {
+    return signatureCipher().Encipher(bytes);
+}
+
+QByteArray TPrivateIniFile::DecipherName(const QByteArray& stored) {
+    return signatureCipher().Decipher(stored);
+}
+
+QByteArray TPrivateIniFile::SignatureSection() {
+    return decipherName(kStoredSection, sizeof kStoredSection);
+}
+
+QByteArray TPrivateIniFile::SignatureKey() {
+    return decipherName(kStoredKey, sizeof kStoredKey);
+}
+
+bool TPrivateIniFile::IsProfileFileName(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.compare(QStringLiteral("ruvo"), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(QStringLiteral("qvl"), Qt::CaseInsensitive) == 0;
+}
+
+// The digest covers the file without its signature section, with the line breaks removed
+// block by block; its Base64 text is enciphered and written as hex escapes.
+QByteArray TPrivateIniFile::ComputeSignature() const {
+    QByteArray content = CopyWithoutSection(SignatureSection());
+    RemoveLineBreaks(content);
+    const QByteArray base64 = RuvoBase64Encode(digestOf(content));
+    return RuvoBytesToEscapes(EncipherBytes(base64));
+}
+
+bool TPrivateIniFile::SignatureIsValid() const {
+    const std::optional<QByteArray> stored = FindValue(SignatureSection(), SignatureKey());
+    return stored && *stored == ComputeSignature();
+}
+
+void TPrivateIniFile::SignIfProfileFile() {
+    if (!IsProfileFileName(FileName()) || IsReadOnly() || !QFile::exists(FileName()) ||
+        RuvoFileIsReadOnly(FileName()))
+        return;
+    WriteString(SignatureSection(), SignatureKey(), ComputeSignature());
+}
+
+void TPrivateIniFile::CloseAndFree(std::unique_ptr<TPrivateIniFile>& file, bool sign) {
+    if (!file) return;
+    std::unique_ptr<TPrivateIniFile> owned = std::move(file);
+    if (sign) owned->SignIfProfileFile();
+    owned->UpdateFile();
+}
+
+std::unique_ptr<TPrivateIniFile> RuvoOpenPrivateIni(const QString& fileName) {
+    return std::make_unique<TPrivateIniFile>(fileName);
+}
+
+// ---------------------------------------------------------------------------------------
+
+QByteArray RuvoIniReadString(const QByteArray& section, const QByteArray& key,
+                             const QByteArray& def, TPrivateIniFile& file) {
+    const std::optional<QByteArray> value = file.FindValue(section, key);
+    return value ? RuvoUnescapeValue(*value) : def;
+}
+
+void RuvoIniWriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value,
+                        TPrivateIniFile& file) {
+    file.WriteString(section, key, RuvoEscapeValue(value));
+}
+
+void RuvoIniWriteStringRaw(const QByteArray& section, const QByteArray& key, const QByteArray& text,
+                           TPrivateIniFile& file) {
+    file.WriteString(section, key, text);
+}
+
+qint32 RuvoIniReadInteger(const QByteArray& section, const QByteArray& key, qint32 def,
+                          TPrivateIniFile& file) {
+    return file.ReadInteger(section, key, def);
+}
+
+bool RuvoIniReadBool(const QByteArray& section, const QByteArray& key, bool def,
+                     TPrivateIniFile& file) {
+    return file.ReadBool(section, key, def);
+}
+
+void RuvoIniWriteInteger(const QByteArray& section, const QByteArray& key, qint32 value,
+                         TPrivateIniFile& file) {
+    file.WriteInteger(section, key, value);
+}
+
+void RuvoIniWriteBool(const QByteArray& section, const QByteArray& key, bool value,
+                      TPrivateIniFile& file) {
+    file.WriteBool(section, key, value);
+}
+
+void RuvoIniEraseSection(const QByteArray& section, TPrivateIniFile& file) {
+    file.EraseSection(section);
+}
+
+// ---------------------------------------------------------------------------------------
+
+QByteArray RuvoEscapeValue(const QByteArray& value) {
+    return escape(value, false);
+}
+
+QByteArray RuvoEscapeBlob(const QByteArray& value) {
+    return escape(value, true);
+}
+
+QByteArray RuvoUnescapeValue(const QByteArray& text) {
+    qsizetype n = text.indexOf('\0');
+    if (n < 0) n = text.size();
+    QByteArray out;
+    out.reserve(n);
+    for (qsizetype i = 0; i < n;) {
+        const char c = text.at(i);
+        if (c == ',') {
+            out.append('\x04');
+            ++i;
+        } else if (c == '\\' && i + 1 < n && (text.at(i + 1) == 'x' || text.at(i + 1) == 'X')) {
+            qsizetype stop = text.indexOf(',', i + 2);
+            if (stop < 0 || stop > n) stop = n;
+            const QByteArray run = '$' + text.mid(i + 2, stop - i - 2);
+            qint32 value = 0;
+            if (!TProfile::ParseInteger(run, value))
+                throw EConvertError(ruvo::str::kNotAnInteger.arg(QString::fromLatin1(run)));
+            out.append(static_cast<char>(value & 0xFF));
+            i = stop < n ? stop + 1 : n;
+        } else if (c == '\\') {
+            i += 2;  // a backslash and the character after it vanish
+        } else {
+            out.append(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+QByteArray RuvoBytesToEscapes(const QByteArray& bytes) {
+    QByteArray out;
+    out.reserve(bytes.size() * 5);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i > 0) out.append(',');
+        appendHexEscape(out, static_cast<unsigned char>(bytes.at(i)));
+    }
+    return out;
+}
