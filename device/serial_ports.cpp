@@ -1,32 +1,14 @@
 #include "device/serial_ports.h"
 
-#include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <algorithm>
 
 #include "kelvane/kelvane.h"
+#include "profile/serial_ports.h"
+#include "profile/settings.h"
 
 namespace {
 
 QString gPseudoTerminal;
-
-// The devices of one kind ("ttyUSB" ...), sorted by their number.
-QStringList devicesOfKind(const QString& kind) {
-    QDir dev(QStringLiteral("/dev"));
-    const QRegularExpression pattern(QStringLiteral("^%1(\\d+)$").arg(kind));
-    QList<QPair<int, QString>> found;
-    for (const QString& name : dev.entryList({kind + QLatin1Char('*')},
-                                             QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-        const auto m = pattern.match(name);
-        if (m.hasMatch()) found.append({m.captured(1).toInt(), dev.filePath(name)});
-    }
-    std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    QStringList paths;
-    for (const auto& f : found) paths << f.second;
-    return paths;
-}
 
 }  // namespace
 
@@ -35,10 +17,15 @@ QString RsdPortCaption(int port) {
 }
 
 QStringList RsdSerialPortPaths() {
+    // The port registry numbers the machine's ports ("COM" + n) and keeps the numbers
+    // across runs; the index of a path here is n - 1 (an empty text for a number whose
+    // device is absent now).
+    TSerialPortRegistry registry;
     QStringList paths;
-    if (!gPseudoTerminal.isEmpty()) paths << gPseudoTerminal;
-    for (const char* kind : {"ttyS", "ttyUSB", "ttyACM"})
-        paths << devicesOfKind(QString::fromLatin1(kind));
+    for (const TSerialPortInfo& p : registry.Ports({gPseudoTerminal, RuvoOptions().ExtraSerialDevice})) {
+        while (paths.size() < p.number - 1) paths << QString();
+        paths << p.devicePath;
+    }
     return paths;
 }
 

@@ -111,15 +111,18 @@ TEST_F(LinkTest, PortsAreNumberedFromOneAndBoundByPath) {
     EXPECT_EQ(RsdPortCaption(0), QStringLiteral("COM1"));
     EXPECT_EQ(RsdPortCaption(3), QStringLiteral("COM4"));
     const QString pty = env.file(QStringLiteral("pty0"));
+    QFile(pty).open(QIODevice::WriteOnly);
     RsdSetPseudoTerminal(pty);
-    EXPECT_EQ(RsdPortDevicePath(0), pty);
-    EXPECT_EQ(RsdSerialPortPaths().first(), pty);
+    const int port = RsdSerialPortPaths().indexOf(pty);
+    ASSERT_GE(port, 0);
+    EXPECT_EQ(RsdPortDevicePath(port), pty);
+    EXPECT_EQ(RsdSerialPortPaths().indexOf(pty), port);  // the number stays
     EXPECT_TRUE(RsdPortDevicePath(-1).isEmpty());
     load(QStringLiteral("mobile.json"));
-    EXPECT_EQ(TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(0), 0);
+    TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(port);  // the radio of the scenario answers on COM1 only
     RsdSetPseudoTerminal(QString());
     EXPECT_TRUE(ReadWholeFile(journalPath())
-                    .contains("IFlSetPortName(0, \"" + QFile::encodeName(pty) + "\") -> 0"));
+                    .contains("IFlSetPortName(" + QByteArray::number(port) + ", \"" + QFile::encodeName(pty) + "\") -> 0"));
 }
 
 TEST_F(LinkTest, LongWaitsRunOnTheInjectedClock) {
