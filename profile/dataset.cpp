@@ -24,6 +24,7 @@ QStringList splitFields(const QString& fields) {
 class MasterLink : public DataLink {
 public:
     explicit MasterLink(Dataset& detail) : detail_(detail) {}
+    bool isDetailLink() const override { return true; }
     void dataEvent(Dataset&, DataEvent ev, int) override {
         switch (ev) {
             case DataEvent::deDataSetScroll:
@@ -1190,13 +1191,11 @@ void Dataset::enableControls() {
 }
 
 void Dataset::notify(DataEvent ev, int info) {
-    if (disableCount_ > 0) {
-        changedWhileDisabled_ = true;
-        return;
-    }
+    const bool held = disableCount_ > 0;
+    if (held) changedWhileDisabled_ = true;
     const QList<DataLink*> links = links_;
     for (DataLink* l : links)
-        if (links_.contains(l)) l->dataEvent(*this, ev, info);
+        if ((!held || l->isDetailLink()) && links_.contains(l)) l->dataEvent(*this, ev, info);
 }
 
 QList<Dataset*> Database::datasetsOf(const QString& table) const {

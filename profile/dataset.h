@@ -42,7 +42,9 @@ class DataLink {
 public:
     virtual ~DataLink();
     virtual void dataEvent(Dataset& ds, DataEvent ev, int info) = 0;
-    // Links that are controls are silenced by DisableControls; so are detail links.
+    // Links that are controls are silenced by DisableControls; a detail table's link is
+    // not, so that a detail follows its master also during a walk with the views held.
+    virtual bool isDetailLink() const { return false; }
     Dataset* linkedDataset() const { return ds_; }
 
 private:

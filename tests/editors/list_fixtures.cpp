@@ -1,6 +1,7 @@
 #include "list_fixtures.h"
 
 #include "editors/address_list_services.h"
+#include "editors/table_preparation.h"
 #include "editors/book_helpers.h"
 #include "editors/channel_list_services.h"
 #include "editors/keypad_services.h"
@@ -12,82 +13,7 @@
 #include "profile/system_model.h"
 #include "profile/utilities.h"
 
-namespace {
-
-bool repairs(int mode) {
-    return mode == kProgram || mode == kCompare || mode == kPrint || mode == kSave;
-}
-
-void prepareList(int slot, int list, int mode) {
-    TSyxDeviceConfiguration_cls& cfg = Device(slot);
-    switch (list) {
-        case kBookChannel:
-            TEdcChannelBookServices::EdcReloadDeviceChannelBook(slot);
-            if (mode == kProgram || mode == kCompare || mode == kSave)
-                TGdbDBCommonServices::UpdateAllowedModesNames(*cfg.workTables[kBookChannel],
-                                                              *cfg.workTables[kBookMode]);
-            break;
-        case kBookNetwork:
-            TEdcChannelBookServices::EdcReloadDeviceChannelBook(slot);
-            TWneNetworkBookServices::WneOpenNetworkTables(slot, cfg.workTables[kBookNetwork],
-                                                          cfg.workTables[kBookNetworkChannels]);
-            if (repairs(mode)) {
-                TGdbRefIntgrtyServices::FixNetworkReferences(
-                    &cfg.bookLists[kBookChannel], cfg.workTables[kBookNetworkChannels], false,
-                    QStringLiteral("CHAN_BK_ENTRY_ID"), QStringLiteral("RF_LABEL"));
-                TGdbDBCommonServices::UpdateScanModeNames(cfg.workTables[kBookNetworkChannels],
-                                                          *cfg.workTables[kBookMode]);
-            }
-            break;
-        case kBookPhoneLink:
-            TGdbDBCommonServices::CreateIndexedWorkCopy(slot, *GdbTemplates().TeleBk00,
-                                                        cfg.workTables[kBookPhoneLink],
-                                                        QStringLiteral("TELECOM_NAME"));
-            if (repairs(mode)) {
-                TGbkBookServices::RefreshNetworkLookups();
-                const TGbkNetworkTables rf = TGbkBookServices::GetNetworkTables();
-                bool repaired = false;
-                TTelTelecomBookServices::TelSyncLookupFields(
-                    cfg.workTables[kBookPhoneLink], rf.networks, repaired,
-                    &cfg.bookLists[kBookChannel], rf.channelLists);
-            }
-            break;
-        case kBookAddress:
-            TGdbDBCommonServices::CreateIndexedWorkCopy(slot, *GdbTemplates().AddrBk00,
-                                                        cfg.workTables[kBookAddress],
-                                                        QStringLiteral("STATION_NAME"));
-            if (repairs(mode)) {
-                TAdbAddressBookServices::AdbReloadDeviceTables(slot);
-                const TGbkNetworkTables rf = TGbkBookServices::GetNetworkTables();
-                bool done = false;
-                TAdbAddressBookServices::AdbResolveReferences(
-                    cfg.workTables[kBookAddress], rf.networks, done, cfg.workTables[kBookPhoneLink],
-                    &cfg.bookLists[kBookChannel], rf.channelLists);
-            }
-            break;
-        case kBookKeypad:
-            TKeyBookServices::KeyPrepareCustomKeyTable(slot, cfg.workTables[kBookCustomKeys]);
-            TKeyBookServices::KeyPrepareKeyTable(slot, cfg.workTables[kBookKeypad]);
-            break;
-        case kBookNet:
-            TfmNetBookServices::OpenNetTables(slot, cfg.workTables[kBookNet],
-                                              cfg.workTables[kBookNetMembers]);
-            break;
-        default:
-            break;
-    }
-}
-
-}  // namespace
-
-void PrepareListTables(int mode) {
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (!SyxCurrentSysCfg->HasSlot(slot)) continue;
-        // The Mode List (7) needs nothing of its own.
-        for (int list = kBookChannel; list <= kBookNet; ++list)
-            if (SyxBookDevice[list] == SyxDeviceTable[slot]) prepareList(slot, list, mode);
-    }
-}
+void PrepareListTables(int mode) { TPrgTablePreparation::PrepareTables(mode); }
 
 TSyxDeviceConfiguration_cls& Device(int slot) {
     return GbkDeviceConfiguration(slot);

@@ -15,8 +15,8 @@ class TSyxDeviceConfiguration_cls;
 // 5 save, 7 open.
 enum PrepareMode : int { kProgram = 0, kLoad = 1, kCompare = 2, kPrint = 3, kSave = 5, kOpen = 7 };
 
-// Prepares the Channel, Network, Phone Link, Address, Keypad, NET and Mode Lists of
-// every present slot that holds them, in slot order, as the engine does before a run.
+// Prepares every list of every present slot that holds them, as the engine does before
+// a run.
 void PrepareListTables(int mode);
 
 TSyxDeviceConfiguration_cls& Device(int slot);

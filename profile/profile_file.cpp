@@ -1,0 +1,887 @@
+#include "profile/profile_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+#include <cstdio>
+
+#include "editors/book_helpers.h"
+#include "editors/channel_list_services.h"
+#include "editors/control_list_services.h"
+#include "editors/network_list_services.h"
+#include "editors/table_preparation.h"
+#include "profile/atomic_file.h"
+#include "profile/constants.h"
+#include "profile/data_limits.h"
+#include "profile/db_services.h"
+#include "profile/errors.h"
+#include "profile/networks_3g.h"
+#include "profile/private_ini.h"
+#include "profile/prompts.h"
+#include "profile/record_text.h"
+#include "profile/settings.h"
+#include "profile/system_model.h"
+#include "profile/text.h"
+#include "profile/trace_log.h"
+#include "profile/utilities.h"
+
+namespace {
+
+using Bytes = QByteArray;
+
+Bytes sectionName(const Bytes& prefix, const Bytes& code) { return prefix + ' ' + code; }
+Bytes slotCode(int slot) { return SyxSlotInfo(slot).profileCode; }
+Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
+
+TSyxDeviceConfiguration_cls& config(int slot) { return GbkDeviceConfiguration(slot); }
+
+// The field access words of a list as the profile stores them.
+struct AccessRange {
+    int first = 0;
+    int count = 0;
+};
+AccessRange accessRange(int list) {
+    const TGstFieldAccessRange r = GstGlobalConst ? GstGlobalConst->fieldAccessRanges[static_cast<size_t>(list)]
+                                                  : TGstFieldAccessRange{0, 0, 0};
+    if (r.firstIndex == 0) return {};
+    return {r.firstIndex, r.lastField - r.firstField + 1};
+}
+
+// A label holding "..." loses its last three characters and gains a blank, and back.
+Bytes rangeLabelToFile(Bytes label) {
+    if (label.contains("...")) {
+        label.chop(3);
+        label += ' ';
+    }
+    return label;
+}
+
+// ---------------------------------------------------------------- writer
+
+class ProfileWriter {
+public:
+    explicit ProfileWriter(TPrivateIniFile& f) : f_(f) {}
+
+    void write() {
+        writeGeneral();
+        int n = 0;
+        const int rfSlot = TPrgTablePreparation::RfListSlot();
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            if (!SyxCurrentSysCfg->HasSlot(slot)) continue;
+            const Bytes code = slotCode(slot);
+            RuvoIniWriteString("Devices", "Dev" + Bytes::number(++n), code, f_);
+            const Bytes device = sectionName("Device", code);
+            RuvoIniWriteInteger(device, "Type", slot, f_);
+            RuvoIniWriteString(device, "Label", QuorvLngGlobalConst->text(kVocSlotText + slot).toLatin1(), f_);
+            QList<Bytes> data;
+            if (slot == rfSlot) {
+                controlSection(slot);
+                bookSection(slot, kBookMode, "Mode", "Mode");
+                bookSection(slot, kBookChannel, "Channel", "Channel");
+                bookSection(slot, kBookNetwork, "Network", "Network");
+                bookSection(slot, kBookNet, "Net", "Net");
+                data = {"Control", "Mode", "Channel", "Network", "Net"};
+            } else if (slot == sdsJB1) {
+                controlSection(slot);
+                bookSection(slot, kBookPhoneLink, "PhoneLink", "PhoneLink");
+                bookSection(slot, kBookAddress, "Address", "Address");
+                bookSection(slot, kBookKeypad, "Keypad", "Key");
+                customKeyActions(slot);
+                data = {"Control", "PhoneLink", "Address", "Macro", "Keypad"};
+                mergeMobileControlList();
+            }
+            RuvoIniWriteString(device, "Data", data.join('\x04'), f_);
+        }
+    }
+
+private:
+    void writeGeneral() {
+        RuvoIniWriteString("General", "RuvoVersion", kProfileFileVersion, f_);
+        RuvoIniWriteString("General", "RuvoDate", kProfileFileDate, f_);
+        RuvoIniWriteString("General", "FormatVersion", kProfileFileVersion, f_);
+        const QDateTime now = QDateTime::currentDateTime();
+        const QLocale locale = QLocale::system();
+        RuvoIniWriteStringRaw("General", "Created",
+                              ruvo::stringToCp1252(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                                                   locale.toString(now.time(), QLocale::LongFormat)),
+                              f_);
+        RuvoIniWriteString("General", "TransceiverType", SyxRadioType->currentName.toLatin1(), f_);
+        const TPrgProfileFileState& st = PrgProfileFileState();
+        if (!st.profileName.isEmpty()) RuvoIniWriteString("General", "ProfileName", st.profileName, f_);
+        RuvoIniWriteString("General", "Comment", st.comment, f_);
+    }
+
+    Dataset* table(int slot, int list) {
+        TSyxDeviceConfiguration_cls& cfg = config(slot);
+        Dataset* t = cfg.workTables[list];
+        if (!t || !t->active())
+            throw RuvoGeneralError(QStringLiteral("The %1 is not prepared for saving")
+                                       .arg(QuorvLngGlobalConst->text(kVocListName + list)));
+        return t;
+    }
+
+    void itemAccess(const Bytes& section, int slot, int list) {
+        const AccessRange r = accessRange(list);
+        if (r.count == 0) return;
+        QList<Bytes> words;
+        for (int k = 0; k < r.count; ++k) words << Bytes::number(config(slot).fieldAccess[static_cast<size_t>(r.first + k)]);
+        RuvoIniWriteString(section, "ItemAccess", words.join('\x04'), f_);
+    }
+
+    // The Control List: in a Mobile system each device's section holds that device's
+    // items numbered below 1999.
+    void controlSection(int slot) {
+        Dataset* t = config(slot).workTables[kBookControl];
+        if (!t || !t->active()) {
+            RuvoIniWriteInteger(sectionName("Control", slotCode(slot)), "ListAccess", config(slot).listAccess[kBookControl], f_);
+            return;
+        }
+        const bool mobile = SyxCurrentSysCfg->systemType == sstMobile;
+        if (mobile) {
+            TCtrControlBookServices::CtrSyncControlList(slot, *t);
+            Filter f;
+            f.text = QStringLiteral("(ITEM_ID< 1999)");
+            f.accept = [](const RecordRef& r) { return r.integer(QStringLiteral("ITEM_ID")) < 1999; };
+            TGdbDBCommonServices::SetFilter(*t, f);
+        }
+        try {
+            bookSection(slot, kBookControl, "Control", "Control");
+        } catch (...) {
+            if (mobile) t->clearFilters();
+            throw;
+        }
+        if (mobile) t->clearFilters();
+    }
+
+    void bookSection(int slot, int list, const Bytes& prefix, const Bytes& keyPrefix) {
+        const Bytes code = slotCode(slot);
+        const Bytes section = sectionName(prefix, code);
+        RuvoIniWriteInteger(section, "ListAccess", config(slot).listAccess[static_cast<size_t>(list)], f_);
+        Dataset& t = *table(slot, list);
+        TPbkEncoder encoder = PbkEncoderOf(list);
+        Dataset* channels = list == kBookNetwork ? config(slot).workTables[kBookChannel] : nullptr;
+        const QString channelIndex = channels ? channels->indexName() : QString();
+        if (channels) channels->setIndexName(QString());
+        TGbkTablePass pass(t);
+        try {
+            int n = 0;
+            const int base = SyxSlotInfo(slot).itemBase;
+            for (t.first(); !t.eof(); t.next()) {
+                Bytes text;
+                int word = 0;
+                encoder(slot, list, text, pbkProfile, true, word);
+                if (text.size() > 1500) text.truncate(1500);
+                if (n == 0) itemAccess(section, slot, list);
+                ++n;
+                int number = n;
+                if (list == kBookControl) {
+                    const int item = static_cast<int>(F(t, "ITEM_ID").asInteger());
+                    number = item <= 999 ? item - base : item;
+                }
+                RuvoIniWriteString(section, keyPrefix + Bytes::number(number), text, f_);
+                int p = 0;
+                const Bytes name = PbkNextField(text, p);
+                if (list == kBookNetwork) {
+                    networkChannels(slot, name);
+                    sections3G(code, name);
+                } else if (list == kBookNet) {
+                    netMembers(slot, name);
+                } else if (list == kBookKeypad) {
+                    macroLine(slot, t, n);
+                }
+            }
+        } catch (...) {
+            if (channels) channels->setIndexName(channelIndex.isEmpty() ? QStringLiteral("REC_NUM_ID") : channelIndex);
+            throw;
+        }
+        if (channels) channels->setIndexName(QStringLiteral("REC_NUM_ID"));
+    }
+
+    void networkChannels(int slot, const Bytes& network) {
+        Dataset* list = config(slot).workTables[kBookNetworkChannels];
+        if (!list || !list->active() || list->isEmpty()) return;
+        const Bytes section = slotCode(slot) + ' ' + network + " Channels";
+        const int lf = list->fieldIndex(QStringLiteral("RF_LABEL"));
+        const int mf = list->fieldIndex(QStringLiteral("SCAN_MODE_NAME"));
+        for (int r = 0; r < list->recordCount(); ++r) {
+            const Bytes label = rangeLabelToFile(list->rowValue(r, lf).toBytes());
+            RuvoIniWriteString(section, "Chan" + Bytes::number(r + 1), label + '/' + list->rowValue(r, mf).toBytes(), f_);
+        }
+    }
+
+    void lines3G(const Bytes& section, const Bytes& key, const QList<Bytes>& lines) {
+        int n = 0;
+        for (Bytes line : lines) {
+            line.replace('=', ',');
+            RuvoIniWriteStringRaw(section, key + Bytes::number(++n), line, f_);
+        }
+    }
+
+    void sections3G(const Bytes& code, const Bytes& network) {
+        const T3GNetwork* net = Current3GNetworks ? Current3GNetworks->Find(network) : nullptr;
+        if (!net) return;
+        const Bytes base = code + ' ' + network + ' ';
+        RuvoIniWriteStringRaw(base + "3GParameters", "3GParameters", net->GetParametersText(), f_);
+        lines3G(base + "3GMembers", "3GMember", net->Members);
+        lines3G(base + "3GGroups", "3GGroup", net->Groups);
+        if (net->HasMessaging) RuvoIniWriteStringRaw(base + "MPParameters", "MPParameters", net->GetMessagingText(), f_);
+        lines3G(base + "MPExternalContacts", "MPExtContact", net->ExternalContacts);
+    }
+
+    void netMembers(int slot, const Bytes& net) {
+        Dataset* members = config(slot).workTables[kBookNetMembers];
+        if (!members || !members->active() || members->isEmpty()) return;
+        const Bytes section = slotCode(slot) + ' ' + net + " Members";
+        const int nf = members->fieldIndex(QStringLiteral("NTLIST_NAME"));
+        for (int r = 0; r < members->recordCount(); ++r)
+            RuvoIniWriteString(section, "Memb" + Bytes::number(r + 1), members->rowValue(r, nf).toBytes(), f_);
+    }
+
+    void macroLine(int slot, Dataset& keys, int n) {
+        if (F(keys, "CUSTOM_KEY_NAM1").isNull()) return;
+        Dataset* custom = config(slot).workTables[kBookCustomKeys];
+        const int first = keys.fieldIndex(QStringLiteral("CUSTOM_KEY_NAM1"));
+        const int last = keys.fieldIndex(QStringLiteral("CUST_KEY_NAM_UNUSD"));
+        Bytes line;
+        for (int i = first; i < last; ++i) {
+            const Bytes name = keys.field(i).asString();
+            if (name.isEmpty() || !custom) continue;
+            const FieldValue id = custom->lookup(QStringLiteral("CUST_KEY_NAME"), {FieldValue::bytes(name)},
+                                                 QStringLiteral("CUST_KEY_ID"));
+            if (id.isNull()) continue;
+            const Bytes pair = name + '\x04' + id.toBytes();
+            const Bytes next = line.isEmpty() ? pair : line + '\x04' + pair;
+            if (next.size() > 401) break;
+            line = next;
+        }
+        RuvoIniWriteString(sectionName("Macro", slotCode(slot)), "Macro" + Bytes::number(n), line, f_);
+    }
+
+    void customKeyActions(int slot) {
+        Dataset* custom = config(slot).workTables[kBookCustomKeys];
+        if (!custom || !custom->active()) return;
+        custom->clearFilters();
+        const int rc = custom->fieldIndex(QStringLiteral("KEY_BK_REF_COUNT"));
+        const int blobF = custom->fieldIndex(QStringLiteral("CUST_KEY_ACTIONS"));
+        int n = 0;
+        for (int r = 0; r < custom->recordCount(); ++r) {
+            if (custom->rowValue(r, rc).toInt() <= 0) continue;
+            Bytes blob = custom->rowValue(r, blobF).toBytes().left(2000);
+            if (blob.mid(1, 99).indexOf('\xFD') < 0) continue;
+            const int zero = blob.indexOf('\0');
+            if (zero >= 0) blob.truncate(zero);
+            RuvoIniWriteStringRaw(sectionName("CustomKeyAction", slotCode(slot)), "Action" + Bytes::number(++n),
+                                  RuvoEscapeBlob(blob), f_);
+        }
+    }
+
+    // A Mobile system keeps its whole Control List in the RF unit's table again.
+    void mergeMobileControlList() {
+        if (SyxCurrentSysCfg->systemType != sstMobile || !SyxDeviceTable[sdsRF1]) return;
+        Dataset* jb = config(sdsJB1).workTables[kBookControl];
+        Dataset* rf = config(sdsRF1).workTables[kBookControl];
+        if (!jb || !rf || !jb->active() || !rf->active()) return;
+        TGdbDBCommonServices::CopyTable(*rf, *jb);
+        jb->emptyTable();
+    }
+
+    TPrivateIniFile& f_;
+};
+
+// ---------------------------------------------------------------- reader
+
+class ProfileReader {
+public:
+    ProfileReader(TPrivateIniFile& f) : f_(f) {}
+
+    void read() {
+        TPrgProfileFileState& st = PrgProfileFileState();
+        st.versionText = RuvoIniReadString("General", "RuvoVersion", Bytes(), f_);
+        st.comment = RuvoIniReadString("General", "Comment", Bytes(), f_);
+        st.invalidControlEntries.clear();
+        PrgProfileMajorVersion = !st.versionText.isEmpty() && st.versionText[0] >= '0' && st.versionText[0] <= '9'
+                                     ? st.versionText[0] - '0'
+                                     : 0;
+        QList<Bytes> keys;
+        f_.ReadSection("Devices", keys);
+        for (const Bytes& key : keys) {
+            if (key.isEmpty()) continue;
+            const Bytes code = f_.ReadString("Devices", key, Bytes());
+            if (code.isEmpty()) continue;
+            int slot = RuvoIniReadInteger(sectionName("Device", code), "Type", 999, f_);
+            if (slot == 999 || slot < 0 || slot >= kSlotCount) continue;
+            // The RF unit's lists of a split-site profile (RF_TX) go to the slot that holds
+            // the RF lists of the profile being opened, and back.
+            if (!SyxCurrentSysCfg->HasSlot(slot) && (slot == sdsRF1 || slot == sdsRF_TX))
+                slot = TPrgTablePreparation::RfListSlot();
+            if (!SyxCurrentSysCfg->HasSlot(slot)) continue;
+            const Bytes data = f_.ReadString(sectionName("Device", code), "Data", Bytes());
+            for (const Bytes& item : data.split(',')) readItem(slot, code, item);
+        }
+    }
+
+private:
+    void setModified(int slot, int list) { config(slot).modified[static_cast<size_t>(list)] = 1; }
+
+    void readItem(int slot, const Bytes& code, const Bytes& item) {
+        if (item == "Control") {
+            readBook(code, kBookControl, slot, "Control", "Control");
+            readBook(code, kBookControl, slot, "Vaf", "Vaf");
+            if (SyxCurrentSysCfg->systemType == sstMobile && slot == sdsJB1 && SyxDeviceTable[sdsRF1]) {
+                Dataset* jb = config(sdsJB1).workTables[kBookControl];
+                Dataset* rf = config(sdsRF1).workTables[kBookControl];
+                if (jb && rf) {
+                    TGdbDBCommonServices::CopyTable(*rf, *jb);
+                    jb->emptyTable();
+                }
+            }
+        } else if (item == "Channel") {
+            readBook(code, kBookMode, slot, "Mode", "Mode");
+            readBook(code, kBookChannel, slot, "Channel", "Channel");
+        } else if (item == "Network") {
+            if (readBook(code, kBookNetwork, slot, "Network", "Network")) setModified(slot, kBookNetworkChannels);
+        } else if (item == "PhoneLink") {
+            readBook(code, kBookPhoneLink, slot, "PhoneLink", "PhoneLink");
+        } else if (item == "Address") {
+            readBook(code, kBookAddress, slot, "Address", "Address");
+        } else if (item == "Keypad") {
+            if (readBook(code, kBookKeypad, slot, "Keypad", "Key")) setModified(slot, kBookCustomKeys);
+        } else if (item == "Net") {
+            if (readBook(code, kBookNet, slot, "Net", "Net")) setModified(slot, kBookNetMembers);
+        }
+    }
+
+    Dataset& table(int slot, int list) {
+        Dataset* t = config(slot).workTables[list];
+        if (!t || !t->active())
+            throw EDatabaseError(QStringLiteral("The %1 is not prepared").arg(QuorvLngGlobalConst->text(kVocListName + list)));
+        return *t;
+    }
+
+    // Reads one list; database errors are reported and the reader goes on.
+    bool readBook(const Bytes& code, int list, int slot, const Bytes& prefix, const Bytes& keyPrefix) {
+        const Bytes section = sectionName(prefix, code);
+        versionNote_ = false;
+        Dataset* t = config(slot).workTables[list];
+        try {
+            readBookSection(code, list, slot, section, prefix, keyPrefix);
+        } catch (const EDatabaseError&) {
+            if (t && t->state() != DataSetState::dsBrowse) t->cancel();
+            RuvoPrompts().messageBox(QStringLiteral("Incorrect records were found in a %1. Operation is aborted.")
+                                         .arg(QuorvLngGlobalConst->text(kVocListName + list)),
+                                     QStringLiteral("Warning"), MsgIcon::Warning, mbOK);
+        }
+        if (versionNote_)
+            RuvoPrompts().messageBox(QStringLiteral("This profile has been created with a different version of Ruvo.\r"
+                                                    "Some parameters may not be displayed by this version and will be ignored."),
+                                     QStringLiteral("Warning"), MsgIcon::Warning, mbOK);
+        setModified(slot, list);
+        return true;
+    }
+
+    void readBookSection(const Bytes& code, int list, int slot, const Bytes& section, const Bytes& prefix,
+                         const Bytes& keyPrefix) {
+        TSyxDeviceConfiguration_cls& cfg = config(slot);
+        Dataset& t = table(slot, list);
+        const bool network = list == kBookNetwork;
+        Dataset* channelLists = network ? cfg.workTables[kBookNetworkChannels] : nullptr;
+        Dataset* channels = network ? cfg.workTables[kBookChannel] : nullptr;
+        // The walk: the views held and the events detached (of the channel-list table
+        // for the Network List), all put back at the end.
+        Dataset& quiet = network && channelLists ? *channelLists : t;
+        TGbkTablePass pass(quiet);
+        t.disableControls();
+        struct Restore {
+            Dataset& t;
+            Dataset* channels;
+            ~Restore() {
+                if (channels) channels->setIndexName(QStringLiteral("REC_NUM_ID"));
+                t.enableControls();
+            }
+        } restore{t, channels};
+        if (channels) channels->setIndexName(QString());
+
+        if (prefix != "Vaf") {
+            t.emptyTable();
+            if (network && channelLists) channelLists->emptyTable();
+            if (list == kBookKeypad && cfg.workTables[kBookCustomKeys]) cfg.workTables[kBookCustomKeys]->emptyTable();
+            if (list == kBookNet && cfg.workTables[kBookNetMembers]) cfg.workTables[kBookNetMembers]->emptyTable();
+        }
+        QList<Bytes> lines;
+        f_.ReadSectionValues(section, lines);
+        int count = lines.size();
+        const std::optional<Bytes> listAccess = f_.FindValue(section, "ListAccess");
+        const std::optional<Bytes> itemAccessLine = f_.FindValue(section, "ItemAccess");
+        if (listAccess && !listAccess->isEmpty()) --count;
+        if (itemAccessLine && !itemAccessLine->isEmpty()) --count;
+        if (listAccess) {
+            cfg.listAccess[static_cast<size_t>(list)] = RuvoIniReadInteger(section, "ListAccess", 0, f_);
+            if (list == kBookControl && SyxBookDevice[kBookControl]) {
+                const qint32 word = SyxBookDevice[kBookControl]->listAccess[kBookControl];
+                for (auto* device : SyxDeviceTable)
+                    if (device) device->listAccess[kBookControl] = word;
+            }
+        }
+        if (list == kBookKeypad) readInvisibleKeyAction(slot, code);
+        const qint32 max = GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(list) : kNoRecordLimit;
+        if (max != kNoRecordLimit) {
+            count = std::min(count, max);
+            if (list == kBookChannel) count = 2000;
+            if (list == kBookNetwork) count = 20;
+        }
+        count = std::min(count, 2000);
+        const bool mobile = SyxCurrentSysCfg->systemType == sstMobile;
+        if (list == kBookControl && mobile) TGdbDBCommonServices::SetControlDefIndex(false);
+        if (list == kBookChannel) TEdcChannelBookServices::EdcBuildDeviceModeList(slot);
+
+        TPbkDecoder decoder = PbkDecoderOf(list);
+        int i = 1;
+        for (const Bytes& line : lines) {
+            if (i > count) break;
+            const int eq = line.indexOf('=');
+            const Bytes key = eq < 0 ? line : line.left(eq);
+            if (key == "ListAccess" || key == "ItemAccess") continue;
+            if (key.size() <= keyPrefix.size() || !key.startsWith(keyPrefix)) continue;
+            int number = i;
+            if (list == kBookControl) {
+                qint64 v = 0;
+                if (!ruvo::parseInt(key.mid(keyPrefix.size()), v))
+                    throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
+                                            .arg(ruvo::cp1252ToString(key.mid(keyPrefix.size()))));
+                number = static_cast<int>(v);
+            }
+            Bytes text = RuvoIniReadString(section, key, Bytes(), f_);
+            int word = 0;
+            const int sep = text.lastIndexOf('\x04');
+            if (sep >= 0) {
+                word = static_cast<int>(ruvo::parseIntDef(text.mid(sep + 1), 0));
+                text.truncate(sep);
+            }
+            if (text.size() > 1500) text.truncate(1500);
+            if (i == 1) readItemAccessLine(slot, itemAccessLine.value_or(Bytes()), list);
+            if (list == kBookControl) {
+                checkControlEntry(slot, number, text, line);
+                if (checkControlItemDefinition(number, slot, text, word)) {
+                    ++i;
+                    continue;
+                }
+            }
+            t.append();
+            decoder(slot, list, number, pbkProfile, word, text);
+            if (network) {
+                TPbkNetwRec_rec rec;
+                PbkParseNetwRecord(text, rec);
+                if (!rec.entryCount.isEmpty() && rec.entryCount != "0")
+                    readChanSection(code + ' ' + rec.name + " Channels", slot);
+                read3GSections(code, text);
+            } else if (list == kBookNet) {
+                TPbkNetRec_rec rec;
+                PbkParseNetRecord(text, rec);
+                if (rec.memberCount != 0) readMembersSection(code, rec.name, slot);
+            } else if (list == kBookKeypad) {
+                readMacroLine(slot, i, code);
+            }
+            t.post();
+            ++i;
+        }
+    }
+
+    void readItemAccessLine(int slot, Bytes text, int list) {
+        const AccessRange r = accessRange(list);
+        for (int k = 0; k < r.count; ++k) {
+            const int comma = text.indexOf(',');
+            const Bytes token = comma < 0 ? text : text.left(comma);
+            text = comma < 0 ? Bytes() : text.mid(comma + 1);
+            qint64 v = 0;
+            if (!ruvo::parseInt(token.trimmed(), v))
+                throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(token)));
+            config(slot).fieldAccess[static_cast<size_t>(r.first + k)] = static_cast<qint32>(v);
+        }
+    }
+
+    static int itemId(int number, int slot) { return number < 1000 ? number + SyxSlotInfo(slot).itemBase : number; }
+
+    void checkControlEntry(int slot, int number, const Bytes& text, const Bytes& wholeLine) {
+        Dataset* defs = GdbTemplates().CtrDfn00;
+        const int item = itemId(number, slot);
+        const Bytes type =
+            defs ? defs->lookup(QStringLiteral("DFN_ID"), {FieldValue::integer(item)}, QStringLiteral("TYPE_DESCR")).toBytes()
+                 : Bytes();
+        if (type.isEmpty()) return;
+        int p = 0;
+        PbkNextField(text, p);
+        const Bytes value = PbkNextField(text, p);
+        qint64 v = 0;
+        const bool isNumber = ruvo::parseInt(value.trimmed(), v);
+        bool invalid = false;
+        if (type[0] == 'E') {
+            if (item == 90) return;
+            const int options = static_cast<int>(type.count('~'));
+            if (!isNumber) v = item == 87 ? 0 : -1;
+            if (item == 157 && v > 6) v -= 2;
+            if (item == 137) {
+                const QString rt = SyxRadioType->currentName;
+                const QList<std::pair<const char*, int>> map = {{"Wend", 8}, {"4730v", 9}, {"4730M", 10}, {"Sorv", 11}, {"Yarl", 12}};
+                for (const auto& [name, n] : map)
+                    if (rt == QLatin1String(name)) v = n;
+            }
+            invalid = v < 0 || v > options - 1;
+        } else if (type[0] == 'R' || type[0] == 'N') {
+            QList<qint64> numbers;
+            int pos = 1;
+            while (pos <= type.size()) {
+                const Bytes token = TCtrControlBookServices::CtrNextOptionToken(type, pos);
+                ++pos;
+                qint64 n = 0;
+                if (ruvo::parseInt(token.trimmed(), n)) numbers << n;
+            }
+            const qint64 min = numbers.value(0), max = numbers.value(1), scale = numbers.size() > 3 ? numbers[3] : 1;
+            invalid = !isNumber || v < min * scale || v > max * scale;
+        }
+        if (invalid)
+            PrgProfileFileState().invalidControlEntries << "Invalid option " + value + " in record '" + wholeLine + "'";
+    }
+
+    bool checkControlItemDefinition(int number, int slot, const Bytes& text, int word) {
+        Dataset* defs = GdbTemplates().CtrDfn00;
+        const int item = itemId(number, slot);
+        bool found = defs->locate(QStringLiteral("DFN_ID"), {FieldValue::integer(item)});
+        if (!found) {
+            TCtrControlBookServices::CtrFilterDefinitionsByDevice(slot);
+            found = defs->locate(QStringLiteral("DFN_ID"), {FieldValue::integer(item)});
+        }
+        if (!found) {
+            versionNote_ = true;
+            return true;
+        }
+        if (F(*defs, "TYPE_DESCR").asString() == "x") {
+            PbkAppendUnsupportedControl(slot, number);
+            return true;
+        }
+        if (F(*defs, "DFN_ID").asInteger() == 108) {
+            Dataset& t = table(slot, kBookControl);
+            int p = 0;
+            t.append();
+            F(t, "ITEM_ID").setInteger(108);
+            F(t, "ITEM_NAME").setString(PbkNextField(text, p));
+            F(t, "VALUE").setString(PbkNextField(text, p));
+            int w = word;
+            TGdbDBCommonServices::WriteAccessWord(F(t, "SYS_REC"), w);
+            t.post();
+            return true;
+        }
+        return false;
+    }
+
+    void readChanSection(const Bytes& section, int slot) {
+        TSyxDeviceConfiguration_cls& cfg = config(slot);
+        Dataset* channels = cfg.workTables[kBookChannel];
+        Dataset* list = cfg.workTables[kBookNetworkChannels];
+        Dataset* modes = cfg.workTables[kBookMode];
+        if (!list) return;
+        if (channels) {
+            channels->disableControls();
+            cfg.bookLists[kBookChannel].Clear();
+            TGdbRefIntgrtyServices::FixEntryIds(*channels, cfg.bookLists[kBookChannel], QStringLiteral("LABEL"));
+            channels->enableControls();
+        }
+        QList<Bytes> lines;
+        f_.ReadSectionValues(section, lines);
+        int pos = 0;
+        for (const Bytes& line : lines) {
+            const int eq = line.indexOf('=');
+            const Bytes value = RuvoUnescapeValue(eq < 0 ? Bytes() : line.mid(eq + 1));
+            if (value.isEmpty()) break;
+            const int slash = value.lastIndexOf('/');
+            Bytes label = slash < 0 ? value : value.left(slash);
+            const Bytes mode = slash < 0 ? Bytes() : value.mid(slash + 1);
+            const bool range = label.endsWith(' ');
+            if (range) {
+                label.chop(1);
+                label += "...";
+            }
+            list->append();
+            F(*list, "REC_NUM_ID").setInteger(++pos);
+            F(*list, "REC_ENTRY_ID").setFloat(GmnNextUniqueId());
+            F(*list, "RF_LABEL").setString(label);
+            F(*list, "SCAN_MODE_NAME").setString(mode);
+            if (modes) TWneNetworkBookServices::WneSetScanModeBit(*list, *modes);
+            int index = -1;
+            if (!range && cfg.bookLists[kBookChannel].FindByName(label, index))
+                F(*list, "CHAN_BK_ENTRY_ID").setFloat(cfg.bookLists[kBookChannel].GetItem(index)->entryId);
+            list->post();
+        }
+    }
+
+    void readMembersSection(const Bytes& code, const Bytes& net, int slot) {
+        TSyxDeviceConfiguration_cls& cfg = config(slot);
+        Dataset* members = cfg.workTables[kBookNetMembers];
+        Dataset& nets = table(slot, kBookNet);
+        if (!members) return;
+        const FieldValue netId = F(nets, "NET_BK_ENTRY_ID").value();
+        QList<Bytes> lines;
+        f_.ReadSectionValues(code + ' ' + net + " Members", lines);
+        int pos = 0;
+        for (const Bytes& line : lines) {
+            const int eq = line.indexOf('=');
+            const Bytes name = RuvoUnescapeValue(eq < 0 ? Bytes() : line.mid(eq + 1));
+            if (name.isEmpty()) break;
+            members->append();
+            F(*members, "REC_NUM_ID").setInteger(++pos);
+            F(*members, "REC_ENTRY_ID").setFloat(GmnNextUniqueId());
+            F(*members, "NTLIST_NAME").setString(name);
+            F(*members, "NET_BK_ENTRY_ID").setValue(netId);
+            members->post();
+        }
+    }
+
+    QList<Bytes> lines3G(const Bytes& section) {
+        QList<Bytes> out, keys;
+        f_.ReadSection(section, keys);
+        for (const Bytes& key : keys) {
+            if (key.isEmpty()) continue;
+            Bytes value = f_.ReadString(section, key, Bytes());
+            const int comma = value.indexOf(',');
+            if (comma < 0) continue;
+            value[comma] = '=';
+            out << value;
+        }
+        return out;
+    }
+
+    void read3GSections(const Bytes& code, const Bytes& text) {
+        if (!Current3GNetworks) return;
+        int p = 0;
+        const Bytes name = PbkNextField(text, p);
+        PbkNextField(text, p);
+        qint64 callSystem = 0;
+        if (!ruvo::parseInt(PbkNextField(text, p).trimmed(), callSystem) || callSystem != 10) return;
+        T3GNetwork* net = Current3GNetworks->GetOrAdd(name);
+        const Bytes base = code + ' ' + name + ' ';
+        const Bytes parameters = f_.ReadString(base + "3GParameters", "3GParameters", Bytes());
+        if (!parameters.isEmpty()) net->SetParametersText(parameters);
+        net->Members = lines3G(base + "3GMembers");
+        net->Groups = lines3G(base + "3GGroups");
+        net->ExternalContacts = lines3G(base + "MPExternalContacts");
+        const Bytes messaging = f_.ReadString(base + "MPParameters", "MPParameters", Bytes());
+        if (!messaging.isEmpty()) {
+            net->SetMessagingText(messaging);
+            net->SetHasMessaging(true);
+        }
+        if (PrgProfileFileHooks().setModified) PrgProfileFileHooks().setModified(false);
+    }
+
+    // The action blob of a custom key in the file (ids 24 and 25 need none).
+    bool findActionBlob(const Bytes& name, const Bytes& keyId, const Bytes& code, Bytes& blob) {
+        blob.clear();
+        QList<Bytes> lines;
+        f_.ReadSectionValues(sectionName("CustomKeyAction", code), lines);
+        for (const Bytes& raw : lines) {
+            if (raw.isEmpty()) break;
+            const Bytes line = RuvoUnescapeValue(raw);
+            const int eq = line.indexOf('=');
+            const Bytes value = eq < 0 ? Bytes() : line.mid(eq + 1);
+            const int fd = value.indexOf('\xFD');
+            const Bytes own = fd < 0 ? value.mid(1) : value.mid(1, fd - 1);
+            if (own == name) {
+                blob = value;
+                return true;
+            }
+            if (own.toLower() == name.toLower()) {
+                blob = value.left(1) + name + (fd < 0 ? Bytes() : value.mid(fd));
+                return true;
+            }
+        }
+        return keyId == "24" || keyId == "25";
+    }
+
+    void readInvisibleKeyAction(int slot, const Bytes& code) {
+        Dataset* custom = config(slot).workTables[kBookCustomKeys];
+        Bytes blob;
+        if (!custom || !findActionBlob("Invisible", "1", code, blob)) return;
+        addCustomKeyUse(*custom, "Invisible", "1", [&] { return std::optional<Bytes>(blob); });
+    }
+
+    // Counts one more use of a custom key, or adds it with its action blob (when the
+    // blob is found; otherwise the new key is dropped).
+    void addCustomKeyUse(Dataset& custom, const Bytes& name, const Bytes& id,
+                         const std::function<std::optional<Bytes>()>& findBlob) {
+        if (custom.locate(QStringLiteral("CUST_KEY_NAME"), {FieldValue::bytes(name)})) {
+            custom.edit();
+            F(custom, "KEY_BK_REF_COUNT").setInteger(F(custom, "KEY_BK_REF_COUNT").asInteger() + 1);
+            custom.post();
+            return;
+        }
+        const std::optional<Bytes> blob = findBlob();
+        if (!blob) return;
+        custom.append();
+        F(custom, "CUST_KEY_NAME").setString(name);
+        F(custom, "CUST_KEY_ID").setString(id);
+        F(custom, "RADIO_TYPE").setString(SyxRadioType->currentName.toLatin1());
+        F(custom, "KEY_BK_REF_COUNT").setInteger(1);
+        F(custom, "CUST_KEY_ACTIONS").setBytes(*blob);
+        custom.post();
+    }
+
+    void readMacroLine(int slot, int i, const Bytes& code) {
+        TSyxDeviceConfiguration_cls& cfg = config(slot);
+        Dataset& keys = table(slot, kBookKeypad);
+        Dataset* custom = cfg.workTables[kBookCustomKeys];
+        if (!custom || F(keys, "CUSTOM_KEYS_COUNT").asInteger() == 0) return;
+        const Bytes line = RuvoIniReadString(sectionName("Macro", code), "Macro" + Bytes::number(i), Bytes(), f_);
+        int p = 0, k = 0;
+        const int first = keys.fieldIndex(QStringLiteral("CUSTOM_KEY_NAM1"));
+        const int last = keys.fieldIndex(QStringLiteral("CUST_KEY_NAM_UNUSD"));
+        while (p < line.size()) {
+            Bytes name = nextPairField(line, p);
+            const Bytes id = nextPairField(line, p);
+            ++k;
+            if (name.isEmpty()) name = "Unnamed" + Bytes::number(k);
+            if (first >= 0 && first + k - 1 < last) keys.field(first + k - 1).setString(name);
+            addCustomKeyUse(*custom, name, id, [&]() -> std::optional<Bytes> {
+                Bytes blob;
+                if (!findActionBlob(name, id, code, blob)) return std::nullopt;
+                return NormaliseActionBlob(blob);
+            });
+        }
+    }
+
+    static Bytes nextPairField(const Bytes& line, int& p) {
+        const int start = p;
+        while (p < line.size() && line[p] != '\x04' && line[p] != '\0') ++p;
+        const Bytes f = line.mid(start, p - start);
+        if (p < line.size()) ++p;
+        return f;
+    }
+
+    TPrivateIniFile& f_;
+    bool versionNote_ = false;
+};
+
+}  // namespace
+
+TPrgProfileFileState& PrgProfileFileState() {
+    static TPrgProfileFileState state;
+    return state;
+}
+
+TPrgProfileFileHooks& PrgProfileFileHooks() {
+    static TPrgProfileFileHooks hooks;
+    return hooks;
+}
+
+void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
+    const QFileInfo info(fileName);
+    QDir().mkpath(info.absolutePath());
+    if (info.exists() && RuvoFileIsReadOnly(fileName)) throw RuvoGeneralError(QStringLiteral("File is read only"));
+    // The profile is written and signed beside the target and then put in its place.
+    const QString temp = info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
+                         QStringLiteral(".saving.") + (info.suffix().isEmpty() ? QStringLiteral("ruvo") : info.suffix());
+    QFile::remove(temp);
+    try {
+        auto file = RuvoOpenPrivateIni(temp);
+        try {
+            ProfileWriter(*file).write();
+        } catch (...) {
+            file.reset();
+            throw;
+        }
+        TPrivateIniFile::CloseAndFree(file, true);
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fileName).constData()) != 0)
+            throw EWriteError(QStringLiteral("Cannot write %1").arg(fileName));
+    } catch (...) {
+        QFile::remove(temp);
+        QDir::setCurrent(OptGetDataDir());
+        throw;
+    }
+    QDir::setCurrent(OptGetDataDir());
+}
+
+void TPrgProfileFiles::ReadProfileFile(const QString& fileName, bool directOpen) {
+    if (!QFileInfo(fileName).isFile())
+        throw RuvoGeneralError(QStringLiteral("The profile file \"%1\" does not exist.").arg(fileName));
+    auto file = RuvoOpenPrivateIni(fileName);
+    PbkMessageLengthTotal = 0;
+    ProfileHasFile = true;
+    try {
+        if (directOpen) {
+            if (PrgProfileFileHooks().setProfileCaption) PrgProfileFileHooks().setProfileCaption(QFileInfo(fileName).fileName());
+            RuvoOptions().CurrentLoadProfile = QFileInfo(fileName).fileName();
+        }
+        ProfileReader(*file).read();
+    } catch (...) {
+        TPrivateIniFile::CloseAndFree(file, false);
+        QDir::setCurrent(OptGetDataDir());
+        throw;
+    }
+    TPrivateIniFile::CloseAndFree(file, false);
+    QDir::setCurrent(OptGetDataDir());
+    const QList<QByteArray>& invalid = PrgProfileFileState().invalidControlEntries;
+    if (!invalid.isEmpty()) {
+        QString text;
+        for (const QByteArray& e : invalid) {
+            GmnLog(kLogWarning, "Control list profile entry:- " + e);
+            text += ruvo::cp1252ToString(e) + QStringLiteral("\r\n");
+        }
+        text += QStringLiteral("\r\nPlease check settings for these entries.");
+        RuvoPrompts().messageBox(text, QStringLiteral("Invalid Records in Profile"), MsgIcon::Warning, mbOK);
+    }
+}
+
+void TPrgProfileFiles::PrgAddMissingControlItems() {
+    TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[kBookControl];
+    Dataset* table = cfg ? cfg->workTables[kBookControl] : nullptr;
+    Dataset* defs = GdbTemplates().CtrDfn00;
+    Dataset* defaults = GdbCurrentDefaultsTable();
+    if (!table || !defs || !table->active()) return;
+    // The definitions of the Control List's device; a Mobile system's list holds the
+    // items of every device.
+    if (SyxCurrentSysCfg->systemType == sstMobile)
+        defs->clearFilters();
+    else
+        TCtrControlBookServices::CtrFilterDefinitionsByDevice(SyxDeviceSlotOf(kBookControl));
+    QSet<qint64> present;
+    const int idF = table->fieldIndex(QStringLiteral("ITEM_ID"));
+    for (int r = 0; r < table->recordCount(); ++r) present.insert(table->rowValue(r, idF).toInt());
+    const int dfnF = defs->fieldIndex(QStringLiteral("DFN_ID"));
+    const int nameF = defs->fieldIndex(QStringLiteral("DFN_NAME"));
+    for (int r = 0; r < defs->recordCount(); ++r) {
+        const qint64 id = defs->rowValue(r, dfnF).toInt();
+        if (present.contains(id)) continue;
+        if (!defaults || !defaults->locate(QStringLiteral("ID"), {FieldValue::integer(id)})) {
+            GmnLog(kLogWarning, QStringLiteral("No default value for control item %1").arg(id));
+            continue;
+        }
+        QByteArray value = F(*defaults, "DEFAULT_VALUE").asString();
+        if (value == "no limit") value = QByteArray(1, '\xA5');
+        int word = TGdbDBCommonServices::ReadAccessWord(F(*defaults, "DEFAULT_SYS_REC"));
+        table->append();
+        F(*table, "ITEM_ID").setInteger(F(*defaults, "ID").asInteger());
+        F(*table, "ITEM_NAME").setValue(defs->rowValue(r, nameF));
+        F(*table, "VALUE").setString(value);
+        TGdbDBCommonServices::WriteAccessWord(F(*table, "SYS_REC"), word);
+        table->post();
+    }
+    table->first();
+}
+
+QByteArray NormaliseActionBlob(const QByteArray& blob) {
+    const int fd = blob.indexOf('\xFD');
+    if (fd < 0) return blob + '\0';
+    QByteArray out = blob.left(fd + 1);
+    QByteArray copied;
+    int pos = fd + 1;
+    while (pos < blob.size() && blob[pos] != '\0') {
+        const int n = static_cast<unsigned char>(blob[pos]);
+        const QByteArray record = blob.mid(pos, n + 1);
+        pos += n + 1;
+        out += record;
+        copied += record;
+        while (!copied.isEmpty() && blob.mid(pos, copied.size()) == copied) pos += copied.size();
+    }
+    out += '\0';
+    return out;
+}
