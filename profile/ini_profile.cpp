@@ -56,6 +56,9 @@ TProfile::TProfile(const QString& fileName) : fileName_(fileName) {
     data_ = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(ruvo::str::kCannotOpenFile.arg(fileName, file.errorString()));
+    // A file whose lines end in LF alone (written on another system) is read as if they
+    // ended in CR LF; it is written back with CR LF only when it is changed.
+    if (data_.contains('\n') && !data_.contains('\r')) data_.replace("\n", "\r\n");
 }
 
 TProfile::~TProfile() {

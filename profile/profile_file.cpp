@@ -530,16 +530,18 @@ private:
             }
             invalid = v < 0 || v > options - 1;
         } else if (type[0] == 'R' || type[0] == 'N') {
-            QList<qint64> numbers;
+            // Minimum, maximum, increment and scale, from the second character on.
+            QList<Bytes> tokens;
             int pos = 1;
             while (pos <= type.size()) {
-                const Bytes token = TCtrControlBookServices::CtrNextOptionToken(type, pos);
+                tokens << TCtrControlBookServices::CtrNextOptionToken(type, pos);
                 ++pos;
-                qint64 n = 0;
-                if (ruvo::parseInt(token.trimmed(), n)) numbers << n;
             }
-            const qint64 min = numbers.value(0), max = numbers.value(1), scale = numbers.size() > 3 ? numbers[3] : 1;
-            invalid = !isNumber || v < min * scale || v > max * scale;
+            bool okMin = false, okMax = false, okScale = true;
+            const double min = tokens.value(0).trimmed().toDouble(&okMin);
+            const double max = tokens.value(1).trimmed().toDouble(&okMax);
+            const double scale = tokens.size() > 3 ? tokens[3].trimmed().toDouble(&okScale) : 1.0;
+            invalid = !isNumber || !okMin || !okMax || !okScale || v < min * scale || v > max * scale;
         }
         if (invalid)
             PrgProfileFileState().invalidControlEntries << "Invalid option " + value + " in record '" + wholeLine + "'";

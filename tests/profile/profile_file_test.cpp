@@ -1,0 +1,357 @@
+// Profile files: a profile written and read back, golden files read and written back
+// byte for byte, and damaged files.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "../support/profile_session.h"
+#include "../support/scripted_prompts.h"
+#include "editors/table_preparation.h"
+#include "profile/data_limits.h"
+#include "profile/db_services.h"
+#include "profile/errors.h"
+#include "profile/networks_3g.h"
+#include "profile/private_ini.h"
+#include "profile/profile_file.h"
+#include "profile/record_text.h"
+#include "profile/system_model.h"
+#include "profile/utilities.h"
+
+namespace {
+
+Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
+FieldValue B(const QByteArray& s) { return FieldValue::bytes(s); }
+Dataset& T(int slot, int list) { return *SyxDeviceTable[slot]->workTables[list]; }
+
+double add(Dataset& t, const QList<QPair<const char*, FieldValue>>& values) {
+    const double id = GmnNextUniqueId();
+    t.append();
+    F(t, t.hasField(QStringLiteral("REC_ENTRY_ID")) ? "REC_ENTRY_ID" : "NET_BK_ENTRY_ID").setFloat(id);
+    F(t, "REC_NUM_ID").setInteger(t.recordCount());
+    for (const auto& [name, v] : values) F(t, name).setValue(v);
+    t.post();
+    return id;
+}
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Current3GNetworks = new T3GNetworks;
+        PrgProfileFileState() = TPrgProfileFileState{};
+    }
+    void TearDown() override {
+        delete Current3GNetworks;
+        Current3GNetworks = nullptr;
+    }
+    // The open sequence of the program: a new Mobile profile of the file's radio type,
+    // the tables prepared, the file read, missing items added, the limits reloaded.
+    void open(const QString& file) {
+        QString type = QStringLiteral("Kelo");
+        if (QFile::exists(file)) {
+            auto ini = RuvoOpenPrivateIni(file);
+            type = QString::fromLatin1(RuvoIniReadString("General", "TransceiverType", "Kelo", *ini));
+        }
+        session.newProfile(sstMobile, type);
+        Current3GNetworks->Clear();
+        TPrgTablePreparation::PrepareTables(prgOpen);
+        TPrgProfileFiles::ReadProfileFile(file);
+        TPrgProfileFiles::PrgAddMissingControlItems();
+        GlmBkDataLimits->LoadLimits();
+    }
+    void save(const QString& file) {
+        TPrgTablePreparation::PrepareTables(prgSave);
+        TPrgProfileFiles::WriteProfileFile(file);
+    }
+    QString path(const QString& name) { return session.env.file(name); }
+    ProfileSession session;
+};
+
+// Builds the sample Mobile profile: channels, networks with channel lists and a 3G
+// configuration, phone links, addresses, NETs with members and keys with custom keys.
+void buildSample() {
+    TPrgTablePreparation::PrepareTables(prgSave);
+    const int rf = sdsRF1;
+    Dataset& ch = T(rf, kBookChannel);
+    const double c1 = add(ch, {{"LABEL", B("Base")}, {"RX_FREQ", FieldValue::real(4000)}, {"TX_FREQ", FieldValue::real(4000)},
+                               {"ALLOWED_MODES", FieldValue::integer(3)}});
+    const double c2 = add(ch, {{"LABEL", B("Comma,Ch")}, {"RX_FREQ", FieldValue::real(2182.0625)},
+                               {"ALLOWED_MODES", FieldValue::integer(1)}});
+    TGdbDBCommonServices::UpdateAllowedModesNames(ch, T(rf, kBookMode));
+    Dataset& nets = T(rf, kBookNetwork);
+    const double n1 = add(nets, {{"NETW_NAME", B("North")}, {"CALL_SYSTEM", FieldValue::integer(0)},
+                                 {"SCAN_FLAG", FieldValue::integer(1)}, {"DWELL_TIME", FieldValue::real(2.5)}});
+    add(nets, {{"NETW_NAME", B("Sky")}, {"CALL_SYSTEM", FieldValue::integer(10)}});
+    add(nets, {{"NETW_NAME", B("Empty")}, {"CALL_SYSTEM", FieldValue::integer(1)}});
+    Dataset& list = T(rf, kBookNetworkChannels);
+    nets.first();
+    const double e1 = add(list, {{"RF_LABEL", B("Base")}, {"CHAN_BK_ENTRY_ID", FieldValue::real(c1)},
+                                 {"SCAN_MODE", FieldValue::integer(2)}, {"SCAN_MODE_NAME", B("LSB")}});
+    add(list, {{"RF_LABEL", B("Comma,Ch")}, {"CHAN_BK_ENTRY_ID", FieldValue::real(c2)},
+               {"SCAN_MODE", FieldValue::integer(1)}, {"SCAN_MODE_NAME", B("USB")}});
+    add(list, {{"RF_LABEL", B("Far...")}, {"SCAN_MODE", FieldValue::integer(1)}, {"SCAN_MODE_NAME", B("USB")}});
+    nets.next();
+    add(list, {{"RF_LABEL", B("Base")}, {"CHAN_BK_ENTRY_ID", FieldValue::real(c1)},
+               {"SCAN_MODE", FieldValue::integer(1)}, {"SCAN_MODE_NAME", B("USB")}});
+    T3GNetwork* sky = Current3GNetworks->GetOrAdd("Sky");
+    sky->SetLinkProtectionKey("00FF");
+    sky->SetNetworkAddress(5);
+    sky->Members = {"12=BOB,", "14=ANN,"};
+    sky->Groups = {"5=TEAM,G,12,14"};
+    sky->SetHasMessaging(true);
+    sky->ConfigName = "SkyCfg";
+    sky->ExternalContacts = {"JOE=joe@example.org,555"};
+    Dataset& netList = T(rf, kBookNet);
+    add(netList, {{"NET_NAME", B("Ops")}, {"NET_ADDRESS", B("100")}, {"NETWORK_NAME", B("North")},
+                  {"LINK", FieldValue::integer(1)}, {"TUNE_TIME", FieldValue::integer(5)}});
+    Dataset& members = T(rf, kBookNetMembers);
+    netList.first();
+    add(members, {{"NTLIST_NAME", B("Alice")}});
+    add(members, {{"NTLIST_NAME", B("Bob")}});
+    const int jb = sdsJB1;
+    Dataset& links = T(jb, kBookPhoneLink);
+    add(links, {{"TELECOM_NAME", B("Home")}, {"TEL_CALL_ADDRESS", B("0123")}, {"RF_TEL_NETW_NAME", B("North")},
+                {"NET_BK_ENTRY_ID", FieldValue::real(n1)}, {"RF_TEL_NET_LIST_LABEL", B("Base")},
+                {"NETW_LIST_ENTRY_ID", FieldValue::real(e1)}, {"RF_TEL_SCAN_MODE_NAME", B("LSB")},
+                {"SYS_REC", FieldValue::bytes(QByteArray("\x02\x00", 2))}});
+    Dataset& addr = T(jb, kBookAddress);
+    add(addr, {{"STATION_NAME", B("Alpha")}, {"CALL_TYPE", FieldValue::integer(0)}, {"CALL_ADDRESS", B("1234")},
+               {"MESSAGE", B("Hello")}, {"RF_ADR_NETW_NAME", B("North")}, {"NET_BK_ENTRY_ID", FieldValue::real(n1)}});
+    Dataset& keys = T(jb, kBookKeypad);
+    keys.first();
+    keys.edit();
+    F(keys, "CUSTOM_KEY_NAM1").setString("Scan On/Off");
+    F(keys, "CUSTOM_KEYS_COUNT").setInteger(1);
+    keys.post();
+    Dataset& custom = T(jb, kBookCustomKeys);
+    ASSERT_TRUE(custom.locate(QStringLiteral("CUST_KEY_NAME"), {B("Scan On/Off")}));
+    custom.edit();
+    F(custom, "KEY_BK_REF_COUNT").setInteger(1);
+    custom.post();
+}
+
+// The file without its creation time and its signature, which change with every save.
+QByteArray comparable(const QString& file) {
+    QList<QByteArray> out;
+    bool signature = false;
+    for (const QByteArray& line : ReadWholeFile(file).split('\n')) {
+        if (line.startsWith("[")) signature = line.startsWith("[Signature]");
+        if (signature || line.startsWith("Created=")) continue;
+        out << line;
+    }
+    return out.join('\n');
+}
+
+QByteArray golden(const char* name) { return ReadWholeFile(TestDataFile(QStringLiteral("profiles/") + name)); }
+
+TEST_F(ProfileFileTest, AGoldenMobileProfileIsReadAndWrittenBackByteForByte) {
+    const QString file = TestDataFile(QStringLiteral("profiles/mobile.ruvo"));
+    open(file);
+    save(path(QStringLiteral("again.ruvo")));
+    EXPECT_EQ(comparable(path(QStringLiteral("again.ruvo"))), comparable(file));
+    auto ini = RuvoOpenPrivateIni(path(QStringLiteral("again.ruvo")));
+    EXPECT_TRUE(ini->SignatureIsValid());
+}
+
+TEST_F(ProfileFileTest, ReadingFillsEveryListWithItsReferences) {
+    open(TestDataFile(QStringLiteral("profiles/mobile.ruvo")));
+    EXPECT_TRUE(ProfileHasFile);
+    EXPECT_EQ(PrgProfileMajorVersion, 5);
+    Dataset& channels = T(sdsRF1, kBookChannel);
+    ASSERT_EQ(channels.recordCount(), 2);
+    ASSERT_TRUE(channels.locate(QStringLiteral("LABEL"), {B("Comma,Ch")}));
+    EXPECT_DOUBLE_EQ(F(channels, "RX_FREQ").asFloat(), 2182.062);
+    Dataset& nets = T(sdsRF1, kBookNetwork);
+    ASSERT_TRUE(nets.locate(QStringLiteral("NETW_NAME"), {B("North")}));
+    const double north = F(nets, "REC_ENTRY_ID").asFloat();
+    Dataset& list = T(sdsRF1, kBookNetworkChannels);
+    ASSERT_EQ(list.recordCount(), 3);  // the detail shows North's entries
+    QList<QByteArray> labels;
+    for (list.first(); !list.eof(); list.next()) labels << F(list, "RF_LABEL").asString();
+    EXPECT_EQ(labels, QList<QByteArray>({"Base", "Comma,Ch", "Far..."}));
+    list.first();
+    EXPECT_EQ(F(list, "SCAN_MODE").asInteger(), 2);
+    ASSERT_TRUE(channels.locate(QStringLiteral("LABEL"), {B("Base")}));
+    EXPECT_EQ(F(list, "CHAN_BK_ENTRY_ID").asFloat(), F(channels, "REC_ENTRY_ID").asFloat());
+    const T3GNetwork* sky = Current3GNetworks->Find("Sky");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->LinkProtectionKey, "00FF");
+    EXPECT_EQ(sky->Members, QList<QByteArray>({"12=BOB,", "14=ANN,"}));
+    EXPECT_EQ(sky->Groups, QList<QByteArray>({"5=TEAM,G,12,14"}));
+    EXPECT_TRUE(sky->HasMessaging);
+    EXPECT_EQ(T(sdsRF1, kBookNetMembers).recordCount(), 2);
+    Dataset& links = T(sdsJB1, kBookPhoneLink);
+    links.first();
+    EXPECT_EQ(F(links, "NET_BK_ENTRY_ID").asFloat(), north);
+    EXPECT_EQ(TGdbDBCommonServices::ReadAccessWord(F(links, "SYS_REC")), 2);
+    Dataset& custom = T(sdsJB1, kBookCustomKeys);
+    ASSERT_TRUE(custom.locate(QStringLiteral("CUST_KEY_NAME"), {B("Invisible")}));
+    EXPECT_TRUE(F(custom, "CUST_KEY_ACTIONS").asBytes().startsWith("\xFEInvisible\xFD"));
+    ASSERT_TRUE(custom.locate(QStringLiteral("CUST_KEY_NAME"), {B("Scan On/Off")}));
+    EXPECT_EQ(F(custom, "KEY_BK_REF_COUNT").asInteger(), 1);
+    // The combined Control List of a Mobile system lives in the RF unit's table.
+    Dataset& ctrl = T(sdsRF1, kBookControl);
+    EXPECT_TRUE(ctrl.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(106)}));
+    EXPECT_EQ(F(ctrl, "VALUE").asString(), "1234");
+    EXPECT_TRUE(T(sdsJB1, kBookControl).isEmpty());
+    for (int list : {kBookControl, kBookChannel, kBookNetwork, kBookNet, kBookNetworkChannels})
+        EXPECT_EQ(SyxDeviceTable[sdsRF1]->modified[list], 1) << list;
+}
+
+TEST_F(ProfileFileTest, LfOnlyLineEndsReadAsCrLf) {
+    QByteArray bytes = golden("mobile.ruvo");
+    bytes.replace("\r\n", "\n");
+    const QString file = path(QStringLiteral("unix.ruvo"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    open(file);
+    EXPECT_EQ(T(sdsRF1, kBookChannel).recordCount(), 2);
+    EXPECT_EQ(T(sdsJB1, kBookKeypad).recordCount(), 18);
+    ASSERT_NE(Current3GNetworks->Find("Sky"), nullptr);
+}
+
+TEST_F(ProfileFileTest, DamagedFilesGiveClearMessagesAndKeepWhatCanBeRead) {
+    ScriptedPrompts prompts;
+    auto write = [&](const QString& name, QByteArray bytes) {
+        const QString file = path(name);
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return file;
+    };
+    const QByteArray base = golden("mobile.ruvo");
+    // An unknown item: dropped, with the version note once for the list.
+    QByteArray unknown = base;
+    unknown.replace("Control1=Radio Name,KELO,0\r\n", "Control1=Radio Name,KELO,0\r\nControl777=Future,1,0\r\nControl778=Future2,1,0\r\n");
+    open(write(QStringLiteral("unknown.ruvo"), unknown));
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("This profile has been created with a different version of Ruvo.\r"
+                                                    "Some parameters may not be displayed by this version and will be ignored."));
+    EXPECT_FALSE(T(sdsRF1, kBookControl).locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(777)}));
+    // An option out of its range: read, and listed at the end.
+    prompts.boxes.clear();
+    QByteArray option = base;
+    option.replace("Control90=Antenna Tuner,1,0", "Control90=Antenna Tuner,1,0\r\nControl25=Scan Rate,9,0").replace("Control25=Scan Rate,2,0\r\n", "");
+    open(write(QStringLiteral("option.ruvo"), option));
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Invalid Records in Profile"));
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Invalid option 9 in record 'Control25=Scan Rate,9,0'\r\n")));
+    // Two channels of one name: the list keeps what was read, the rest goes on.
+    prompts.boxes.clear();
+    QByteArray twice = base;
+    twice.replace("Channel2=Comma\\x2C,Ch,2182062,,1,1,0", "Channel2=Base,2182062,,1,1,0");
+    open(write(QStringLiteral("twice.ruvo"), twice));
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Incorrect records were found in a Channel List. Operation is aborted."));
+    EXPECT_EQ(T(sdsRF1, kBookChannel).recordCount(), 1);
+    EXPECT_EQ(T(sdsJB1, kBookKeypad).recordCount(), 18);  // later lists are read
+    // A Control key that is not a number stops the open with the conversion error.
+    QByteArray key = base;
+    key.replace("Control3=Tx Minimum", "ControlX3=Tx Minimum");
+    EXPECT_THROW(open(write(QStringLiteral("key.ruvo"), key)), EConvertError);
+    // A truncated file reads what it holds.
+    prompts.boxes.clear();
+    open(write(QStringLiteral("short.ruvo"), base.left(base.indexOf("[Net RF1]") + 20)));
+    EXPECT_EQ(T(sdsRF1, kBookNetwork).recordCount(), 3);
+    EXPECT_TRUE(T(sdsJB1, kBookPhoneLink).isEmpty());
+}
+
+TEST_F(ProfileFileTest, OpeningAMissingFileFailsAndCreatesNothing) {
+    const QString file = path(QStringLiteral("nothing.ruvo"));
+    try {
+        open(file);
+        FAIL();
+    } catch (const RuvoException& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("does not exist")));
+    }
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(ProfileFileTest, AFailedSaveLeavesThePreviousFile) {
+    const QString file = path(QStringLiteral("kept.ruvo"));
+    QFile::copy(TestDataFile(QStringLiteral("profiles/mobile.ruvo")), file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = ReadWholeFile(file);
+    TPrgTablePreparation::PrepareTables(prgSave);
+    // A list that cannot be written: the save stops half-way.
+    SyxDeviceTable[sdsJB1]->workTables[kBookAddress]->close();
+    EXPECT_THROW(TPrgProfileFiles::WriteProfileFile(file), RuvoException);
+    EXPECT_EQ(ReadWholeFile(file), before);
+    EXPECT_EQ(QDir(session.env.path()).entryList({QStringLiteral("*.saving.*")}, QDir::Files | QDir::Hidden).size(), 0);
+    SyxDeviceTable[sdsJB1]->workTables[kBookAddress]->open();
+    // A read-only file is refused.
+    QFile::setPermissions(file, QFile::ReadOwner);
+    try {
+        TPrgProfileFiles::WriteProfileFile(file);
+        FAIL();
+    } catch (const RuvoGeneralError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("File is read only"));
+    }
+    EXPECT_EQ(ReadWholeFile(file), before);
+}
+
+TEST_F(ProfileFileTest, OtherSystemTypesKeepTheirListsAndSlots) {
+    // A split-site profile: the TX RF unit's lists are written and read back.
+    session.newProfile(sstStarSplitSiteRC, QStringLiteral("Kelo"));
+    TPrgTablePreparation::PrepareTables(prgSave);
+    add(T(sdsRF_TX, kBookChannel), {{"LABEL", B("Tx1")}, {"RX_FREQ", FieldValue::real(3000)}, {"ALLOWED_MODES", FieldValue::integer(1)}});
+    save(path(QStringLiteral("split.ruvo")));
+    const QByteArray bytes = ReadWholeFile(path(QStringLiteral("split.ruvo")));
+    for (const char* section : {"[Device RF_TX]", "[Device RF_RX]", "[Device RC_RS_B]", "[Channel RF_TX]", "[Control JB1]"})
+        EXPECT_TRUE(bytes.contains(section)) << section;
+    EXPECT_TRUE(bytes.contains("[Device RF_RX]\r\nType=2\r\nLabel=RX RF Unit\r\nData=\r\n"));
+    open(path(QStringLiteral("split.ruvo")));  // opens as a Mobile profile
+    ASSERT_EQ(T(sdsRF1, kBookChannel).recordCount(), 1);
+    // A ".qvl" name gets the same content, signed alike.
+    session.newProfile(sstMobile, QStringLiteral("Kelo"));
+    buildSample();
+    save(path(QStringLiteral("same.qvl")));
+    save(path(QStringLiteral("same.ruvo")));
+    EXPECT_EQ(comparable(path(QStringLiteral("same.qvl"))), comparable(path(QStringLiteral("same.ruvo"))));
+    EXPECT_TRUE(RuvoOpenPrivateIni(path(QStringLiteral("same.qvl")))->SignatureIsValid());
+}
+
+TEST_F(ProfileFileTest, CustomKeyBlobsAreNormalisedAndFoundWhateverTheirCase) {
+    const QByteArray head("\xFEKey\xFD", 5);
+    const QByteArray a("\x02\x11\x22", 3), b("\x01\x33", 2);
+    EXPECT_EQ(NormaliseActionBlob(head + a + a + a + b + a + b + a + b + QByteArray(1, '\0')),
+              head + a + b + QByteArray(1, '\0'));
+    QByteArray bytes = golden("mobile.ruvo");
+    bytes.replace("\\xFE,Invisible", "\\xFE,INVISIBLE");
+    const QString file = path(QStringLiteral("case.ruvo"));
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.close();
+    open(file);
+    Dataset& custom = T(sdsJB1, kBookCustomKeys);
+    ASSERT_TRUE(custom.locate(QStringLiteral("CUST_KEY_NAME"), {B("Invisible")}));
+    EXPECT_TRUE(F(custom, "CUST_KEY_ACTIONS").asBytes().startsWith("\xFEInvisible\xFD"));
+}
+
+TEST_F(ProfileFileTest, EntryCountsAreCappedByTheListMaxima) {
+    QByteArray bytes = golden("mobile.ruvo");
+    QByteArray channels;
+    for (int i = 1; i <= 2500; ++i)
+        channels += "Channel" + QByteArray::number(i) + "=C" + QByteArray::number(i) + ",4000000,,1,1,0\r\n";
+    const int start = bytes.indexOf("Channel1=");
+    const int end = bytes.indexOf("[Network RF1]");
+    bytes.replace(start, end - start, channels);
+    QByteArray networks;
+    for (int i = 1; i <= 25; ++i) networks += "Network" + QByteArray::number(i) + "=N" + QByteArray::number(i) + ",,1,,,,,,0,0\r\n";
+    const int ns = bytes.indexOf("Network1=");
+    const int ne = bytes.indexOf("[RF1 North Channels]");
+    bytes.replace(ns, ne - ns, networks);
+    const QString file = path(QStringLiteral("big.ruvo"));
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.close();
+    open(file);
+    EXPECT_EQ(T(sdsRF1, kBookChannel).recordCount(), 2000);
+    EXPECT_EQ(T(sdsRF1, kBookNetwork).recordCount(), 20);
+}
+
+}  // namespace
