@@ -8,7 +8,10 @@
 
 class ReferenceIni {
 public:
-    explicit ReferenceIni(QByteArray bytes) : d(std::move(bytes)) {}
+    // A file whose lines all end in LF alone is taken as ending them in CR LF.
+    explicit ReferenceIni(QByteArray bytes) : d(std::move(bytes)) {
+        if (d.contains('\n') && !d.contains('\r')) d.replace("\n", "\r\n");
+    }
     QByteArray d;
 
     QByteArray ReadString(const QByteArray& section, const QByteArray& key,
