@@ -54,42 +54,27 @@ void TGbkBookServices::ResolveLinkedEntryId(int targetDevice, const QList<int>& 
     TSyxDeviceConfiguration_cls* target = (targetDevice >= 0 && targetDevice < kSlotCount) ? SyxDeviceTable[targetDevice] : nullptr;
     Dataset* targetTable = target ? target->workTables[targetList] : nullptr;
     if (!source || !source->active() || !targetTable) return;
-
-    Dataset* master = nullptr;
-    QString masterFields;
-    if (sourceList == kBookNetworkChannels) {
-        master = source->masterSource();
-        masterFields = source->masterFields();
-        source->clearMasterSource();
-    }
-    auto restore = [&] {
-        if (sourceList != kBookNetworkChannels) return;
-        try {
-            if (master) source->setMasterSource(master, masterFields);
-        } catch (...) {
-        }
+    // The search neither moves the source's cursor nor changes its view; the network
+    // channel lists are searched over every network (as without their master link).
+    const QString id = QStringLiteral("REC_ENTRY_ID");
+    auto find = [&](const QString& fields, const QList<FieldValue>& keys) {
+        return sourceList == kBookNetworkChannels ? source->lookupAll(fields, keys, id) : source->lookup(fields, keys, id);
     };
-    bool found = false;
-    try {
-        if (indexName == QLatin1String("RF_LABEL")) {
-            const int comma = text.indexOf(',');
-            if (comma > 0 && comma + 1 < text.size())
-                found = source->locate(QStringLiteral("RF_LABEL;SCAN_MODE_NAME"),
-                                       {FieldValue::bytes(text.left(comma)), FieldValue::bytes(text.mid(comma + 1))});
-            else
-                found = source->locate(QStringLiteral("RF_LABEL"), {FieldValue::bytes(text)});
-        } else if (indexName.isEmpty()) {
-            const IndexDef* pk = source->primaryIndex();
-            found = pk && !pk->fields.isEmpty() && source->locate(pk->fields.first(), {FieldValue::bytes(text)});
-        } else {
-            found = source->locate(indexName, {FieldValue::bytes(text)});
-        }
-        if (found) targetTable->fieldByName(targetFieldName).setValue(source->fieldByName(QStringLiteral("REC_ENTRY_ID")).value());
-    } catch (...) {
-        restore();
-        throw;
+    FieldValue found;
+    if (indexName == QLatin1String("RF_LABEL")) {
+        const int comma = text.indexOf(',');
+        if (comma > 0 && comma + 1 < text.size())
+            found = find(QStringLiteral("RF_LABEL;SCAN_MODE_NAME"),
+                         {FieldValue::bytes(text.left(comma)), FieldValue::bytes(text.mid(comma + 1))});
+        else
+            found = find(QStringLiteral("RF_LABEL"), {FieldValue::bytes(text)});
+    } else if (indexName.isEmpty()) {
+        const IndexDef* pk = source->primaryIndex();
+        if (pk && !pk->fields.isEmpty()) found = find(pk->fields.first(), {FieldValue::bytes(text)});
+    } else {
+        found = find(indexName, {FieldValue::bytes(text)});
     }
-    restore();
+    if (!found.isNull()) targetTable->fieldByName(targetFieldName).setValue(found);
 }
 
 TGbkNetworkTables TGbkBookServices::GetNetworkTables() {

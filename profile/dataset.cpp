@@ -580,6 +580,34 @@ bool Dataset::locate(const QString& fields, const QList<FieldValue>& values, int
     return false;
 }
 
+FieldValue Dataset::lookupAll(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const {
+    if (!active()) return {};
+    const QList<int> idx = resolveFields(keyFields);
+    const int res = fieldIndex(resultField);
+    if (res < 0 || idx.size() != keys.size()) return {};
+    if (lookupCacheVersion_ != version_) {
+        lookupCache_.clear();
+        lookupAllCache_.clear();
+        lookupCacheVersion_ = version_;
+    }
+    auto& cache = lookupAllCache_[keyFields];
+    if (cache.empty() && !rows_.empty()) {
+        std::vector<const DsRow*> all;
+        all.reserve(rows_.size());
+        for (const auto& [id, r] : rows_) all.push_back(r.get());
+        std::sort(all.begin(), all.end(), [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
+        for (const DsRow* r : all) {
+            QByteArray k;
+            for (int i : idx) k += keyBytes(valueOfRow(*r, i)) + '\0';
+            cache.emplace(k, r);
+        }
+    }
+    QByteArray k;
+    for (const FieldValue& v : keys) k += keyBytes(v) + '\0';
+    auto it = cache.find(k);
+    return it == cache.end() ? FieldValue() : valueOfRow(*it->second, res);
+}
+
 QByteArray Dataset::keyBytes(const FieldValue& v) {
     if (v.isNull()) return QByteArrayLiteral("Z");
     if (v.isBytes()) return 'S' + v.toBytes();
@@ -593,6 +621,7 @@ FieldValue Dataset::lookup(const QString& keyFields, const QList<FieldValue>& ke
     if (res < 0 || idx.size() != keys.size()) return {};
     if (lookupCacheVersion_ != version_) {
         lookupCache_.clear();
+        lookupAllCache_.clear();
         lookupCacheVersion_ = version_;
     }
     auto& cache = lookupCache_[keyFields];

@@ -202,6 +202,9 @@ public:
     bool locate(const QString& fields, const QList<FieldValue>& values, int options = 0);
     // The result field of the first record matching, without moving the cursor.
     FieldValue lookup(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const;
+    // The same over every record of the table in index order, whatever the filters and
+    // the master link show.
+    FieldValue lookupAll(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const;
 
     // ---- editing
     void edit();
@@ -332,6 +335,7 @@ private:
     std::unique_ptr<Statement> updateStmt_;
     std::unique_ptr<Statement> deleteStmt_;
     mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>> lookupCache_;
+    mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>> lookupAllCache_;
     mutable quint64 lookupCacheVersion_ = ~0ull;
     quint64 version_ = 0;  // changes whenever a row changes
 };
