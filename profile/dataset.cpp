@@ -554,6 +554,20 @@ bool Dataset::locate(const QString& fields, const QList<FieldValue>& values, int
     checkBrowseMode();
     const QList<int> idx = resolveFields(fields);
     if (idx.size() != values.size()) throw EDatabaseError(QStringLiteral("Locate: field and value counts differ"));
+    // An exact search of data fields by values of their own kind goes through the
+    // look-up index of the view.
+    bool indexed = options == 0;
+    for (int i = 0; i < idx.size() && indexed; ++i)
+        indexed = idx[i] < dataFields_ && (defs_[idx[i]].isNumeric() ? !values[i].isBytes() : !values[i].isReal());
+    if (indexed) {
+        const DsRow* row = lookupRow(fields, values);
+        const int at = row ? viewIndexOf(row) : -1;
+        if (at < 0) return false;
+        cur_ = at;
+        bof_ = eof_ = false;
+        scrolled();
+        return true;
+    }
     for (size_t r = 0; r < view_.size(); ++r) {
         bool match = true;
         for (int i = 0; i < idx.size() && match; ++i) {
@@ -598,27 +612,37 @@ FieldValue Dataset::lookupAll(const QString& keyFields, const QList<FieldValue>&
         std::sort(all.begin(), all.end(), [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
         for (const DsRow* r : all) {
             QByteArray k;
-            for (int i : idx) k += keyBytes(valueOfRow(*r, i)) + '\0';
+            for (int i : idx) k += keyBytes(defs_[i], valueOfRow(*r, i)) + '\0';
             cache.emplace(k, r);
         }
     }
     QByteArray k;
-    for (const FieldValue& v : keys) k += keyBytes(v) + '\0';
+    for (int i = 0; i < keys.size(); ++i) k += keyBytes(defs_[idx[i]], keys[i]) + '\0';
     auto it = cache.find(k);
     return it == cache.end() ? FieldValue() : valueOfRow(*it->second, res);
 }
 
-QByteArray Dataset::keyBytes(const FieldValue& v) {
-    if (v.isNull()) return QByteArrayLiteral("Z");
-    if (v.isBytes()) return 'S' + v.toBytes();
-    return 'N' + FloatToText(v.toFloat());
+QByteArray Dataset::keyBytes(const FieldDef& def, const FieldValue& v) {
+    // Numbers by their exact value (an integer and the same float meet); texts by their
+    // bytes, an empty text and null alike.
+    if (def.isNumeric()) {
+        if (v.isNull()) return QByteArrayLiteral("Z");
+        const double d = v.toFloat();
+        return 'N' + QByteArray(reinterpret_cast<const char*>(&d), sizeof d);
+    }
+    return 'S' + v.toBytes();
 }
 
 FieldValue Dataset::lookup(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const {
     if (!active()) return {};
-    const QList<int> idx = resolveFields(keyFields);
     const int res = fieldIndex(resultField);
-    if (res < 0 || idx.size() != keys.size()) return {};
+    const DsRow* row = res < 0 ? nullptr : lookupRow(keyFields, keys);
+    return row ? valueOfRow(*row, res) : FieldValue();
+}
+
+const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue>& keys) const {
+    const QList<int> idx = resolveFields(keyFields);
+    if (idx.size() != keys.size()) return nullptr;
     if (lookupCacheVersion_ != version_) {
         lookupCache_.clear();
         lookupAllCache_.clear();
@@ -628,14 +652,14 @@ FieldValue Dataset::lookup(const QString& keyFields, const QList<FieldValue>& ke
     if (cache.empty() && !view_.empty()) {
         for (const DsRow* r : view_) {
             QByteArray k;
-            for (int i : idx) k += keyBytes(valueOfRow(*r, i)) + '\0';
+            for (int i : idx) k += keyBytes(defs_[i], valueOfRow(*r, i)) + '\0';
             cache.emplace(k, r);
         }
     }
     QByteArray k;
-    for (const FieldValue& v : keys) k += keyBytes(v) + '\0';
+    for (int i = 0; i < keys.size(); ++i) k += keyBytes(defs_[idx[i]], keys[i]) + '\0';
     auto it = cache.find(k);
-    return it == cache.end() ? FieldValue() : valueOfRow(*it->second, res);
+    return it == cache.end() ? nullptr : it->second;
 }
 
 // ---------------------------------------------------------------- record buffers

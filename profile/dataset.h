@@ -293,7 +293,8 @@ private:
     QList<int> resolveFields(const QString& fields) const;
     void prepareStatements();
     void renumberSeq();
-    static QByteArray keyBytes(const FieldValue& v);
+    static QByteArray keyBytes(const FieldDef& def, const FieldValue& v);
+    const DsRow* lookupRow(const QString& keyFields, const QList<FieldValue>& keys) const;
 
     Database* db_;
     QString tableName_;

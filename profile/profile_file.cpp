@@ -808,6 +808,8 @@ void TPrgProfileFiles::ReadProfileFile(const QString& fileName, bool directOpen)
     auto file = RuvoOpenPrivateIni(fileName);
     PbkMessageLengthTotal = 0;
     ProfileHasFile = true;
+    // Another profile's 3G settings never come along into this one.
+    if (Current3GNetworks) Current3GNetworks->Clear();
     try {
         if (directOpen) {
             if (PrgProfileFileHooks().setProfileCaption) PrgProfileFileHooks().setProfileCaption(QFileInfo(fileName).fileName());
@@ -815,6 +817,9 @@ void TPrgProfileFiles::ReadProfileFile(const QString& fileName, bool directOpen)
         }
         ProfileReader(*file).read();
     } catch (...) {
+        // A profile half read from the file is not that file: a later Save must not
+        // write over it without asking for a name.
+        ProfileHasFile = false;
         TPrivateIniFile::CloseAndFree(file, false);
         QDir::setCurrent(OptGetDataDir());
         throw;

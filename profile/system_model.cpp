@@ -1,5 +1,7 @@
 #include "profile/system_model.h"
 
+#include <cstring>
+
 #include "profile/data_limits.h"
 #include "profile/dataset.h"
 #include "profile/db_services.h"
@@ -91,24 +93,39 @@ quint16 SyxSystemTypeSlotSet(int type) {
 
 // ---------------------------------------------------------------- book lists
 
-bool TSyxBookList::FindById(double id, int& index) const {
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i]->entryId == id) {
-            index = static_cast<int>(i);
-            return true;
-        }
+namespace {
+quint64 idBits(double id) {
+    quint64 bits = 0;
+    std::memcpy(&bits, &id, sizeof bits);
+    return bits;
+}
+}  // namespace
+
+void TSyxBookList::rebuild() const {
+    indexed_ = true;
+    byId_.clear();
+    byName_.clear();
+    // QHash::insert replaces: walking backwards leaves the first record of each key.
+    for (size_t i = items_.size(); i-- > 0;) {
+        byId_.insert(idBits(items_[i]->entryId), static_cast<int>(i));
+        byName_.insert(items_[i]->name, static_cast<int>(i));
     }
-    return false;
+}
+
+bool TSyxBookList::FindById(double id, int& index) const {
+    if (!indexed_) rebuild();
+    auto it = byId_.constFind(idBits(id));
+    if (it == byId_.constEnd()) return false;
+    index = *it;
+    return true;
 }
 
 bool TSyxBookList::FindByName(const QByteArray& name, int& index) const {
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i]->name == name) {
-            index = static_cast<int>(i);
-            return true;
-        }
-    }
-    return false;
+    if (!indexed_) rebuild();
+    auto it = byName_.constFind(name);
+    if (it == byName_.constEnd()) return false;
+    index = *it;
+    return true;
 }
 
 void SyxAddBookRec(TSyxBookList& list, TSyxBookRec* record) { list.Add(std::unique_ptr<TSyxBookRec>(record)); }

@@ -5,6 +5,7 @@
 // global tables that find a configuration by slot or by list, and the radio type).
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -102,17 +103,30 @@ public:
 class TSyxBookList {
 public:
     virtual ~TSyxBookList() { Clear(); }
-    virtual void Clear() { items_.clear(); }
+    virtual void Clear() {
+        items_.clear();
+        indexed_ = false;
+    }
     // The first record whose entry id equals the id exactly.
     virtual bool FindById(double id, int& index) const;
     // The first record whose name equals the text exactly (case-sensitive).
     virtual bool FindByName(const QByteArray& name, int& index) const;
     TSyxBookRec* GetItem(int index) const { return items_.at(static_cast<size_t>(index)).get(); }
     int Count() const { return static_cast<int>(items_.size()); }
-    void Add(std::unique_ptr<TSyxBookRec> rec) { items_.push_back(std::move(rec)); }
+    void Add(std::unique_ptr<TSyxBookRec> rec) {
+        items_.push_back(std::move(rec));
+        indexed_ = false;
+    }
+    // To be called after a record was renamed or given another id in place.
+    void Changed() { indexed_ = false; }
 
 private:
+    // Indexes of the first record of each id and name, rebuilt after a change.
+    void rebuild() const;
+    mutable bool indexed_ = false;
     std::vector<std::unique_ptr<TSyxBookRec>> items_;
+    mutable QHash<quint64, int> byId_;
+    mutable QHash<QByteArray, int> byName_;
 };
 void SyxAddBookRec(TSyxBookList& list, TSyxBookRec* record);
 

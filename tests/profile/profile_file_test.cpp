@@ -250,7 +250,10 @@ TEST_F(ProfileFileTest, DamagedFilesGiveClearMessagesAndKeepWhatCanBeRead) {
     // A Control key that is not a number stops the open with the conversion error.
     QByteArray key = base;
     key.replace("Control3=Tx Minimum", "ControlX3=Tx Minimum");
+    Current3GNetworks->GetOrAdd("Leftover");
     EXPECT_THROW(open(write(QStringLiteral("key.ruvo"), key)), EConvertError);
+    EXPECT_FALSE(ProfileHasFile);  // a later Save asks for a file name
+    EXPECT_EQ(Current3GNetworks->Find("Leftover"), nullptr);
     // A truncated file reads what it holds.
     prompts.boxes.clear();
     open(write(QStringLiteral("short.ruvo"), base.left(base.indexOf("[Net RF1]") + 20)));
