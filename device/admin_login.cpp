@@ -80,8 +80,8 @@ bool verify(const QByteArray& pin) {
 // The transceiver's password: the second field of its password record.
 QByteArray readTransceiverPassword() {
     quint16 access = 0;
-    const QByteArray record =
-        Book::RsdGetBkInstData(kAdminPasswordBook, kAdminPasswordInstance, access, kAdminPasswordBuffer);
+    const QByteArray record = Book::RsdGetBkInstData(kAdminPasswordBook, kAdminPasswordInstance,
+                                                     access, kAdminPasswordBuffer);
     int position = 0;
     PbkNextField(record, position);
     return PbkNextField(record, position);
@@ -253,9 +253,11 @@ int PrgAdminLogin() {
 
 bool PrgCheckProfileAdminPassword() {
     // The profile's password: the Control List of the device that serves it, else JB1's.
-    Dataset* own = SyxBookDevice[kBookControl] ? SyxBookDevice[kBookControl]->workTables[kBookControl]
-                                               : nullptr;
-    Dataset* jb1 = SyxDeviceTable[sdsJB1] ? SyxDeviceTable[sdsJB1]->workTables[kBookControl] : nullptr;
+    Dataset* own = SyxBookDevice[kBookControl]
+                       ? SyxBookDevice[kBookControl]->workTables[kBookControl]
+                       : nullptr;
+    Dataset* jb1 =
+        SyxDeviceTable[sdsJB1] ? SyxDeviceTable[sdsJB1]->workTables[kBookControl] : nullptr;
     QByteArray profilePassword;
     if (own || jb1) {
         if (!profilePasswordIn(own, profilePassword) && !profilePasswordIn(jb1, profilePassword))

@@ -89,7 +89,8 @@ bool SldHasDuplicateSelection(const QList<TIDevDesc_Type>& devices) {
     for (int i = 0; i < devices.size(); ++i) {
         if (!devices[i].selected) continue;
         for (int j = i + 1; j < devices.size(); ++j)
-            if (devices[j].selected && devices[j].productName == devices[i].productName) return true;
+            if (devices[j].selected && devices[j].productName == devices[i].productName)
+                return true;
     }
     return false;
 }

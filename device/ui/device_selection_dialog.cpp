@@ -119,10 +119,18 @@ QIcon TSldBoxView::Image(int index) {
             const char* letter;
         };
         const Look looks[kSldImageCount] = {
-            {Qt::gray, "?"},          {QColor(0x30, 0x60, 0xC0), "R"}, {QColor(0x20, 0x90, 0x40), "J"},
-            {QColor(0x90, 0x40, 0xA0), "Z"}, {QColor(0xC0, 0x80, 0x20), "M"}, {QColor(0xA0, 0x60, 0x20), "F"},
-            {QColor(0x40, 0x40, 0x40), "S"}, {QColor(0xF0, 0xD0, 0x00), "*"}, {Qt::transparent, ""},
-            {QColor(0x70, 0x70, 0x90), "="}, {Qt::transparent, ""},           {QColor(0x00, 0x80, 0x00), "\xE2\x9C\x93"},
+            {Qt::gray, "?"},
+            {QColor(0x30, 0x60, 0xC0), "R"},
+            {QColor(0x20, 0x90, 0x40), "J"},
+            {QColor(0x90, 0x40, 0xA0), "Z"},
+            {QColor(0xC0, 0x80, 0x20), "M"},
+            {QColor(0xA0, 0x60, 0x20), "F"},
+            {QColor(0x40, 0x40, 0x40), "S"},
+            {QColor(0xF0, 0xD0, 0x00), "*"},
+            {Qt::transparent, ""},
+            {QColor(0x70, 0x70, 0x90), "="},
+            {Qt::transparent, ""},
+            {QColor(0x00, 0x80, 0x00), "\xE2\x9C\x93"},
         };
         for (const Look& look : looks) {
             QPixmap pixmap(kImageSize, kImageSize);
@@ -180,8 +188,8 @@ void TSldBoxView::Fill(const QList<TIDevDesc_Type>& devices) {
             segments << node(k == 1 ? root : segments.last(),
                              rsd_text::kRemoteSegment + QString::number(k), kSldImageSegment);
         for (int i = 0; i < devices.size(); ++i) {
-            auto* item = new QTreeWidgetItem(segments[layout.nodeOfDevice[i]],
-                                             {captionOf(devices[i])});
+            auto* item =
+                new QTreeWidgetItem(segments[layout.nodeOfDevice[i]], {captionOf(devices[i])});
             // QTreeWidgetItem keeps its data per column.
             item->setData(0, kDeviceRole, i);
             item->setData(0, kStateRole, int(kSldImageNone));
@@ -308,14 +316,15 @@ void TSldBoxView::applyIcon(int device) {
     if (QListWidgetItem* item = listItem(device))
         item->setIcon(composedIcon(item->data(kStateRole).toInt(), item->data(kImageRole).toInt()));
     if (QTreeWidgetItem* item = treeItem(device))
-        item->setIcon(0, composedIcon(item->data(0, kStateRole).toInt(),
-                                      item->data(0, kImageRole).toInt()));
+        item->setIcon(
+            0, composedIcon(item->data(0, kStateRole).toInt(), item->data(0, kImageRole).toInt()));
     filling_ = false;
 }
 
 // ---------------------------------------------------------------- the dialog
 
-TSldSelDev_Dlg::TSldSelDev_Dlg(QWidget* owner, int viewKind) : TSldSelDev_Dlg(owner, viewKind, false) {}
+TSldSelDev_Dlg::TSldSelDev_Dlg(QWidget* owner, int viewKind)
+    : TSldSelDev_Dlg(owner, viewKind, false) {}
 
 TSldSelDev_Dlg::TSldSelDev_Dlg(QWidget* owner, int viewKind, bool viewOnly)
     : QDialog(owner), viewOnly_(viewOnly) {
@@ -347,7 +356,9 @@ TSldSelDev_Dlg::TSldSelDev_Dlg(QWidget* owner, int viewKind, bool viewOnly)
 TSldSelDev_Dlg::~TSldSelDev_Dlg() {
     if (located_ >= 0) {
         timer_->stop();
-        guarded([&] { Dev::RsdSelectDev((devices_[located_].address & kRsdBaseMask) | kRsdControlObject, 0); });
+        guarded([&] {
+            Dev::RsdSelectDev((devices_[located_].address & kRsdBaseMask) | kRsdControlObject, 0);
+        });
     }
 }
 
@@ -355,7 +366,8 @@ TSldSelDev_Dlg* TSldSelDev_Dlg::CreateViewOnly(QWidget* owner, int viewKind) {
     return new TSldSelDev_Dlg(owner, viewKind, true);
 }
 
-TSldSelDev_Dlg::TRemoteInterfaceDialog TSldSelDev_Dlg::SetRemoteInterfaceDialog(TRemoteInterfaceDialog dialog) {
+TSldSelDev_Dlg::TRemoteInterfaceDialog TSldSelDev_Dlg::SetRemoteInterfaceDialog(
+    TRemoteInterfaceDialog dialog) {
     TRemoteInterfaceDialog previous = std::move(remoteInterfaceDialog());
     remoteInterfaceDialog() = std::move(dialog);
     return previous;
@@ -456,7 +468,8 @@ void TSldSelDev_Dlg::SldSelectExecute() {
     if (viewOnly_ || located_ >= 0) return;
     const int device = view_->CurrentDevice();
     if (device < 0 || devices_[device].deviceType == kSldRemoteInterface) return;
-    const int state = view_->StateOf(device) != kSldImageNone ? int(kSldImageNone) : int(kSldImageSelected);
+    const int state =
+        view_->StateOf(device) != kSldImageNone ? int(kSldImageNone) : int(kSldImageSelected);
     setStateOfDevice(device, state);
     devices_[device].selected = state == kSldImageSelected;
     UpdateSelectAction();
@@ -515,8 +528,9 @@ void TSldSelDev_Dlg::startLocating() {
 void TSldSelDev_Dlg::Timer1Timer() {
     if (located_ < 0) return;
     TIDevDesc_Type& d = devices_[located_];
-    view_->SetState(located_, view_->StateOf(located_) == kSldImageLocating ? int(kSldImageNone)
-                                                                          : int(kSldImageLocating));
+    view_->SetState(located_, view_->StateOf(located_) == kSldImageLocating
+                                  ? int(kSldImageNone)
+                                  : int(kSldImageLocating));
     d.selected = false;
     if (d.deviceType == kSldJunctionBox) return;
     if (!guarded([&] { Dev::RsdDeviceLed(d.address); })) locate_->setChecked(false);

@@ -2,11 +2,12 @@
 // password itself and leaving the check to the program, the stored default password, the
 // password dialog's attempts, the close after the last wrong entry and the passwords kept
 // out of the trace log and the library journal.
+#include "device/admin_login.h"
+
 #include <QFile>
 #include <optional>
 
 #include "../support/profile_session.h"
-#include "device/admin_login.h"
 #include "device/device_access.h"
 #include "device/main_window_callbacks.h"
 #include "profile/dataset.h"
@@ -154,8 +155,8 @@ TEST_F(LoginTest, ExhaustedAttemptsEndTheLoginThenCloseTheProgram) {
         const char* scenario;
         QList<int> attempts;
     };
-    for (const Case& c : {Case{"mobile.json", {1, 2, 3}},
-                          Case{"program_checks_password.json", {1, 2, 3}}}) {
+    for (const Case& c :
+         {Case{"mobile.json", {1, 2, 3}}, Case{"program_checks_password.json", {1, 2, 3}}}) {
         SCOPED_TRACE(c.scenario);
         PrgResetLoginState();
         events.clear();
@@ -167,9 +168,10 @@ TEST_F(LoginTest, ExhaustedAttemptsEndTheLoginThenCloseTheProgram) {
         EXPECT_EQ(attemptsShown, c.attempts);
         EXPECT_EQ(entries.size(), 1);  // never asked a fourth time
         ASSERT_EQ(prompts.boxes.size(), 1);
-        EXPECT_EQ(prompts.boxes[0].text,
-                  QStringLiteral("You have exceeded the maximum allowed number of incorrect logins. "
-                                 "The application will be closed."));
+        EXPECT_EQ(
+            prompts.boxes[0].text,
+            QStringLiteral("You have exceeded the maximum allowed number of incorrect logins. "
+                           "The application will be closed."));
         EXPECT_EQ(prompts.boxes[0].icon, MsgIcon::None);
         EXPECT_FALSE(verified);
         ASSERT_GE(events.size(), 3);

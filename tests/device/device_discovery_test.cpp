@@ -1,9 +1,10 @@
 // Listing the devices on the bus against the simulated radio: the default Mobile system,
 // a split-site system with remote segments, an older bus listed through its network
 // objects, and the bounds of the object tables.
+#include "device/device_discovery.h"
+
 #include <QFile>
 
-#include "device/device_discovery.h"
 #include "profile/errors.h"
 #include "sim_fixture.h"
 
@@ -33,7 +34,8 @@ class DiscoveryTest : public SimTest {
 
 TEST_F(DiscoveryTest, TheDefaultMobileSystem) {
     const QString path = env.file(QStringLiteral("default.json"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RUVO_TEST_DATA "/../../kelvane/scenarios/default.json"), path));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(RUVO_TEST_DATA "/../../kelvane/scenarios/default.json"), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_EQ(KlvReloadScenario(QFile::encodeName(path).constData()), 0);
     ASSERT_EQ(IFlCreateLink(0), 0);
@@ -185,7 +187,8 @@ TEST_F(DiscoveryTest, CountsBeyondTheBuffersAreErrors) {
                                IdentCase{0xFFFF, false}}) {
         SCOPED_TRACE(c.count);
         if (c.fits) {
-            const QList<TSldObjectEntry> entries = SldIdentityEntries(c.count, ident, kSldIdentBufferSize);
+            const QList<TSldObjectEntry> entries =
+                SldIdentityEntries(c.count, ident, kSldIdentBufferSize);
             ASSERT_EQ(entries.size(), c.count);
             EXPECT_EQ(entries[0], (TSldObjectEntry{0x3FE00001u, 5}));
         } else {
@@ -197,8 +200,8 @@ TEST_F(DiscoveryTest, CountsBeyondTheBuffersAreErrors) {
     objects[0] = 0x3FE00001u;
     objects[1] = 0x3FE00013u;
     objects[2] = 0x00200001u;
-    const QList<TSldObjectEntry> devices =
-        SldNetworkDeviceEntries(kSldNetworkObjectCapacity, objects.data(), kSldNetworkObjectCapacity);
+    const QList<TSldObjectEntry> devices = SldNetworkDeviceEntries(
+        kSldNetworkObjectCapacity, objects.data(), kSldNetworkObjectCapacity);
     EXPECT_EQ(devices, (QList<TSldObjectEntry>{{0x3FE00001u, 0}, {0x00200001u, 0}}));
     EXPECT_THROW(SldNetworkDeviceEntries(kSldNetworkObjectCapacity + 1, objects.data(),
                                          kSldNetworkObjectCapacity),
@@ -212,8 +215,9 @@ TEST_F(DiscoveryTest, RenamingCutsTheNameToWhatTheDeviceHolds) {
         QByteArray stored;
     };
     const QByteArray longName(40, 'n');
-    for (const Case& c : {Case{"Mast RF", "Mast RF"}, Case{QByteArray(34, 'x'), QByteArray(34, 'x')},
-                          Case{longName, longName.left(34)}}) {
+    for (const Case& c :
+         {Case{"Mast RF", "Mast RF"}, Case{QByteArray(34, 'x'), QByteArray(34, 'x')},
+          Case{longName, longName.left(34)}}) {
         EXPECT_EQ(SldSetDeviceName(0x00400001u, c.name), c.stored);
         const QList<TIDevDesc_Type> devices = enumerate();
         EXPECT_EQ(devices[2].deviceName, c.stored);
@@ -227,9 +231,10 @@ TEST_F(DiscoveryTest, DeviceImages) {
         QByteArray name;
         int image;
     };
-    for (const Case& c : {Case{1, "RF Unit", 1}, Case{2, "JB Unit", 2}, Case{2, "Modem Adaptor", 4},
-                          Case{2, "Fax i/f Adaptor", 5}, Case{3, "ZERI", 3}, Case{3, "Modem Adaptor", 3},
-                          Case{5, "Control Point", 0}, Case{0, "RF Unit", 0}}) {
+    for (const Case& c :
+         {Case{1, "RF Unit", 1}, Case{2, "JB Unit", 2}, Case{2, "Modem Adaptor", 4},
+          Case{2, "Fax i/f Adaptor", 5}, Case{3, "ZERI", 3}, Case{3, "Modem Adaptor", 3},
+          Case{5, "Control Point", 0}, Case{0, "RF Unit", 0}}) {
         TIDevDesc_Type d;
         d.deviceType = c.type;
         d.deviceName = c.name;

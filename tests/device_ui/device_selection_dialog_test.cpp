@@ -1,6 +1,8 @@
 // The bus device dialog, driven offscreen as a user would against a simulated split-site
 // system: the tree and list views, selecting, locating, renaming, properties and the
 // view-only variant.
+#include "device/ui/device_selection_dialog.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -16,7 +18,6 @@
 #include "../device/sim_fixture.h"
 #include "device/device_discovery.h"
 #include "device/ui/device_properties_dialog.h"
-#include "device/ui/device_selection_dialog.h"
 #include "device_ui_support.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
@@ -93,9 +94,10 @@ TEST_F(SelectionDialogTest, TheTreeShowsTheSegments) {
     EXPECT_EQ(tree->objectName(), QStringLiteral("SldViewBox"));
     EXPECT_EQ(tree->parentWidget()->objectName(), QStringLiteral("SldPanel"));
     EXPECT_EQ(describe(*dialog),
-              QStringLiteral("Ruvo[Local PXB Segment[JB Unit+,RF Unit+,Modem Adaptor,Fax i/f Adaptor,ZERI],"
-                             "Remote PXB Segment 1[RF Unit,JB Unit,"
-                             "Remote PXB Segment 2[Control Point,Control Point 2]]]"));
+              QStringLiteral(
+                  "Ruvo[Local PXB Segment[JB Unit+,RF Unit+,Modem Adaptor,Fax i/f Adaptor,ZERI],"
+                  "Remote PXB Segment 1[RF Unit,JB Unit,"
+                  "Remote PXB Segment 2[Control Point,Control Point 2]]]"));
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         if ((*it)->childCount()) {
             EXPECT_TRUE((*it)->isExpanded()) << (*it)->text(0).toStdString();
@@ -266,27 +268,27 @@ TEST_F(SelectionDialogTest, RenamingInTheListWritesTheDeviceName) {
 TEST_F(SelectionDialogTest, PropertiesRenameTheDevice) {
     auto dialog = open(kSldTreeView);
     ScriptedDialogs dialogs;
-    dialogs.steps = {[](QDialog& d) {
-                         auto& p = dynamic_cast<TSlDevPropertiesDlg&>(d);
-                         EXPECT_EQ(p.windowTitle(), QStringLiteral("Device properties"));
-                         EXPECT_EQ(p.SerialNumber()->text(), QStringLiteral("01-0007-0809-1000-01"));
-                         EXPECT_EQ(p.ProductName()->text(), QStringLiteral("Tessra RF Unit"));
-                         EXPECT_EQ(p.SoftwareVersion()->text(), QStringLiteral("V4.00"));
-                         EXPECT_EQ(p.NameEdit()->text(), QStringLiteral("RF Unit"));
-                         EXPECT_EQ(p.NameEdit()->maxLength(), 32);
-                         p.NameEdit()->selectAll();
-                         QTest::keyClicks(p.NameEdit(), QStringLiteral("Roof RF"));
-                         QTest::mouseClick(p.OkButton(), Qt::LeftButton);
-                     },
-                     [](QDialog& d) {  // OK without a change writes nothing
-                         QTest::mouseClick(dynamic_cast<TSlDevPropertiesDlg&>(d).OkButton(),
-                                           Qt::LeftButton);
-                     },
-                     [](QDialog& d) {  // Cancel writes nothing
-                         auto& p = dynamic_cast<TSlDevPropertiesDlg&>(d);
-                         QTest::keyClicks(p.NameEdit(), QStringLiteral("zzz"));
-                         QTest::mouseClick(p.CancelButton(), Qt::LeftButton);
-                     }};
+    dialogs.steps = {
+        [](QDialog& d) {
+            auto& p = dynamic_cast<TSlDevPropertiesDlg&>(d);
+            EXPECT_EQ(p.windowTitle(), QStringLiteral("Device properties"));
+            EXPECT_EQ(p.SerialNumber()->text(), QStringLiteral("01-0007-0809-1000-01"));
+            EXPECT_EQ(p.ProductName()->text(), QStringLiteral("Tessra RF Unit"));
+            EXPECT_EQ(p.SoftwareVersion()->text(), QStringLiteral("V4.00"));
+            EXPECT_EQ(p.NameEdit()->text(), QStringLiteral("RF Unit"));
+            EXPECT_EQ(p.NameEdit()->maxLength(), 32);
+            p.NameEdit()->selectAll();
+            QTest::keyClicks(p.NameEdit(), QStringLiteral("Roof RF"));
+            QTest::mouseClick(p.OkButton(), Qt::LeftButton);
+        },
+        [](QDialog& d) {  // OK without a change writes nothing
+            QTest::mouseClick(dynamic_cast<TSlDevPropertiesDlg&>(d).OkButton(), Qt::LeftButton);
+        },
+        [](QDialog& d) {  // Cancel writes nothing
+            auto& p = dynamic_cast<TSlDevPropertiesDlg&>(d);
+            QTest::keyClicks(p.NameEdit(), QStringLiteral("zzz"));
+            QTest::mouseClick(p.CancelButton(), Qt::LeftButton);
+        }};
     click(*dialog, 1);
     clearJournal();
     dialog->SldProperties()->trigger();
@@ -305,11 +307,10 @@ TEST_F(SelectionDialogTest, PropertiesRenameTheDevice) {
 TEST_F(SelectionDialogTest, TheRemoteInterfaceOpensItsOwnPreferences) {
     auto dialog = open(kSldTreeView);
     QList<quint32> opened;
-    TSldSelDev_Dlg::SetRemoteInterfaceDialog(
-        [&](QWidget* owner, TIDevDesc_Type& device) {
-            EXPECT_EQ(owner, dialog.get());
-            opened << device.address;
-        });
+    TSldSelDev_Dlg::SetRemoteInterfaceDialog([&](QWidget* owner, TIDevDesc_Type& device) {
+        EXPECT_EQ(owner, dialog.get());
+        opened << device.address;
+    });
     ScriptedDialogs dialogs;
     click(*dialog, 6);
     dialog->SldProperties()->trigger();
@@ -321,7 +322,8 @@ TEST_F(SelectionDialogTest, ThePopupMenuOfTheTreeNeedsADevice) {
     auto dialog = open(kSldTreeView);
     QMenu* menu = dialog->PopupMenu();
     QStringList texts;
-    for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    for (QAction* a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(texts, (QStringList{"Select", "Find", "-", "Properties..."}));
     EXPECT_EQ(dialog->SldProperties()->toolTip(), QStringLiteral("Change customer name"));
     QTreeWidget* tree = dialog->View()->Tree();

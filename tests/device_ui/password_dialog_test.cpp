@@ -1,5 +1,7 @@
 // The administrator password dialog, driven offscreen as a user would, alone and inside
 // the login against the simulated radio.
+#include "device/ui/password_dialog.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,7 +10,6 @@
 #include "../device/sim_fixture.h"
 #include "device/admin_login.h"
 #include "device/main_window_callbacks.h"
-#include "device/ui/password_dialog.h"
 #include "device_ui_support.h"
 #include "profile/settings.h"
 
@@ -120,8 +121,9 @@ TEST_F(PasswordDialogTest, TheLoginAsksThroughTheDialog) {
     dialogs.steps = {type(QStringLiteral("one")), type(QStringLiteral("two")),
                      type(QStringLiteral("secret"))};
     EXPECT_EQ(PrgAdminLogin(), kPrgLoggedIn);
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("(first attempt)"), QStringLiteral("(second attempt)"),
-                                   QStringLiteral("(last attempt)")}));
+    EXPECT_EQ(labels,
+              (QStringList{QStringLiteral("(first attempt)"), QStringLiteral("(second attempt)"),
+                           QStringLiteral("(last attempt)")}));
     EXPECT_FALSE(log().contains("secret"));
 }
 
@@ -129,8 +131,8 @@ TEST_F(PasswordDialogTest, AWrongLastEntryClosesTheProgram) {
     loadAndLink(QStringLiteral("mobile.json"));
     PrgInstallPasswordDialog();
     ScriptedDialogs dialogs;
-    dialogs.steps = {type(QStringLiteral("a")), type(QStringLiteral("b")), type(QStringLiteral("c")),
-                     type(QStringLiteral("1234"))};
+    dialogs.steps = {type(QStringLiteral("a")), type(QStringLiteral("b")),
+                     type(QStringLiteral("c")), type(QStringLiteral("1234"))};
     EXPECT_EQ(PrgAdminLogin(), kPrgLoginCancelled);
     EXPECT_EQ(dialogs.shown, 3);
     ASSERT_EQ(prompts.boxes.size(), 1);
@@ -141,7 +143,8 @@ TEST_F(PasswordDialogTest, AWrongLastEntryClosesTheProgram) {
 TEST_F(PasswordDialogTest, TenAsterisksAreTriedAsNine) {
     loadAndLink(QStringLiteral("program_checks_password.json"));
     // The transceiver's password is nine asterisks.
-    TRSdIFbBkProcIntrfce_cls::RsdSetBkInstData(0x3FE00015, 6, false, "Password Admin\x04*********", 0x44);
+    TRSdIFbBkProcIntrfce_cls::RsdSetBkInstData(0x3FE00015, 6, false, "Password Admin\x04*********",
+                                               0x44);
     PrgInstallPasswordDialog();
     ScriptedDialogs dialogs;
     dialogs.steps = {type(QStringLiteral("**********"))};
