@@ -33,12 +33,16 @@ void TGbkBookServices::AssignTemporaryLabel(Field& field) {
     int& c = TemporaryLabelCharacter();
     if (label.isEmpty()) label = "?";
     label[0] = '?';
-    if (label.size() < 2)
-        label.append(static_cast<char>(c));
-    else
+    if (label.size() < 2) label.append(' ');
+    // The cycling character steps on until no record of the table holds the label, so
+    // the temporary label never clashes (at most one round of the 95 characters).
+    const Dataset& table = field.dataset();
+    for (int tries = 0; tries < 95; ++tries) {
         label[1] = static_cast<char>(c);
+        c = c >= 126 ? 32 : c + 1;
+        if (table.lookupAll(field.fieldName(), {FieldValue::bytes(label)}, field.fieldName()).isNull()) break;
+    }
     field.setString(label);
-    c = c >= 126 ? 32 : c + 1;
 }
 
 void TGbkBookServices::ResolveLinkedEntryId(int targetDevice, const QList<int>& sourceDevices,

@@ -103,6 +103,7 @@ struct DsRow {
 class Field {
 public:
     Field(Dataset* ds, int index) : ds_(ds), index_(index) {}
+    Dataset& dataset() const { return *ds_; }
     const FieldDef& def() const;
     const QString& fieldName() const { return def().name; }
     int index() const { return index_; }

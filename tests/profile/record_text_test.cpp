@@ -73,6 +73,11 @@ TEST_F(RecordTextTest, ChannelsOutsideTheLimitsAreClampedAndLabelledTemporarily)
     Dataset& ch = table(kBookChannel);
     ASSERT_TRUE(ch.locate(QStringLiteral("RX_FREQ"), {FieldValue::real(rxMax)}));
     EXPECT_EQ(F(ch, "LABEL").asString(), "?Ar");
+    // The next temporary label steps over one that a record holds already.
+    ch.appendRecord({{QStringLiteral("LABEL"), FieldValue::bytes("?Cr")}});
+    TGbkBookServices::TemporaryLabelCharacter() = 'C';
+    EXPECT_FALSE(decode(kBookChannel, 9, pbkDevice, 0, J({"Far", "99000000", "", "1", "1"})));
+    EXPECT_TRUE(ch.locate(QStringLiteral("LABEL"), {FieldValue::bytes("?Dr")}));
     // A compare copy is clamped too but keeps its answer.
     EXPECT_TRUE(decode(kBookChannel, 2, pbkDevice, 0, J({"Copy", "99000000", "", "1", "2"}), "3"));
     // No modes: the default sideband is taken, named, and counts as a violation.
