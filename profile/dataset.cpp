@@ -560,7 +560,7 @@ bool Dataset::locate(const QString& fields, const QList<FieldValue>& values, int
     for (int i = 0; i < idx.size() && indexed; ++i)
         indexed = idx[i] < dataFields_ && (defs_[idx[i]].isNumeric() ? !values[i].isBytes() : !values[i].isReal());
     if (indexed) {
-        const DsRow* row = lookupRow(fields, values);
+        const DsRow* row = lookupRow(fields, values, false);
         const int at = row ? viewIndexOf(row) : -1;
         if (at < 0) return false;
         cur_ = at;
@@ -594,34 +594,6 @@ bool Dataset::locate(const QString& fields, const QList<FieldValue>& values, int
     return false;
 }
 
-FieldValue Dataset::lookupAll(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const {
-    if (!active()) return {};
-    const QList<int> idx = resolveFields(keyFields);
-    const int res = fieldIndex(resultField);
-    if (res < 0 || idx.size() != keys.size()) return {};
-    if (lookupCacheVersion_ != version_) {
-        lookupCache_.clear();
-        lookupAllCache_.clear();
-        lookupCacheVersion_ = version_;
-    }
-    auto& cache = lookupAllCache_[keyFields];
-    if (cache.empty() && !rows_.empty()) {
-        std::vector<const DsRow*> all;
-        all.reserve(rows_.size());
-        for (const auto& [id, r] : rows_) all.push_back(r.get());
-        std::sort(all.begin(), all.end(), [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
-        for (const DsRow* r : all) {
-            QByteArray k;
-            for (int i : idx) k += keyBytes(defs_[i], valueOfRow(*r, i)) + '\0';
-            cache.emplace(k, r);
-        }
-    }
-    QByteArray k;
-    for (int i = 0; i < keys.size(); ++i) k += keyBytes(defs_[idx[i]], keys[i]) + '\0';
-    auto it = cache.find(k);
-    return it == cache.end() ? FieldValue() : valueOfRow(*it->second, res);
-}
-
 QByteArray Dataset::keyBytes(const FieldDef& def, const FieldValue& v) {
     // Numbers by their exact value (an integer and the same float meet); texts by their
     // bytes, an empty text and null alike.
@@ -633,14 +605,7 @@ QByteArray Dataset::keyBytes(const FieldDef& def, const FieldValue& v) {
     return 'S' + v.toBytes();
 }
 
-FieldValue Dataset::lookup(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const {
-    if (!active()) return {};
-    const int res = fieldIndex(resultField);
-    const DsRow* row = res < 0 ? nullptr : lookupRow(keyFields, keys);
-    return row ? valueOfRow(*row, res) : FieldValue();
-}
-
-const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue>& keys) const {
+const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue>& keys, bool allRows) const {
     const QList<int> idx = resolveFields(keyFields);
     if (idx.size() != keys.size()) return nullptr;
     if (lookupCacheVersion_ != version_) {
@@ -648,9 +613,17 @@ const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue
         lookupAllCache_.clear();
         lookupCacheVersion_ = version_;
     }
-    auto& cache = lookupCache_[keyFields];
-    if (cache.empty() && !view_.empty()) {
-        for (const DsRow* r : view_) {
+    // An index of the key values, made once per state of the rows: the first record of
+    // each key in the view's order (or, over all records, in index order).
+    auto& cache = (allRows ? lookupAllCache_ : lookupCache_)[keyFields];
+    if (cache.empty()) {
+        std::vector<const DsRow*> rows(view_.begin(), view_.end());
+        if (allRows) {
+            rows.clear();
+            for (const auto& [id, r] : rows_) rows.push_back(r.get());
+            std::sort(rows.begin(), rows.end(), [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
+        }
+        for (const DsRow* r : rows) {
             QByteArray k;
             for (int i : idx) k += keyBytes(defs_[i], valueOfRow(*r, i)) + '\0';
             cache.emplace(k, r);
@@ -660,6 +633,20 @@ const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue
     for (int i = 0; i < keys.size(); ++i) k += keyBytes(defs_[idx[i]], keys[i]) + '\0';
     auto it = cache.find(k);
     return it == cache.end() ? nullptr : it->second;
+}
+
+FieldValue Dataset::lookup(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const {
+    if (!active()) return {};
+    const int res = fieldIndex(resultField);
+    const DsRow* row = res < 0 ? nullptr : lookupRow(keyFields, keys, false);
+    return row ? valueOfRow(*row, res) : FieldValue();
+}
+
+FieldValue Dataset::lookupAll(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const {
+    if (!active()) return {};
+    const int res = fieldIndex(resultField);
+    const DsRow* row = res < 0 ? nullptr : lookupRow(keyFields, keys, true);
+    return row ? valueOfRow(*row, res) : FieldValue();
 }
 
 // ---------------------------------------------------------------- record buffers

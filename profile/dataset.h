@@ -295,7 +295,7 @@ private:
     void prepareStatements();
     void renumberSeq();
     static QByteArray keyBytes(const FieldDef& def, const FieldValue& v);
-    const DsRow* lookupRow(const QString& keyFields, const QList<FieldValue>& keys) const;
+    const DsRow* lookupRow(const QString& keyFields, const QList<FieldValue>& keys, bool allRows) const;
 
     Database* db_;
     QString tableName_;
