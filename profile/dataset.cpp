@@ -32,6 +32,7 @@ public:
             case DataEvent::deRecordChange:
             case DataEvent::deRowInserted:
             case DataEvent::deRowRemoved:
+            case DataEvent::deRowMoved:
             case DataEvent::deLayoutChange:
             case DataEvent::deUpdateState: detail_.masterChanged(); break;
             default: break;
@@ -888,7 +889,8 @@ void Dataset::post() {
         placed->calcValid = false;
         state_ = DataSetState::dsBrowse;
         modified_ = false;
-        if (passes(*placed)) {
+        const bool shown = passes(*placed);
+        if (shown) {
             const size_t p = orderIdx_.empty() ? static_cast<size_t>(pos) : sortedPosition(*placed);
             view_.insert(view_.begin() + static_cast<long>(p), placed);
             cur_ = static_cast<int>(p);
@@ -899,7 +901,9 @@ void Dataset::post() {
         bof_ = false;
         ++version_;
         notify(DataEvent::deUpdateState, static_cast<int>(state_));
-        notify(DataEvent::deDataSetChange, 0);
+        // The views learn where the new record went: to its place in the order, or out
+        // of the view when a filter or the master hides it.
+        notify(shown ? DataEvent::deRowMoved : DataEvent::deRowRemoved, pos);
     } else {
         DsRow updated = editBuf_;
         writeUpdate(updated);  // raises "Key violation." and leaves the edit open
@@ -929,7 +933,8 @@ void Dataset::reposition(DsRow* row, int oldIndex) {
         }
     }
     view_.erase(view_.begin() + oldIndex);
-    if (passes(*row)) {
+    const bool shown = passes(*row);
+    if (shown) {
         const size_t p = sortedPosition(*row);
         view_.insert(view_.begin() + static_cast<long>(p), row);
         cur_ = static_cast<int>(p);
@@ -937,7 +942,7 @@ void Dataset::reposition(DsRow* row, int oldIndex) {
         cur_ = std::min(oldIndex, static_cast<int>(view_.size()) - 1);
     }
     eof_ = view_.empty();
-    notify(DataEvent::deDataSetChange, 0);
+    notify(shown ? DataEvent::deRowMoved : DataEvent::deRowRemoved, oldIndex);
 }
 
 void Dataset::cancel() {

@@ -35,6 +35,7 @@ enum class DataEvent {
     deUpdateState,    // the state changed
     deRowInserted,    // info: view row
     deRowRemoved,     // info: view row
+    deRowMoved,       // info: the row's old view row; the row is now the current row
 };
 
 // Anything that follows a dataset: a grid's model, a detail table, a lookup.
