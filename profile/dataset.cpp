@@ -510,6 +510,11 @@ Bookmark Dataset::bookmark() const {
     return r ? r->rowid : 0;
 }
 
+Bookmark Dataset::bookmarkOfRow(int viewRow) const {
+    if (viewRow < 0 || viewRow >= static_cast<int>(view_.size())) return 0;
+    return view_[static_cast<size_t>(viewRow)]->rowid;
+}
+
 bool Dataset::bookmarkValid(Bookmark b) const {
     auto it = rows_.find(b);
     return b != 0 && it != rows_.end() && viewIndexOf(it->second.get()) >= 0;

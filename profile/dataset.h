@@ -196,6 +196,9 @@ public:
     int recNo() const { return cur_ + 1; }  // 1-based; 0 when empty
     void setRecNo(int recNo);
     Bookmark bookmark() const;
+    // The bookmark of a row of the view without moving the cursor (0 for a record
+    // being inserted); the grid's selection is kept as these.
+    Bookmark bookmarkOfRow(int viewRow) const;
     bool bookmarkValid(Bookmark b) const;
     bool gotoBookmark(Bookmark b);
     // Exact search on the current index fields.

@@ -284,6 +284,23 @@ TEST_F(DatasetTest, BookmarksReturnToTheirRecord) {
     EXPECT_FALSE(t->bookmarkValid(b));
 }
 
+TEST_F(DatasetTest, ARowsBookmarkIsReadWithoutMovingTheCursor) {
+    t->open();
+    add("A", 1);
+    add("B", 2);
+    t->first();
+    const Bookmark a = t->bookmark();
+    t->next();
+    const Bookmark b = t->bookmark();
+    EXPECT_EQ(t->bookmarkOfRow(0), a);
+    EXPECT_EQ(t->bookmarkOfRow(1), b);
+    EXPECT_EQ(t->currentRow(), 1);
+    EXPECT_EQ(t->bookmarkOfRow(2), 0);
+    t->append();  // a record being inserted has no bookmark yet
+    EXPECT_EQ(t->bookmarkOfRow(2), 0);
+    t->cancel();
+}
+
 TEST_F(DatasetTest, CalculatedAndLookupFieldsAreWorkedOutPerRecord) {
     db->createTable(QStringLiteral("list.db"), {fd("RF_LABEL", FieldType::ftString, 20)});
     t->open();
