@@ -296,14 +296,14 @@ void ComboCellEditor::showPopup(QWidget* editor) const {
 class LookupListModel : public QAbstractTableModel, public DataLink {
   public:
     LookupListModel(Dataset* lookup, const QList<LookupField>& fields, QObject* parent)
-        : QAbstractTableModel(parent), ds_(lookup) {
+        : QAbstractTableModel(parent) {
         for (const LookupField& f : fields)
-            fields_ << (ds_ && ds_->active() ? ds_->fieldIndex(f.fieldName) : -1);
-        if (ds_) ds_->addLink(this);
-        rows_ = ds_ && ds_->active() ? ds_->recordCount() : 0;
+            fields_ << (lookup && lookup->active() ? lookup->fieldIndex(f.fieldName) : -1);
+        if (lookup) lookup->addLink(this);
+        rows_ = lookup && lookup->active() ? lookup->recordCount() : 0;
     }
     ~LookupListModel() override {
-        if (ds_ && linkedDataset()) ds_->removeLink(this);
+        if (Dataset* ds = linkedDataset()) ds->removeLink(this);
     }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : rows_;
@@ -317,8 +317,9 @@ class LookupListModel : public QAbstractTableModel, public DataLink {
     }
     QString text(int row, int column) const {
         const int f = column >= 0 && column < fields_.size() ? fields_[column] : -1;
-        if (f < 0 || row < 0 || row >= rows_) return {};
-        return rawText(ds_->rowValue(row, f), ds_->fieldDef(f));
+        const Dataset* ds = linkedDataset();
+        if (!ds || f < 0 || row < 0 || row >= rows_) return {};
+        return rawText(ds->rowValue(row, f), ds->fieldDef(f));
     }
     void dataEvent(Dataset& ds, DataEvent ev, int) override {
         if (ev == DataEvent::deDataSetScroll || ev == DataEvent::deUpdateState) return;
@@ -333,7 +334,6 @@ class LookupListModel : public QAbstractTableModel, public DataLink {
     }
 
   private:
-    Dataset* ds_;
     QList<int> fields_;
     int rows_ = 0;
 };
@@ -468,7 +468,11 @@ bool dialogAllowed(const DataGrid* grid, const QModelIndex& index) {
 
 bool DialogCellEditor::dropDown(const QModelIndex& index) {
     if (!dialogAllowed(grid(), index) || !handler_) return false;
-    handler_(*grid(), index.row(), index.column());
+    try {
+        handler_(*grid(), index.row(), index.column());
+    } catch (const std::exception& e) {
+        grid()->reportError(e);
+    }
     return true;
 }
 

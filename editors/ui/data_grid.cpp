@@ -32,13 +32,31 @@ class GridSelectionModel : public QItemSelectionModel {
     DataGrid* grid_;
 };
 
+namespace {
+
+// The indicator column: one fixed width, whatever the rows hold. (The standard header
+// measures its sections' texts each time rows come or go, which costs in long lists.)
+class IndicatorHeader : public QHeaderView {
+  public:
+    explicit IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    QSize sizeHint() const override { return {width(), defaultSectionSize()}; }
+};
+
+}  // namespace
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridModel(this)) {
     model_->greyColour = inactiveCaptionColour();
     model_->greyRule = [this](int row, int column) { return CellMustBeGreyOut(row, column); };
     model_->styleRule = [this](int row, int column, GridCellStyle& style) {
-        if (cellStyleRule) cellStyleRule(row, column, style);
+        // The rules are asked while the grid paints: a rule that fails draws the cell
+        // plainly.
+        try {
+            if (cellStyleRule) cellStyleRule(row, column, style);
+        } catch (const std::exception&) {
+            style = GridCellStyle();
+        }
     };
-    model_->errorSink = [this](const RuvoException& e) { report(e); };
+    model_->errorSink = [this](const RuvoException& e) { reportError(e); };
     setModel(model_);
     QItemSelectionModel* standard = selectionModel();
     setSelectionModel(new GridSelectionModel(model_, this));
@@ -66,7 +84,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
     });
 
     // The indicator column and rows of one fixed height (large lists scroll fast).
-    QHeaderView* rows = verticalHeader();
+    auto* rows = new IndicatorHeader(this);
+    setVerticalHeader(rows);
+    rows->setSectionsClickable(true);
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(fontMetrics().height() + 6);
     rows->setDefaultAlignment(Qt::AlignCenter);
@@ -83,6 +103,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
 
 DataGrid::~DataGrid() {
     disconnect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
+    // A cell editor still open when the grid goes is dropped, not written.
+    if (openEditor_) dropEditor(openEditor_, QAbstractItemDelegate::NoHint);
     model_->setDataset(nullptr);
 }
 
@@ -91,13 +113,17 @@ QColor DataGrid::inactiveCaptionColour() {
 }
 
 bool DataGrid::CellMustBeGreyOut(int row, int column) const {
-    return greyOutRule && greyOutRule(row, column);
+    try {
+        return greyOutRule && greyOutRule(row, column);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- set-up
 
 void DataGrid::setDataset(Dataset* dataset) {
-    if (openEditor_) closeEditor(openEditor_, QAbstractItemDelegate::NoHint);
+    if (openEditor_) dropEditor(openEditor_, QAbstractItemDelegate::NoHint);
     model_->setDataset(dataset);
     for (int c = 0; c < columnCount(); ++c) applyColumnWidth(c);
     syncCurrent();
@@ -112,7 +138,7 @@ int DataGrid::addColumn(GridColumn column) {
 }
 
 void DataGrid::setColumns(const QList<GridColumn>& columns) {
-    if (openEditor_) closeEditor(openEditor_, QAbstractItemDelegate::NoHint);
+    if (openEditor_) dropEditor(openEditor_, QAbstractItemDelegate::NoHint);
     // Cell editors that the new columns no longer use go with their columns.
     QList<GridCellEditor*> kept;
     for (const GridColumn& c : columns)
@@ -181,7 +207,7 @@ void DataGrid::setColumnTitle(int c, const QString& title) {
 }
 
 void DataGrid::setEditable(bool on) {
-    if (!on && openEditor_) closeEditor(openEditor_, QAbstractItemDelegate::NoHint);
+    if (!on && openEditor_) dropEditor(openEditor_, QAbstractItemDelegate::NoHint);
     model_->setEditable(on);
 }
 
@@ -247,7 +273,7 @@ QModelIndex DataGrid::admitCurrent(const QModelIndex& requested) {
             ds->setRecNo(target.row() + 1);
         } catch (const std::exception& e) {
             moving_ = false;
-            report(e);
+            reportError(e);
             return {};
         }
         moving_ = false;
@@ -273,7 +299,7 @@ bool DataGrid::leaveRecord() {
             ds->checkBrowseMode();
     } catch (const std::exception& e) {
         moving_ = wasMoving;
-        report(e);
+        reportError(e);
         return false;
     }
     moving_ = wasMoving;
@@ -289,16 +315,16 @@ void DataGrid::syncCurrent() {
     const QModelIndex cur = currentIndex();
     if (cur.isValid() && cur.row() == row) return;
     // The record was changed under an open cell editor: what it holds is dropped.
-    if (openEditor_) closeEditor(openEditor_, QAbstractItemDelegate::NoHint);
+    if (openEditor_) dropEditor(openEditor_, QAbstractItemDelegate::NoHint);
     int column = cur.isValid() && !isColumnHidden(cur.column()) ? focusableColumn(row, cur.column())
                                                                 : firstFocusableColumn(row);
     if (column < 0) column = 0;
     syncing_ = true;
-    const bool keepSelection = selectionModel()->selectedRows().size() > 1;
-    selectionModel()->setCurrentIndex(
-        model_->index(row, column),
-        keepSelection ? QItemSelectionModel::NoUpdate
-                      : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (selectionModel()->selectedRows().size() > 1)
+        selectionModel()->setCurrentIndex(model_->index(row, column),
+                                          QItemSelectionModel::NoUpdate);
+    else
+        setCurrentIndex(model_->index(row, column));
     syncing_ = false;
     scrollTo(currentIndex());
 }
@@ -307,8 +333,8 @@ bool DataGrid::setCurrentCell(int row, int column) {
     if (row < 0 || row >= model_->rowCount() || column < 0 || column >= columnCount()) return false;
     auto* sm = static_cast<GridSelectionModel*>(selectionModel());
     const int refusals = sm->refusals;
-    sm->setCurrentIndex(model_->index(row, column),
-                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // (Through the view, so that a later Shift selection starts from here.)
+    setCurrentIndex(model_->index(row, column));
     return sm->refusals == refusals;
 }
 
@@ -360,6 +386,25 @@ void DataGrid::editorClosed(QWidget* editor) {
     }
 }
 
+void DataGrid::dropEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // The focus comes back to the grid first: a focused editor that is hidden would pass
+    // the focus on as a Tab, and the grid would move to the next cell.
+    // (Without its cell editor's filter, so that losing the focus writes nothing.)
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == editor || editor->isAncestorOf(focused))) {
+        if (openDelegate_) editor->removeEventFilter(openDelegate_);
+        setFocus(Qt::OtherFocusReason);
+    }
+    closingEditor_ = true;
+    closeEditor(editor, hint);
+    closingEditor_ = false;
+}
+
+bool DataGrid::focusNextPrevChild(bool next) {
+    if (closingEditor_) return true;
+    return QTableView::focusNextPrevChild(next);
+}
+
 bool DataGrid::commitCellEditor() {
     if (!openEditor_ || !openDelegate_) return true;
     QWidget* editor = openEditor_;
@@ -367,7 +412,7 @@ bool DataGrid::commitCellEditor() {
     delegate->lastWriteOk_ = true;
     commitData(editor);
     if (!delegate->lastWriteOk_) return false;
-    if (openEditor_ == editor) closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (openEditor_ == editor) dropEditor(editor, QAbstractItemDelegate::NoHint);
     return true;
 }
 
@@ -384,13 +429,13 @@ bool DataGrid::postPending() {
 }
 
 void DataGrid::cancelPending() {
-    if (openEditor_) closeEditor(openEditor_, QAbstractItemDelegate::RevertModelCache);
+    if (openEditor_) dropEditor(openEditor_, QAbstractItemDelegate::RevertModelCache);
     Dataset* ds = dataset();
     if (!ds || !ds->active()) return;
     try {
         ds->cancel();
     } catch (const std::exception& e) {
-        report(e);
+        reportError(e);
     }
     syncCurrent();
 }
@@ -411,7 +456,7 @@ bool DataGrid::insertRecord() {
         ds->insert();
         rememberNewRecord();
     } catch (const std::exception& e) {
-        report(e);
+        reportError(e);
         syncCurrent();
         return false;
     }
@@ -435,7 +480,7 @@ bool DataGrid::appendRecord() {
         ds->append();
         rememberNewRecord();
     } catch (const std::exception& e) {
-        report(e);
+        reportError(e);
         syncCurrent();
         return false;
     }
@@ -509,7 +554,7 @@ bool DataGrid::locatePrefix(int column, const QString& text) {
 
 // ---------------------------------------------------------------- errors and leaving
 
-void DataGrid::report(const std::exception& error) {
+void DataGrid::reportError(const std::exception& error) {
     if (dynamic_cast<const EAbort*>(&error)) return;
     const auto* known = dynamic_cast<const RuvoException*>(&error);
     const RuvoGeneralError wrapped(QString::fromLocal8Bit(error.what()));
@@ -547,7 +592,14 @@ bool DataGrid::event(QEvent* event) {
 // ---------------------------------------------------------------- keys and mouse
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
-    if (keyDownHook && keyDownHook(*event)) return;
+    if (keyDownHook) {
+        try {
+            if (keyDownHook(*event)) return;
+        } catch (const std::exception& e) {
+            reportError(e);
+            return;
+        }
+    }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     switch (event->key()) {
         case Qt::Key_Return:

@@ -72,6 +72,8 @@ class DataGrid : public QTableView {
     // the list's maximum, a value that is not a number. By default a message box with
     // the error's text; silent errors (EAbort) are never shown.
     std::function<void(const RuvoException& error)> errorHandler;
+    // Shows an error through the error handler (the grid's own errors go there too).
+    void reportError(const std::exception& error);
     // The colour of greyed cells.
     static QColor inactiveCaptionColour();
     // Draws every cell again (after something the rules depend on changed).
@@ -123,6 +125,7 @@ class DataGrid : public QTableView {
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     friend class GridCellEditor;
@@ -136,7 +139,6 @@ class DataGrid : public QTableView {
     int focusableColumn(int row, int column) const;
     int firstFocusableColumn(int row) const;
     int lastFocusableColumn(int row) const;
-    void report(const std::exception& error);
     void onFocusChanged(QWidget* old, QWidget* now);
     bool owns(const QWidget* widget) const;
     void adoptColumn(int c);
@@ -146,6 +148,7 @@ class DataGrid : public QTableView {
     // A cell editor ends with Enter, Tab or an arrow: its text is written and the grid
     // moves on (direction 1 next cell, -1 previous, 0 stays).
     void finishEditing(QWidget* editor, int direction);
+    void dropEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
     bool multiSelectAllowed() const;
     bool canAddRecords() const;
     // The values a record the grid inserted had when its insert events were done; the
@@ -161,6 +164,7 @@ class DataGrid : public QTableView {
     bool moving_ = false;
     bool syncing_ = false;
     bool reporting_ = false;
+    bool closingEditor_ = false;
     std::vector<FieldValue> newRecord_;
     bool newRecordMark_ = false;
 };

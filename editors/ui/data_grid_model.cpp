@@ -36,17 +36,16 @@ QString GridValueText(const FieldValue& value, const FieldDef& def, const QStrin
 DataGridModel::DataGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 DataGridModel::~DataGridModel() {
-    if (ds_) ds_->removeLink(this);
+    if (Dataset* ds = dataset()) ds->removeLink(this);
 }
 
-void DataGridModel::setDataset(Dataset* dataset) {
-    if (dataset == ds_) return;
+void DataGridModel::setDataset(Dataset* ds) {
+    if (ds == dataset()) return;
     beginResetModel();
-    if (ds_) ds_->removeLink(this);
-    ds_ = dataset;
-    if (ds_) ds_->addLink(this);
+    if (Dataset* old = dataset()) old->removeLink(this);
+    if (ds) ds->addLink(this);
     resolveFields();
-    rows_ = ds_ && ds_->active() ? ds_->recordCount() : 0;
+    rows_ = ds && ds->active() ? ds->recordCount() : 0;
     indicatorRow_ = -1;
     endResetModel();
     emit cursorEvent();
@@ -73,20 +72,20 @@ int DataGridModel::columnOf(const QString& fieldName) const {
 }
 
 int DataGridModel::fieldOf(int c) const {
-    if (c < 0 || c >= static_cast<int>(fields_.size())) return -1;
+    if (!dataset() || c < 0 || c >= static_cast<int>(fields_.size())) return -1;
     return fields_[static_cast<size_t>(c)];
 }
 
 const FieldDef* DataGridModel::fieldDefOf(int c) const {
     const int f = fieldOf(c);
-    return f < 0 ? nullptr : &ds_->fieldDef(f);
+    return f < 0 ? nullptr : &dataset()->fieldDef(f);
 }
 
 void DataGridModel::resolveFields() {
     fields_.assign(columns_.size(), -1);
-    if (!ds_ || !ds_->active()) return;
+    if (!dataset() || !dataset()->active()) return;
     for (size_t c = 0; c < columns_.size(); ++c)
-        fields_[c] = ds_->fieldIndex(columns_[c].fieldName);
+        fields_[c] = dataset()->fieldIndex(columns_[c].fieldName);
 }
 
 // ---------------------------------------------------------------- cells
@@ -94,7 +93,13 @@ void DataGridModel::resolveFields() {
 FieldValue DataGridModel::cellValue(int row, int column) const {
     const int f = fieldOf(column);
     if (f < 0 || row < 0 || row >= rows_) return {};
-    return ds_->rowValue(row, f);
+    // Read while the grid paints: a calculated field whose calculation fails shows
+    // nothing rather than ending the paint.
+    try {
+        return dataset()->rowValue(row, f);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 QString DataGridModel::cellText(int row, int column) const {
@@ -123,7 +128,7 @@ bool DataGridModel::isCheckColumn(int column) const {
 }
 
 bool DataGridModel::canEdit(int row, int column) const {
-    if (!editable_ || !ds_ || !ds_->active() || ds_->readOnly()) return false;
+    if (!editable_ || !dataset() || !dataset()->active() || dataset()->readOnly()) return false;
     if (column < 0 || column >= static_cast<int>(columns_.size())) return false;
     const GridColumn& col = columns_[static_cast<size_t>(column)];
     const FieldDef* d = fieldDefOf(column);
@@ -148,21 +153,21 @@ bool DataGridModel::writeCell(int row, int column, const QString& text) {
     // browsing.
     const FieldValue old = cellValue(row, column);
     if (text == editText(row, column) ||
-        (!col.store && text == GridValueText(old, ds_->fieldDef(f), QString())))
+        (!col.store && text == GridValueText(old, dataset()->fieldDef(f), QString())))
         return true;
     try {
-        if (ds_->currentRow() != row) ds_->setRecNo(row + 1);
-        const int at = ds_->currentRow();
-        ds_->edit();
+        if (dataset()->currentRow() != row) dataset()->setRecNo(row + 1);
+        const int at = dataset()->currentRow();
+        dataset()->edit();
         if (col.store) {
-            col.store(*ds_, text);
+            col.store(*dataset(), text);
         } else {
             QByteArray bytes = ruvo::stringToCp1252(text);
-            if (ds_->fieldDef(f).isNumeric()) bytes.replace(',', QByteArray());
+            if (dataset()->fieldDef(f).isNumeric()) bytes.replace(',', QByteArray());
             if (bytes.trimmed().isEmpty())
-                ds_->field(f).clear();
+                dataset()->field(f).clear();
             else
-                ds_->field(f).setString(bytes);
+                dataset()->field(f).setString(bytes);
         }
         emit cellWritten(at, column);
         return true;
@@ -260,9 +265,10 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     }
     // The indicator column: the current record, and whether it is being edited or is new.
-    if (role != Qt::DisplayRole || !ds_ || !ds_->active() || section != ds_->currentRow())
+    if (role != Qt::DisplayRole || !dataset() || !dataset()->active() ||
+        section != dataset()->currentRow())
         return {};
-    switch (ds_->state()) {
+    switch (dataset()->state()) {
         case DataSetState::dsEdit:
             return QStringLiteral("\u270E");
         case DataSetState::dsInsert:
@@ -277,7 +283,7 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
 void DataGridModel::resetRows() {
     beginResetModel();
     resolveFields();
-    rows_ = ds_ && ds_->active() ? ds_->recordCount() : 0;
+    rows_ = dataset() && dataset()->active() ? dataset()->recordCount() : 0;
     indicatorRow_ = -1;
     endResetModel();
 }

@@ -28,8 +28,9 @@ class DataGridModel : public QAbstractTableModel, public DataLink {
     ~DataGridModel() override;
 
     void setDataset(Dataset* dataset);
-    Dataset* dataset() const { return ds_; }
-    bool hasRecords() const { return ds_ && ds_->active() && rows_ > 0; }
+    // (Null again when the dataset is destroyed.)
+    Dataset* dataset() const { return linkedDataset(); }
+    bool hasRecords() const { return dataset() && dataset()->active() && rows_ > 0; }
 
     // ---- columns
     void setColumns(std::vector<GridColumn> columns);
@@ -97,7 +98,6 @@ class DataGridModel : public QAbstractTableModel, public DataLink {
     void indicatorChanged(int row);
     void report(const std::exception& e);
 
-    Dataset* ds_ = nullptr;
     std::vector<GridColumn> columns_;
     std::vector<int> fields_;
     int rows_ = 0;

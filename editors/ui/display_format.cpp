@@ -1,6 +1,7 @@
 #include "editors/ui/display_format.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "profile/field_value.h"
@@ -45,7 +46,9 @@ QString FormatFloat(const QString& format, double value) {
     }
     QString text = intDigits;
     if (!frac.isEmpty()) text += QLatin1Char('.') + frac;
-    const bool zero = !text.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+    });
     if (value < 0 && !zero) text.prepend(QLatin1Char('-'));
     return prefix + text + suffix;
 }

@@ -195,6 +195,20 @@ TEST_F(GridEditing, ThePendingEditIsPostedWhenTheWindowIsDeactivated) {
     EXPECT_EQ(fileColumn(*channels, "LABEL")[0], QByteArray("Alpha1"));
 }
 
+TEST_F(GridEditing, AnOpenCellIsWrittenAndPostedWhenTheWindowIsDeactivatedAndTheGridStaysOnIt) {
+    grid->setCurrentCell(1, 0);
+    type(QStringLiteral("Bravo9"));
+    ASSERT_NE(grid->cellEditor(0)->openEditor(), nullptr);
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_EQ(state(), DataSetState::dsBrowse);
+    EXPECT_EQ(fileColumn(*channels, "LABEL")[1], QByteArray("Bravo9"));
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+}
+
 TEST_F(GridEditing, APostThatFailsOnLeavingIsShownAndTheEditIsKept) {
     grid->setCurrentCell(2, 0);
     type(QStringLiteral("Bravo"));
