@@ -32,6 +32,7 @@ public:
             case DataEvent::deRecordChange:
             case DataEvent::deRowInserted:
             case DataEvent::deRowRemoved:
+            case DataEvent::deRowMoved:
             case DataEvent::deLayoutChange:
             case DataEvent::deUpdateState: detail_.masterChanged(); break;
             default: break;
@@ -509,6 +510,11 @@ Bookmark Dataset::bookmark() const {
     return r ? r->rowid : 0;
 }
 
+Bookmark Dataset::bookmarkOfRow(int viewRow) const {
+    if (viewRow < 0 || viewRow >= static_cast<int>(view_.size())) return 0;
+    return view_[static_cast<size_t>(viewRow)]->rowid;
+}
+
 bool Dataset::bookmarkValid(Bookmark b) const {
     auto it = rows_.find(b);
     return b != 0 && it != rows_.end() && viewIndexOf(it->second.get()) >= 0;
@@ -928,7 +934,8 @@ void Dataset::post() {
         placed->calcValid = false;
         state_ = DataSetState::dsBrowse;
         modified_ = false;
-        if (passes(*placed)) {
+        const bool shown = passes(*placed);
+        if (shown) {
             const size_t p = orderIdx_.empty() ? static_cast<size_t>(pos) : sortedPosition(*placed);
             view_.insert(view_.begin() + static_cast<long>(p), placed);
             cur_ = static_cast<int>(p);
@@ -939,7 +946,9 @@ void Dataset::post() {
         bof_ = false;
         ++version_;
         notify(DataEvent::deUpdateState, static_cast<int>(state_));
-        notify(DataEvent::deDataSetChange, 0);
+        // The views learn where the new record went: to its place in the order, or out
+        // of the view when a filter or the master hides it.
+        notify(shown ? DataEvent::deRowMoved : DataEvent::deRowRemoved, pos);
     } else {
         DsRow updated = editBuf_;
         writeUpdate(updated);  // raises "Key violation." and leaves the edit open
@@ -969,7 +978,8 @@ void Dataset::reposition(DsRow* row, int oldIndex) {
         }
     }
     view_.erase(view_.begin() + oldIndex);
-    if (passes(*row)) {
+    const bool shown = passes(*row);
+    if (shown) {
         const size_t p = sortedPosition(*row);
         view_.insert(view_.begin() + static_cast<long>(p), row);
         cur_ = static_cast<int>(p);
@@ -977,7 +987,7 @@ void Dataset::reposition(DsRow* row, int oldIndex) {
         cur_ = std::min(oldIndex, static_cast<int>(view_.size()) - 1);
     }
     eof_ = view_.empty();
-    notify(DataEvent::deDataSetChange, 0);
+    notify(shown ? DataEvent::deRowMoved : DataEvent::deRowRemoved, oldIndex);
 }
 
 void Dataset::cancel() {

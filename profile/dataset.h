@@ -35,6 +35,7 @@ enum class DataEvent {
     deUpdateState,    // the state changed
     deRowInserted,    // info: view row
     deRowRemoved,     // info: view row
+    deRowMoved,       // info: the row's old view row; the row is now the current row
 };
 
 // Anything that follows a dataset: a grid's model, a detail table, a lookup.
@@ -196,6 +197,9 @@ public:
     int recNo() const { return cur_ + 1; }  // 1-based; 0 when empty
     void setRecNo(int recNo);
     Bookmark bookmark() const;
+    // The bookmark of a row of the view without moving the cursor (0 for a record
+    // being inserted); the grid's selection is kept as these.
+    Bookmark bookmarkOfRow(int viewRow) const;
     bool bookmarkValid(Bookmark b) const;
     bool gotoBookmark(Bookmark b);
     // Exact search on the current index fields.

@@ -284,6 +284,23 @@ TEST_F(DatasetTest, BookmarksReturnToTheirRecord) {
     EXPECT_FALSE(t->bookmarkValid(b));
 }
 
+TEST_F(DatasetTest, ARowsBookmarkIsReadWithoutMovingTheCursor) {
+    t->open();
+    add("A", 1);
+    add("B", 2);
+    t->first();
+    const Bookmark a = t->bookmark();
+    t->next();
+    const Bookmark b = t->bookmark();
+    EXPECT_EQ(t->bookmarkOfRow(0), a);
+    EXPECT_EQ(t->bookmarkOfRow(1), b);
+    EXPECT_EQ(t->currentRow(), 1);
+    EXPECT_EQ(t->bookmarkOfRow(2), 0);
+    t->append();  // a record being inserted has no bookmark yet
+    EXPECT_EQ(t->bookmarkOfRow(2), 0);
+    t->cancel();
+}
+
 TEST_F(DatasetTest, CalculatedAndLookupFieldsAreWorkedOutPerRecord) {
     db->createTable(QStringLiteral("list.db"), {fd("RF_LABEL", FieldType::ftString, 20)});
     t->open();
@@ -367,6 +384,109 @@ TEST_F(DatasetTest, DeleteWhereAndBatchAppendWorkOnWholeSetsOfRows) {
     EXPECT_EQ(copy.recordCount(), 3);
     t->deleteWhere(QStringLiteral("NET_BK_ENTRY_ID"), FieldValue::real(1));
     EXPECT_EQ(labels(), "B");
+}
+
+// Records every event with its row, as a grid's model receives them.
+class RowLink : public DataLink {
+public:
+    void dataEvent(Dataset&, DataEvent ev, int info) override {
+        if (ev != DataEvent::deUpdateState && ev != DataEvent::deFieldChange) events << qMakePair(ev, info);
+    }
+    QList<QPair<DataEvent, int>> events;
+};
+
+TEST_F(DatasetTest, APostTellsTheViewsWhichRowMovedWhereInsteadOfChangingEverything) {
+    t->open();
+    t->addIndex(QStringLiteral("RX_FREQ"), QStringLiteral("RX_FREQ"));
+    t->setIndexName(QStringLiteral("RX_FREQ"));
+    add("L", 1);
+    add("M", 5);
+    add("H", 9);
+    RowLink link;
+    t->addLink(&link);
+    // A re-keyed row leaves row 0 for row 2 and stays current.
+    t->first();
+    link.events.clear();
+    t->edit();
+    t->fieldByName(QStringLiteral("RX_FREQ")).setFloat(20);
+    t->post();
+    ASSERT_EQ(link.events.size(), 1);
+    EXPECT_EQ(link.events[0], qMakePair(DataEvent::deRowMoved, 0));
+    EXPECT_EQ(t->currentRow(), 2);
+    EXPECT_EQ(current(), "L");
+    // An edit that keeps the row's place changes that row only.
+    link.events.clear();
+    t->edit();
+    t->fieldByName(QStringLiteral("LABEL")).setString("X");
+    t->post();
+    ASSERT_EQ(link.events.size(), 1);
+    EXPECT_EQ(link.events[0], qMakePair(DataEvent::deRecordChange, 2));
+    // A new record inserted before row 1 is posted to its place in the order.
+    t->setRecNo(2);
+    link.events.clear();
+    t->insert();
+    ASSERT_GE(link.events.size(), 1);
+    EXPECT_EQ(link.events[0], qMakePair(DataEvent::deRowInserted, 1));
+    t->fieldByName(QStringLiteral("LABEL")).setString("N");
+    t->fieldByName(QStringLiteral("RX_FREQ")).setFloat(12);
+    link.events.clear();
+    t->post();
+    ASSERT_EQ(link.events.size(), 1);
+    EXPECT_EQ(link.events[0], qMakePair(DataEvent::deRowMoved, 1));
+    EXPECT_EQ(t->currentRow(), 2);
+    EXPECT_EQ(labels(), "M H N X");
+}
+
+TEST_F(DatasetTest, APostedRecordThatTheFilterHidesIsRemovedFromTheViews) {
+    t->open();
+    add("A", 1, 0, 1);
+    add("B", 2, 0, 1);
+    t->setFilters({Filter::equalsNumber(QStringLiteral("NET_BK_ENTRY_ID"), 1)});
+    RowLink link;
+    t->addLink(&link);
+    t->first();
+    link.events.clear();
+    t->edit();
+    t->fieldByName(QStringLiteral("NET_BK_ENTRY_ID")).setFloat(2);
+    t->post();
+    ASSERT_EQ(link.events.size(), 1);
+    EXPECT_EQ(link.events[0], qMakePair(DataEvent::deRowRemoved, 0));
+    EXPECT_EQ(labels(), "B");
+    t->append();
+    t->fieldByName(QStringLiteral("LABEL")).setString("C");
+    t->fieldByName(QStringLiteral("NET_BK_ENTRY_ID")).setFloat(3);
+    link.events.clear();
+    t->post();
+    ASSERT_EQ(link.events.size(), 1);
+    EXPECT_EQ(link.events[0], qMakePair(DataEvent::deRowRemoved, 1));
+    EXPECT_EQ(t->recordCount(), 1);
+}
+
+TEST_F(DatasetTest, ADetailFollowsAMasterRowThatMovedInTheMastersOrder) {
+    db->createTable(QStringLiteral("netw.db"), {fd("NETW_NAME", FieldType::ftString, 20), fd("REC_ENTRY_ID", FieldType::ftDateTime)});
+    Dataset nets(*db, QStringLiteral("netw.db"));
+    nets.open();
+    nets.addIndex(QString(), QStringLiteral("NETW_NAME"), ixPrimary);
+    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N1")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.1)}});
+    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N2")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.2)}});
+    t->open();
+    add("a", 1, 1, 0.1);
+    add("b", 2, 1, 0.2);
+    t->addIndex(QStringLiteral("NET_BK_ENTRY_ID"), QStringLiteral("NET_BK_ENTRY_ID"));
+    t->setIndexName(QStringLiteral("NET_BK_ENTRY_ID"));
+    t->setMasterSource(&nets, QStringLiteral("REC_ENTRY_ID"));
+    nets.first();
+    EXPECT_EQ(labels(), "a");
+    // The first network is renamed past the second and takes another entry id: the
+    // master's row moves, and the detail shows the rows of the new id.
+    add("c", 3, 2, 0.3);
+    nets.first();
+    nets.edit();
+    nets.fieldByName(QStringLiteral("NETW_NAME")).setString("N3");
+    nets.fieldByName(QStringLiteral("REC_ENTRY_ID")).setFloat(0.3);
+    nets.post();
+    EXPECT_EQ(nets.currentRow(), 1);
+    EXPECT_EQ(labels(), "c");
 }
 
 }  // namespace
