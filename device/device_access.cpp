@@ -44,7 +44,7 @@ TIDevDesc_Type& TIDevDesc_Type::operator=(const TIDevDesc_Type& other) {
 
 QByteArray RsdFormatSerial(const quint8* s) {
     char text[32];
-    std::snprintf(text, sizeof text, "%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X", s[0], s[1],
+    std::snprintf(text, sizeof text, "%2.2x-%2.2x%2.2x-%2.2x%2.2x-%2.2x%2.2x-%2.2x", s[0], s[1],
                   s[2], s[3], s[4], s[5], s[6], s[7]);
     return QByteArray(text);
 }
@@ -338,12 +338,16 @@ QByteArray TRSdIFdDevDataAccIntrfce_cls::RsdGetVersion(quint32 address) {
 
 int TRSdIFdDevDataAccIntrfce_cls::RSdIFdVerifyAdminPin(const QByteArray& pin, quint8& result) {
     const QByteArray text = pin.left(pin.indexOf('\0') < 0 ? pin.size() : pin.indexOf('\0'));
-    result = 0;
     int status;
     {
         RsdBusyScope busy;
-        status = tries(nullptr, 3, [&] { return IFdVerifyAdminPin(text.constData(), &result); });
+        status = tries(nullptr, 3, [&] {
+            result = 0;  // each try starts refused: a failed try leaves nothing behind
+            return IFdVerifyAdminPin(text.constData(), &result);
+        });
     }
+    // Only a call that succeeded can accept the PIN, whatever the library left in the byte.
+    if (status != 0) result = 0;
     if (status == 0)
         line(kLogCall, "RSdIFdVerifyAdminPin(" + QByteArray::number(result, 16).toUpper() + ") ");
     return status;

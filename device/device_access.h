@@ -51,7 +51,8 @@ struct TIDevDesc_Type {
     TIDevDesc_Type& operator=(const TIDevDesc_Type& other);
 };
 
-// "%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X" of the 8 serial-number bytes.
+// "%2.2x-%2.2x%2.2x-%2.2x%2.2x-%2.2x%2.2x-%2.2x" of the 8 serial-number bytes (lower-case
+// hexadecimal digits).
 QByteArray RsdFormatSerial(const quint8* serial);
 
 // Creates the link while the user is told to wait. The program installs the wait window
@@ -96,7 +97,8 @@ class TRSdIFdDevDataAccIntrfce_cls {
     // The version text, read into a 12-byte buffer.
     static QByteArray RsdGetVersion(quint32 address);
     // Returns the status (2: the program checks the password itself); the PIN is never
-    // written to the trace log.
+    // written to the trace log. The result byte is cleared before every try and stays 0
+    // unless the call succeeded, so a failed call never reads as an accepted PIN.
     static int RSdIFdVerifyAdminPin(const QByteArray& pin, quint8& result);
 };
 

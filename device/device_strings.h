@@ -1,6 +1,7 @@
 #pragma once
 // The texts that the radio system access shows to the user, kept in one place.
 
+#include <QByteArray>
 #include <QString>
 
 namespace rsd_text {
@@ -54,5 +55,60 @@ inline const QString kWaitForLink = QStringLiteral(
 inline const QString kNoCommunication = QStringLiteral("Could not communicate with Tessra system");
 inline const QString kPortNotAvailable = QStringLiteral("Port is not available");
 inline const QString kPortBusy = QStringLiteral("Port is busy");
+
+// Administrator login.
+inline const QString kLoginsExceeded = QStringLiteral(
+    "You have exceeded the maximum allowed number of incorrect logins. The application will be "
+    "closed.");
+inline const QString kAdminPasswordNotInProfile =
+    QStringLiteral("Admin password not found in profile");
+inline const QString kAdminPasswordCaption = QStringLiteral("Admin Password");
+inline const QString kProfileChangesAdminPassword = QStringLiteral(
+    "The profile you are about to program in the transceiver contains an administrator\n"
+    "password that is different from the password currently programmed in the transceiver.\n"
+    "For future access to this transceiver you will need to use this new password. Ensure that\n"
+    "you are aware of this new password before proceeding.");
+// The password record of the Control List (item 106).
+inline const QByteArray kAdminPasswordRecordName = QByteArrayLiteral("Password Admin");
+
+// The password dialog.
+inline const QString kPasswordCaption = QStringLiteral("Password Dialog");
+inline const QString kEnterAdminPassword = QStringLiteral("Enter Admin password:");
+inline const QString kFirstAttempt = QStringLiteral("(first attempt)");
+inline const QString kSecondAttempt = QStringLiteral("(second attempt)");
+inline const QString kLastAttempt = QStringLiteral("(last attempt)");
+inline const QString kAttemptError = QStringLiteral("(error)");
+inline const QString kTenAsterisks = QStringLiteral("**********");
+inline const QString kOk = QStringLiteral("OK");
+inline const QString kCancel = QStringLiteral("Cancel");
+inline const QString kHelp = QStringLiteral("&Help");
+
+// Device discovery and the device selection dialog.
+inline const QByteArray kJbUnitName = QByteArrayLiteral("JB Unit");
+inline const QByteArray kRfUnitName = QByteArrayLiteral("RF Unit");
+inline const QByteArray kModemAdaptorName = QByteArrayLiteral("Modem Adaptor");
+inline const QByteArray kFaxAdaptorName = QByteArrayLiteral("Fax i/f Adaptor");
+inline const QString kIdentObjectsVersion = QStringLiteral("V2.00");
+inline const QString kSelectDevicesCaption = QStringLiteral("Select  PXB devices");
+inline const QString kViewDevicesCaption = QStringLiteral("PXB Devices");
+inline const QString kLocateDevice = QStringLiteral("Locate device");
+inline const QString kFind = QStringLiteral("Find");
+inline const QString kFindHint = QStringLiteral("find device");
+inline const QString kSelect = QStringLiteral("Select");
+inline const QString kDeselect = QStringLiteral("Deselect");
+inline const QString kSelectHint = QStringLiteral("select device");
+inline const QString kDefault = QStringLiteral("Default");
+inline const QString kProperties = QStringLiteral("Properties...");
+inline const QString kPropertiesHint = QStringLiteral("Change customer name");
+inline const QString kTreeRoot = QStringLiteral("Ruvo");
+inline const QString kLocalSegment = QStringLiteral("Local PXB Segment");
+inline const QString kRemoteSegment = QStringLiteral("Remote PXB Segment ");
+inline const QString kSerialHint = QStringLiteral("Device serial number is ");
+inline const QString kPropertiesCaption = QStringLiteral("Device properties");
+inline const QString kGeneralPage = QStringLiteral("General");
+inline const QString kDeviceNameGroup = QStringLiteral("Device name");
+inline const QString kSerialNumberLabel = QStringLiteral("Serial  number:");
+inline const QString kProductNameLabel = QStringLiteral("Product name:");
+inline const QString kSoftwareVersionLabel = QStringLiteral("Software version:");
 
 }  // namespace rsd_text

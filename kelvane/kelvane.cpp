@@ -142,7 +142,7 @@ int32_t run(const char* name, bool hasAddress, uint32_t address, Op op, Args arg
     const FaultOutcome f = sim().applyFaults(name, hasAddress, address);
     if (f.latencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.latencyMs));
     int32_t status;
-    if (f.fail) {
+    if (f.fail && !f.afterCall) {
         status = f.status;
     } else {
         sim().corruptChecksumOf3G = f.corruptChecksum;
@@ -150,6 +150,7 @@ int32_t run(const char* name, bool hasAddress, uint32_t address, Op op, Args arg
         status = op(f.corruptChecksum);
         sim().corruptChecksumOf3G = false;
         sim().stall3G = false;
+        if (f.fail) status = f.status;  // the answer was lost on the way back
     }
     if (journal().file) {
         const std::string line = std::string(name) + "(" + args() + ") -> " +

@@ -178,6 +178,7 @@ FaultRule readFault(const QJsonObject& o) {
     r.drop = o.value(QLatin1String("drop")).toBool();
     r.checksum = o.value(QLatin1String("checksum")).toBool();
     r.stall = o.value(QLatin1String("stall")).toBool();
+    r.lostAnswer = o.value(QLatin1String("lostAnswer")).toBool();
     return r;
 }
 

@@ -117,6 +117,7 @@ FaultOutcome Simulator::applyFaults(const char* call, bool hasAddress, uint32_t 
         }
         if (r.hasStatus && !out.fail) {
             out.fail = true;
+            out.afterCall = r.lostAnswer;
             out.status = r.status;
         }
     }

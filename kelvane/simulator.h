@@ -98,6 +98,7 @@ struct FaultRule {
     bool drop = false;
     bool checksum = false;
     bool stall = false;  // the 3G store repeats a chunk without moving on
+    bool lostAnswer = false;  // the call is carried out, but its answer is lost (status)
     int seen = 0;
     int fired = 0;
 };
@@ -105,6 +106,7 @@ struct FaultRule {
 // What a fault rule decided for one call.
 struct FaultOutcome {
     bool fail = false;
+    bool afterCall = false;  // the call runs first; then the status replaces its answer
     int32_t status = 0;
     int latencyMs = 0;
     bool corruptChecksum = false;

@@ -14,6 +14,7 @@ THlpHelp_cls::Viewer gViewer;
 // The object names below are the names the forms give their controls.
 const std::vector<THlpContextEntry> kTable = {
     // Main window.
+    {"SldSelDev_Dlg", "", hcSelectDevices},
     {"QuorvMain_Form", "", hcDefault},
     {"QuorvMain_Form", "File_Menu", hcMenus},
     {"QuorvMain_Form", "View_Menu", hcMenus},
@@ -200,6 +201,7 @@ const TopicEntry kTopics[] = {
     {hcAccessRightsList, "access_rights.html#list"},
     {hcAccessRightsEntry, "access_rights.html#entry"},
     {hcAccessRightsField, "access_rights.html#field"},
+    {hcSelectDevices, "transceiver.html#devices"},
     {hcFirmwareUpgrade, "firmware.html"},
     {hcPreferences, "preferences.html"},
     {hcPrefListProcessing, "preferences.html#lists"},

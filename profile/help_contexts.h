@@ -20,6 +20,7 @@ enum THlpContext : int {
     hcContents = 0,  // the help's contents page
     hcDefault = 1,
     hcNavigation = 501,
+    hcSelectDevices = 502,
     hcWindowArrange = 2008,
     hcWindowClose = 2009,
     hcExit = 2010,

@@ -5,25 +5,16 @@
 #include <QTimer>
 
 #include "../device/sim_fixture.h"
+#include "device_ui_support.h"
 #include "device/ui/wait_comms_form.h"
 
 namespace {
-
-// One application for the suite, left to the end of the process: ending it from a static
-// destructor would run after Qt's own statics are gone.
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_device_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
 
 class WaitWindow : public SimTest {
   protected:
     void SetUp() override {
         SimTest::SetUp();
-        app();
+        DeviceUiApp();
         QApplication::setApplicationDisplayName(QStringLiteral("Ruvo"));
     }
     void TearDown() override {
