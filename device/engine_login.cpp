@@ -1,15 +1,12 @@
 #include "device/engine_login.h"
 
+#include "device/admin_login.h"
+#include "device/device_discovery.h"
+#include "device/programming_engine.h"
+
 bool PrgLoginForConnection(int mode) {
-    (void)mode;
-    return true;
+    if (PrgAdminLogin() == kPrgLoginCancelled) return false;
+    return mode != kPrgProgram || PrgCheckProfileAdminPassword();
 }
 
-bool PrgSelectionHasDuplicates(const QList<TIDevDesc_Type>& devices) {
-    for (int i = 0; i < devices.size(); ++i) {
-        if (!devices[i].selected) continue;
-        for (int j = i + 1; j < devices.size(); ++j)
-            if (devices[j].selected && devices[j].productName == devices[i].productName) return true;
-    }
-    return false;
-}
+bool PrgSelectionHasDuplicates(const QList<TIDevDesc_Type>& devices) { return SldHasDuplicateSelection(devices); }

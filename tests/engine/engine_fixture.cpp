@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <sstream>
 
+#include "device/admin_login.h"
 #include "device/engine_callbacks.h"
 #include "device/programming_engine.h"
 #include "editors/book_helpers.h"
@@ -23,6 +24,9 @@ void EngineTest::SetUp() {
     prompts = std::make_unique<ScriptedPrompts>();
     Current3GNetworks = new T3GNetworks;
     RuvoOptions().SerialPort = 0;
+    // The transceiver's administrator password once a profile has been programmed.
+    RuvoOptions().DefaultAdminPassword = QStringLiteral("1234");
+    PrgResetLoginState();
     PrgMainWindowCallbacks() = TPrgMainWindowCallbacks();
     PrgListStates.fill(0);
     PrgRfVersion = 0;
