@@ -182,6 +182,8 @@ class TPrgProgrammingProgress_Form {
     // when asked). Devices beyond the table's 64 rows are left out and traced.
     void IdentifyDevices(bool clearSelected);
     void ListBusObjects();
+    // Takes a listing of bus objects made elsewhere in place of ListBusObjects.
+    void UseBusObjects(const std::vector<quint32>& objects) { busObjects_ = objects; }
 
   private:
     friend void PrgConnectAndIdentify(int mode);
