@@ -173,7 +173,7 @@ void Simulator::seedDevice(Device& device) {
         device.books[28] = makeBook(28, 4);
         device.books[26] = makeBook(26, 6);
         device.books[17] = makeBook(17, 5, {2});
-        if (device.local) device.books[30] = makeBook(30, 0);
+        device.books[30] = makeBook(30, 0);  // the Control List's access word
         controls.push_back({21, 100, {"Junction Box", "Junction Box Control Unit"}});
     }
     if (device.type == 3) {

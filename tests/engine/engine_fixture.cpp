@@ -94,9 +94,12 @@ void EngineTest::buildProfile() {
     PrgRfVersion = 400;  // as the connection reads it from the RF unit
     PrepareListTables(kProgram);
     const int rf = RfSlot();
-    Dataset& control = Table(rf, kBookControl);
+    // A Mobile system keeps the whole Control List with the RF unit, the others one per device.
     auto setItem = [&](int item, const QByteArray& value) {
-        ASSERT_TRUE(SetField(control, "ITEM_ID", FieldValue::integer(item), "VALUE", B(value))) << item;
+        bool set = false;
+        for (int slot : {rf, int(sdsJB1)})
+            set = set || SetField(Table(slot, kBookControl), "ITEM_ID", FieldValue::integer(item), "VALUE", B(value));
+        ASSERT_TRUE(set) << item;
     };
     setItem(1, "MYRADIO");
     setItem(108, "ST1/USB,ST2/all");
