@@ -215,9 +215,11 @@ ListContent EngineTest::content(int listId) {
         Dataset& t = Table(sdsJB1, kBookCustomKeys);
         for (t.first(); !t.eof(); t.next()) {
             if (F(t, "KEY_BK_REF_COUNT").asInteger() <= 0) continue;
+            // The stored actions end with a zero byte or not, as they were read.
+            QByteArray actions = F(t, "CUST_KEY_ACTIONS").asBytes();
+            while (actions.endsWith('\0')) actions.chop(1);
             out.insert(F(t, "CUST_KEY_NAME").asString(), F(t, "CUST_KEY_ID").asString().trimmed() + '|' +
-                                                              F(t, "KEY_BK_REF_COUNT").asString() + '|' +
-                                                              F(t, "CUST_KEY_ACTIONS").asBytes());
+                                                              F(t, "KEY_BK_REF_COUNT").asString() + '|' + actions);
         }
     } else if (Current3GNetworks) {
         for (int i = 0; i < Current3GNetworks->Count(); ++i) {
