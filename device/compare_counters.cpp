@@ -7,7 +7,8 @@ std::array<quint8, kBookCount> TPcmSystemVerifyResults_Form::differs{};
 namespace {
 
 bool valid(int slot, int listId, int byte) {
-    return slot >= 0 && slot < kSlotCount && listId >= 0 && listId < kBookCount && byte >= 0 && byte < 3;
+    return slot >= 0 && slot < kSlotCount && listId >= 0 && listId < kBookCount && byte >= 0 &&
+           byte < 3;
 }
 
 }  // namespace
@@ -47,7 +48,9 @@ bool TPcmSystemVerifyResults_Form::ListMatches(int listId) {
         if (!SyxCurrentSysCfg->HasSlot(slot)) continue;
         ++device;
         const TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[slot];
-        if (!cfg || device > 8 || SyxCurrentSysCfg->deviceSelected[static_cast<size_t>(device)] != 1) continue;
+        if (!cfg || device > 8 ||
+            SyxCurrentSysCfg->deviceSelected[static_cast<size_t>(device)] != 1)
+            continue;
         if (cfg->process[static_cast<size_t>(listId)] != 1) continue;
         compared[listId] = 1;
         if (AnyCounter(slot, listId)) differs[listId] = 1;

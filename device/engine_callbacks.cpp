@@ -75,7 +75,8 @@ void PrgSetUpEmptyProfile(int systemType, const QString& radioTypeName) {
 bool PrgHeadlessAdoptTransceiverType() {
     QString name = SyxRadioType->currentName;
     if (PrgProgrammingProgress) {
-        const QString reported = PrgExpectedRadioTypeName(PrgProgrammingProgress->DetectRadioType());
+        const QString reported =
+            PrgExpectedRadioTypeName(PrgProgrammingProgress->DetectRadioType());
         if (!reported.isEmpty()) name = reported;
     }
     PrgSetUpEmptyProfile(sstMobile, name);
@@ -89,12 +90,14 @@ bool PrgHeadlessNewProfileFromFile() {
     QString name;
     {
         auto file = RuvoOpenPrivateIni(fileName);
-        name = QString::fromLatin1(RuvoIniReadString("General", "TransceiverType", QByteArray(), *file));
+        name = QString::fromLatin1(
+            RuvoIniReadString("General", "TransceiverType", QByteArray(), *file));
         TPrivateIniFile::CloseAndFree(file, false);
     }
     if (name.isEmpty()) name = SyxRadioType->names.value(RuvoOptions().DefaultTransceiverType);
     if (SyxRadioTypeCode(name) < 0) {
-        GmnLog(kLogError, QStringLiteral("Profile of unknown transceiver type '%1' refused").arg(name));
+        GmnLog(kLogError,
+               QStringLiteral("Profile of unknown transceiver type '%1' refused").arg(name));
         SyxRadioType->refused = true;
         return false;
     }

@@ -24,26 +24,33 @@ using Counters = TPcmSystemVerifyResults_Form;
 constexpr int kRecordBuffer = 1500;
 constexpr int kStartupTextsFrom = 340;  // firmware version that holds the start-up texts
 
-Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
+Field& F(Dataset& t, const char* name) {
+    return t.fieldByName(QString::fromLatin1(name));
+}
 
 Dataset& workTable(int slot, int listId) {
     TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[slot];
     Dataset* t = cfg ? cfg->workTables[static_cast<size_t>(listId)] : nullptr;
     if (!t || !t->active())
-        throw EDatabaseError(QStringLiteral("No work table for list %1 of slot %2").arg(listId).arg(slot));
+        throw EDatabaseError(
+            QStringLiteral("No work table for list %1 of slot %2").arg(listId).arg(slot));
     return *t;
 }
 
-QByteArray hex(quint32 address) { return QByteArray::number(address, 16).toUpper(); }
+QByteArray hex(quint32 address) {
+    return QByteArray::number(address, 16).toUpper();
+}
 
 QByteArray where(quint32 address, int slot, int listId) {
-    return "(" + hex(address) + ") Dev:" + QByteArray::number(slot) + " Book:" + QByteArray::number(listId);
+    return "(" + hex(address) + ") Dev:" + QByteArray::number(slot) +
+           " Book:" + QByteArray::number(listId);
 }
 
 QByteArray deviceList(quint32 address, int instance, int field, int count, int bufferSize) {
     if (count <= 0) return QByteArray();
-    return Book::RsdGetLlFnData(address, static_cast<quint16>(instance), static_cast<quint16>(field),
-                                static_cast<quint16>(count), bufferSize);
+    return Book::RsdGetLlFnData(address, static_cast<quint16>(instance),
+                                static_cast<quint16>(field), static_cast<quint16>(count),
+                                bufferSize);
 }
 
 // Whether the device's entries are the profile's: the same total length, and each device
@@ -60,23 +67,29 @@ bool sameEntries(const QByteArray& device, const QByteArray& profile) {
     return true;
 }
 
-int accessDiffers(int profileWord, int deviceWord) { return ((profileWord ^ deviceWord) & ~kAccFactoryHidden) != 0; }
+int accessDiffers(int profileWord, int deviceWord) {
+    return ((profileWord ^ deviceWord) & ~kAccFactoryHidden) != 0;
+}
 
 // The profile record of a device record that no record compare has positioned the table on.
-bool positionProfileRecord(Dataset& table, int listId, int slot, int instance, const QByteArray& deviceText) {
+bool positionProfileRecord(Dataset& table, int listId, int slot, int instance,
+                           const QByteArray& deviceText) {
     int p = 0;
     const QByteArray first = PbkNextField(deviceText, p);
     switch (listId) {
         case kBookControl:
-            return table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(instance + SyxSlotInfo(slot).itemBase)});
+            return table.locate(QStringLiteral("ITEM_ID"),
+                                {FieldValue::integer(instance + SyxSlotInfo(slot).itemBase)});
         case kBookKeypad:
             if (instance < 1 || instance > table.recordCount()) return false;
             table.setRecNo(instance);
             return true;
-        case kBookMode: return table.locate(QStringLiteral("MODE_NAME"), {FieldValue::bytes(first)});
+        case kBookMode:
+            return table.locate(QStringLiteral("MODE_NAME"), {FieldValue::bytes(first)});
         default: {
             const IndexDef* pk = table.primaryIndex();
-            return pk && !pk->fields.isEmpty() && table.locate(pk->fields.first(), {FieldValue::bytes(first)});
+            return pk && !pk->fields.isEmpty() &&
+                   table.locate(pk->fields.first(), {FieldValue::bytes(first)});
         }
     }
 }
@@ -92,23 +105,29 @@ bool PrgSameAddressPairs(const QByteArray& deviceText, const QByteArray& profile
 
 void TPrgProgrammingProgress_Form::CompareListAccess(quint32 address, int slot, int listId) {
     const TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
-    int word = Book::RsdGetBkAcc(listId == kBookControl ? (kRsdBaseMask | kBookIdControlAccess) : address) & 0xFFFF;
+    int word = Book::RsdGetBkAcc(listId == kBookControl ? (kRsdBaseMask | kBookIdControlAccess)
+                                                        : address) &
+               0xFFFF;
     const int stored = cfg.listAccess[static_cast<size_t>(listId)];
-    if ((SyxRadioType && SyxIsManpackFamily(*SyxRadioType)) || stored == (word & ~kAccFactoryHidden))
+    if ((SyxRadioType && SyxIsManpackFamily(*SyxRadioType)) ||
+        stored == (word & ~kAccFactoryHidden))
         word &= ~kAccFactoryHidden;
     if (stored == word) return;
-    GmnLog(kLogWarning, "VerifyBkAcc " + where(address, slot, listId).replace(") Dev", ") FAILED Dev"));
+    GmnLog(kLogWarning,
+           "VerifyBkAcc " + where(address, slot, listId).replace(") Dev", ") FAILED Dev"));
     Counters::SetCounter(slot, listId, kPcmListAccessDiffers);
 }
 
 int TPrgProgrammingProgress_Form::CompareSpecialControlItem(quint32 address, int instance, int slot,
-                                                            const QByteArray& deviceText, int deviceWord,
-                                                            bool& handled) {
+                                                            const QByteArray& deviceText,
+                                                            int deviceWord, bool& handled) {
     handled = true;
     Dataset& table = workTable(slot, kBookControl);
     const int item = instance + SyxSlotInfo(slot).itemBase;
     const QByteArray at = "(" + hex(address) + ") Dev:" + QByteArray::number(slot);
-    auto locateItem = [&](int id) { return table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(id)}); };
+    auto locateItem = [&](int id) {
+        return table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(id)});
+    };
     auto profileWord = [&] { return TGdbDBCommonServices::ReadAccessWord(F(table, "SYS_REC")); };
     auto textDiff = [&](const char* tag, const QByteArray& ruvo, const QByteArray& tessra) {
         GmnLog(kLogWarning, QByteArray(tag) + at + " Ruvo Text:" + ruvo + " Tessra Text:" + tessra);
@@ -122,16 +141,20 @@ int TPrgProgrammingProgress_Form::CompareSpecialControlItem(quint32 address, int
         case 101:
         case 109:
         case 190:
-        case 191: return pbkSame;
+        case 191:
+            return pbkSame;
         case 108: {
             qint64 count = 0;
-            const QByteArray countText = Book::RsdGetBkRecFld(address, static_cast<quint16>(instance), 2, 64).trimmed();
+            const QByteArray countText =
+                Book::RsdGetBkRecFld(address, static_cast<quint16>(instance), 2, 64).trimmed();
             if (!ruvo::parseInt(countText, count)) {
                 int i = 0;
                 while (i < countText.size() && countText[i] >= '0' && countText[i] <= '9') ++i;
                 GmnRaiseError(prg_text::kLoadRecord, i + 1);
             }
-            const QByteArray device = count < 1 ? QByteArray(1, kPbkEntrySep) : deviceList(address, instance, 2, static_cast<int>(count), 1200);
+            const QByteArray device =
+                count < 1 ? QByteArray(1, kPbkEntrySep)
+                          : deviceList(address, instance, 2, static_cast<int>(count), 1200);
             if (!locateItem(108)) return pbkMissing;
             const QByteArray profile = PbkEncodeScanList(F(table, "VALUE").asString());
             if (!PrgSameAddressPairs(device, profile)) {
@@ -151,18 +174,23 @@ int TPrgProgrammingProgress_Form::CompareSpecialControlItem(quint32 address, int
                 const int message = static_cast<int>(F(table, "ITEM_ID").asInteger());
                 if (message < 200 || message > 209) break;
                 const quint16 field = static_cast<quint16>(message - 198);
-                const QByteArray text = Book::RsdGetBkRecFld(address, static_cast<quint16>(instance), field, 255);
-                const int word = Book::RsdGetFieldAcc(address, static_cast<quint16>(instance), field);
+                const QByteArray text =
+                    Book::RsdGetBkRecFld(address, static_cast<quint16>(instance), field, 255);
+                const int word =
+                    Book::RsdGetFieldAcc(address, static_cast<quint16>(instance), field);
                 const int stored = profileWord();
                 if (stored & kAccFactoryLocked) continue;
                 const QByteArray value = F(table, "VALUE").asString();
-                const QByteArray atField = at + " Inst:" + QByteArray::number(instance) + " Field:" + QByteArray::number(field);
+                const QByteArray atField = at + " Inst:" + QByteArray::number(instance) +
+                                           " Field:" + QByteArray::number(field);
                 if (value != text) {
-                    GmnLog(kLogWarning, "CmpMessageItem Text Diff " + atField + " Ruvo Text:" + value + " Tessra Text:" + text);
+                    GmnLog(kLogWarning, "CmpMessageItem Text Diff " + atField +
+                                            " Ruvo Text:" + value + " Tessra Text:" + text);
                     result = pbkDifferent;
                 } else if (stored != word) {
-                    GmnLog(kLogWarning, "CmpMessageItem Access Diff " + atField + " Ruvo Access:" +
-                                            QByteArray::number(stored) + " Tessra Access:" + QByteArray::number(word));
+                    GmnLog(kLogWarning, "CmpMessageItem Access Diff " + atField +
+                                            " Ruvo Access:" + QByteArray::number(stored) +
+                                            " Tessra Access:" + QByteArray::number(word));
                     result = pbkDifferent;
                 }
             }
@@ -171,7 +199,8 @@ int TPrgProgrammingProgress_Form::CompareSpecialControlItem(quint32 address, int
         }
         case 135: {
             if (!locateItem(135)) return pbkMissing;
-            const QByteArray expected = PrgWelcomeRecordText(F(table, "ITEM_NAME").asString(), F(table, "VALUE").asString());
+            const QByteArray expected = PrgWelcomeRecordText(F(table, "ITEM_NAME").asString(),
+                                                             F(table, "VALUE").asString());
             if (expected != deviceText) {
                 textDiff("CmpWelcome Text Diff ", expected, deviceText);
                 return pbkDifferent;
@@ -211,24 +240,28 @@ int TPrgProgrammingProgress_Form::CompareSpecialControlItem(quint32 address, int
             }
             return pbkSame;
         }
-        default: handled = false; return pbkSame;
+        default:
+            handled = false;
+            return pbkSame;
     }
 }
 
-void TPrgProgrammingProgress_Form::CompareNetworkChannels(quint32 address, int slot, int count, int instance) {
+void TPrgProgrammingProgress_Form::CompareNetworkChannels(quint32 address, int slot, int count,
+                                                          int instance) {
     const QByteArray device = deviceList(address, instance, 9, count, 3000);
     if (sameEntries(device, PbkGetNetChanListText(slot))) return;
     Counters::SetCounter(slot, kBookNetworkChannels, kPcmRecordsDiffer);
-    GmnLog(kLogWarning, "NtwkChanListIsDiff (" + hex(address) + ") Dev:" + QByteArray::number(slot) +
-                            " Inst:" + QByteArray::number(instance));
+    GmnLog(kLogWarning, "NtwkChanListIsDiff (" + hex(address) + ") Dev:" +
+                            QByteArray::number(slot) + " Inst:" + QByteArray::number(instance));
 }
 
-void TPrgProgrammingProgress_Form::CompareNetMembers(quint32 address, int slot, int count, int instance) {
+void TPrgProgrammingProgress_Form::CompareNetMembers(quint32 address, int slot, int count,
+                                                     int instance) {
     const QByteArray device = deviceList(address, instance, 4, count, 400);
     if (sameEntries(device, PbkGetNetListNamesText(slot))) return;
     Counters::SetCounter(slot, kBookNetMembers, kPcmRecordsDiffer);
-    GmnLog(kLogWarning, "NtwkChanListIsDiff (" + hex(address) + ") Dev:" + QByteArray::number(slot) +
-                            " Inst:" + QByteArray::number(instance));
+    GmnLog(kLogWarning, "NtwkChanListIsDiff (" + hex(address) + ") Dev:" +
+                            QByteArray::number(slot) + " Inst:" + QByteArray::number(instance));
 }
 
 void TPrgProgrammingProgress_Form::CheckUncomparedRecords(int slot, int listId) {
@@ -248,8 +281,9 @@ void TPrgProgrammingProgress_Form::CheckUncomparedRecords(int slot, int listId) 
                                 " Book:" + QByteArray::number(listId));
 }
 
-void TPrgProgrammingProgress_Form::CompareList(quint32 address, int slot, bool keep, TPbkEncoder encoder,
-                                               TPbkDecoder decoder, int listId) {
+void TPrgProgrammingProgress_Form::CompareList(quint32 address, int slot, bool keep,
+                                               TPbkEncoder encoder, TPbkDecoder decoder,
+                                               int listId) {
     SetCompareState(listId, true);
     TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
     Dataset& table = workTable(slot, listId);
@@ -286,7 +320,8 @@ void TPrgProgrammingProgress_Form::CompareList(quint32 address, int slot, bool k
             const int n = static_cast<int>(numbers.size());
             if (n == 0 && !table.isEmpty()) {
                 Counters::SetCounter(slot, listId, kPcmRecordsDiffer);
-                GmnLog(kLogWarning, "VerifyBook " + where(address, slot, listId) + " Size Different - Tessra #:0 DB#:" +
+                GmnLog(kLogWarning, "VerifyBook " + where(address, slot, listId) +
+                                        " Size Different - Tessra #:0 DB#:" +
                                         QByteArray::number(table.recordCount()));
             }
             if (!control && table.recordCount() != n) {
@@ -304,19 +339,23 @@ void TPrgProgrammingProgress_Form::CompareList(quint32 address, int slot, bool k
                 int result = pbkSame;
                 bool compared = false;  // the record compare has placed the table
                 const bool notRead = control && (item == 174 || (slot == sdsJB1 && instance == 31));
-                if (!notRead) text = Book::RsdGetBkInstData(address, instance, access, kRecordBuffer);
+                if (!notRead)
+                    text = Book::RsdGetBkInstData(address, instance, access, kRecordBuffer);
                 if (!(control && item == 174) && !(access & kAccFactoryLocked)) {
                     if (!fieldAccessRead) {
                         ReadFieldAccess(address, instance, true, listId, slot);
                         fieldAccessRead = true;
                     }
                     bool handled = false;
-                    if (control) result = CompareSpecialControlItem(address, instance, slot, text, access, handled);
+                    if (control)
+                        result = CompareSpecialControlItem(address, instance, slot, text, access,
+                                                           handled);
                     if (!handled) {
                         if (keypad && instance == 18) {
                             result = pbkSame;
                         } else {
-                            result = PbkCompareRecord(text, access, slot, encoder, instance, listId);
+                            result =
+                                PbkCompareRecord(text, access, slot, encoder, instance, listId);
                             compared = true;
                             if (result == pbkUnknownItem) missingDefinition_ = true;
                         }
@@ -327,8 +366,10 @@ void TPrgProgrammingProgress_Form::CompareList(quint32 address, int slot, bool k
                         TPbkNetRec_rec netRec;
                         if (network) {
                             PbkParseNetwRecord(text, netw);
-                            CompareNetworkChannels(address, slot,
-                                                   static_cast<int>(ruvo::parseIntDef(netw.entryCount.trimmed(), 0)), instance);
+                            CompareNetworkChannels(
+                                address, slot,
+                                static_cast<int>(ruvo::parseIntDef(netw.entryCount.trimmed(), 0)),
+                                instance);
                         } else {
                             PbkParseNetRecord(text, netRec);
                             CompareNetMembers(address, slot, netRec.memberCount, instance);
@@ -374,15 +415,18 @@ void TPrgProgrammingProgress_Form::CompareList(quint32 address, int slot, bool k
                             F(table, "REC_NUM_ID").setInteger(profileNumber);
                         table.post();
                     }
-                    GmnLog(kLogWarning, "VerifyBook " + where(address, slot, listId) + " Rec Different - Rec #:" +
-                                            QByteArray::number(control ? profileItem : profileNumber));
+                    GmnLog(kLogWarning,
+                           "VerifyBook " + where(address, slot, listId) +
+                               " Rec Different - Rec #:" +
+                               QByteArray::number(control ? profileItem : profileNumber));
                 }
                 RsdWaitPump().processEvents();
             }
             CheckUncomparedRecords(slot, listId);
         } catch (const DiffRecNum_Exc&) {
-            GmnLog(kLogWarning, "VerifyBook " + where(address, slot, listId) + " Size Different - DB#:" +
-                                    QByteArray::number(table.recordCount()));
+            GmnLog(kLogWarning,
+                   "VerifyBook " + where(address, slot, listId) +
+                       " Size Different - DB#:" + QByteArray::number(table.recordCount()));
         }
     } catch (...) {
         restore();

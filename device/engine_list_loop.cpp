@@ -33,21 +33,34 @@ quint32 bookIdOf(int slot, int listId) {
             switch (slot) {
                 case sdsRF1:
                 case sdsRF_TX:
-                case sdsRF_RX: return 24;
+                case sdsRF_RX:
+                    return 24;
                 case sdsJB1:
-                case sdsJB2: return kBookIdJbControl;
-                case sdsDM: return 23;
-                case sdsAB: return 20;
-                default: return 22;
+                case sdsJB2:
+                    return kBookIdJbControl;
+                case sdsDM:
+                    return 23;
+                case sdsAB:
+                    return 20;
+                default:
+                    return 22;
             }
-        case kBookChannel: return kBookIdChannel;
-        case kBookNetwork: return kBookIdNetwork;
-        case kBookPhoneLink: return kBookIdPhoneLink;
-        case kBookAddress: return kBookIdAddress;
-        case kBookKeypad: return kBookIdKeypad;
-        case kBookNet: return kBookIdNet;
-        case kBookMode: return kBookIdMode;
-        default: return 0;
+        case kBookChannel:
+            return kBookIdChannel;
+        case kBookNetwork:
+            return kBookIdNetwork;
+        case kBookPhoneLink:
+            return kBookIdPhoneLink;
+        case kBookAddress:
+            return kBookIdAddress;
+        case kBookKeypad:
+            return kBookIdKeypad;
+        case kBookNet:
+            return kBookIdNet;
+        case kBookMode:
+            return kBookIdMode;
+        default:
+            return 0;
     }
 }
 
@@ -60,7 +73,8 @@ void setRow(int row, quint8 state) {
 }
 
 QString listName(int listId) {
-    return QuorvLngGlobalConst ? QuorvLngGlobalConst->text(kVocListName + listId) : QString::number(listId);
+    return QuorvLngGlobalConst ? QuorvLngGlobalConst->text(kVocListName + listId)
+                               : QString::number(listId);
 }
 
 // Sets REC_CMPR_RSLT of every record of the table to 0 (its master link set aside).
@@ -96,14 +110,17 @@ void clearMarks(Dataset* table) {
 
 // ---------------------------------------------------------------- preparation
 
-void TPrgProgrammingProgress_Form::PrepareTables(int mode) { TPrgTablePreparation::PrepareTables(mode); }
+void TPrgProgrammingProgress_Form::PrepareTables(int mode) {
+    TPrgTablePreparation::PrepareTables(mode);
+}
 
 // ---------------------------------------------------------------- progress
 
 void TPrgProgrammingProgress_Form::AdvanceStage(int stage) {
     if (stage < 0 || stage > 5) return;
     progressValue += kStageWeight[stage];
-    if (TPrgRunObserver* d = PrgListDialog()) d->SetGauge(static_cast<int>(std::lround(progressValue)));
+    if (TPrgRunObserver* d = PrgListDialog())
+        d->SetGauge(static_cast<int>(std::lround(progressValue)));
 }
 
 void TPrgProgrammingProgress_Form::StepRecordProgress(int listId) {
@@ -120,7 +137,9 @@ int TPrgProgrammingProgress_Form::weightedShare(int slot, int listId) const {
     if (!cfg) return 0;
     // A network's channel list and a NET's members go to the device in one write each:
     // their share counts the networks and NETs.
-    const int counted = listId == kBookNetworkChannels ? kBookNetwork : listId == kBookNetMembers ? kBookNet : listId;
+    const int counted = listId == kBookNetworkChannels ? kBookNetwork
+                        : listId == kBookNetMembers    ? kBookNet
+                                                       : listId;
     const Dataset* table = cfg->workTables[static_cast<size_t>(counted)];
     const int records = table && table->active() ? table->recordCount() : 0;
     int share = records * kListWeight[listId];
@@ -128,7 +147,9 @@ int TPrgProgrammingProgress_Form::weightedShare(int slot, int listId) const {
     return share;
 }
 
-void TPrgProgrammingProgress_Form::AddListWeight(int slot, int listId) { progressTotal += weightedShare(slot, listId); }
+void TPrgProgrammingProgress_Form::AddListWeight(int slot, int listId) {
+    progressTotal += weightedShare(slot, listId);
+}
 
 void TPrgProgrammingProgress_Form::ComputeTotals() {
     progressTotal = 0;
@@ -166,7 +187,9 @@ void TPrgProgrammingProgress_Form::CountDeviceRecords() {
                     for (int list = kBookControl; list <= kBookMode; ++list) {
                         if (!TPrgTablePreparation::ListProcessed(slot, list, kPrgLoad)) continue;
                         try {
-                            last = static_cast<int>(Book::RsdGetBkInstNums(rec.baseAddress | bookIdOf(slot, list)).size());
+                            last = static_cast<int>(
+                                Book::RsdGetBkInstNums(rec.baseAddress | bookIdOf(slot, list))
+                                    .size());
                         } catch (const RuvoException&) {
                             // the count of the list before stands in for it
                         }
@@ -197,8 +220,10 @@ void TPrgProgrammingProgress_Form::SetCompareState(int listId, bool on) {
         bool same = TPcmSystemVerifyResults_Form::ListMatches(listId);
         // A network's channel list and a NET's members belong to their list's row: a
         // difference there makes the row Different too.
-        if (listId == kBookNetwork) same = TPcmSystemVerifyResults_Form::ListMatches(kBookNetworkChannels) && same;
-        if (listId == kBookNet) same = TPcmSystemVerifyResults_Form::ListMatches(kBookNetMembers) && same;
+        if (listId == kBookNetwork)
+            same = TPcmSystemVerifyResults_Form::ListMatches(kBookNetworkChannels) && same;
+        if (listId == kBookNet)
+            same = TPcmSystemVerifyResults_Form::ListMatches(kBookNetMembers) && same;
         setRow(PrgListRowOf(listId), same ? plsSame : plsDifferent);
     }
     statesChanged();
@@ -219,7 +244,8 @@ void TPrgProgrammingProgress_Form::RemoveDeviceOnlyRecords() {
     // set (a compare that failed half way may have added some).
     const QString field = QStringLiteral("DEV_PROFILE_ID");
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        TSyxDeviceConfiguration_cls* cfg = SyxCurrentSysCfg->HasSlot(slot) ? SyxDeviceTable[slot] : nullptr;
+        TSyxDeviceConfiguration_cls* cfg =
+            SyxCurrentSysCfg->HasSlot(slot) ? SyxDeviceTable[slot] : nullptr;
         if (!cfg) continue;
         for (Dataset* table : cfg->workTables) {
             if (!table || !table->active() || !table->hasField(field)) continue;
@@ -229,7 +255,9 @@ void TPrgProgrammingProgress_Form::RemoveDeviceOnlyRecords() {
     }
 }
 
-void TPrgProgrammingProgress_Form::DeleteList(quint32 address) { Book::RsdDeleteBk(address); }
+void TPrgProgrammingProgress_Form::DeleteList(quint32 address) {
+    Book::RsdDeleteBk(address);
+}
 
 // ---------------------------------------------------------------- the list loop
 
@@ -251,7 +279,8 @@ void TPrgProgrammingProgress_Form::mergeMobileControlList() {
     const int idJb = jb->fieldIndex(QStringLiteral("ITEM_ID"));
     QList<qint64> doubled;
     for (int r = 0; r < jb->recordCount(); ++r)
-        if (present.contains(jb->rowValue(r, idJb).toInt())) doubled << jb->rowValue(r, idJb).toInt();
+        if (present.contains(jb->rowValue(r, idJb).toInt()))
+            doubled << jb->rowValue(r, idJb).toInt();
     for (qint64 id : doubled) jb->deleteWhere(QStringLiteral("ITEM_ID"), FieldValue::integer(id));
     TGdbDBCommonServices::CopyTable(*rf, *jb);
     jb->emptyTable();
@@ -282,14 +311,16 @@ void TPrgProgrammingProgress_Form::ProcessLists(int mode) {
             if (!SyxCurrentSysCfg->HasSlot(slot)) continue;
             for (int q = 1; q <= kPrgProfileSlots; ++q) {
                 if (profileSlots[static_cast<size_t>(q)].slot != slot) continue;
-                const QList<QByteArray> candidates = profileSlots[static_cast<size_t>(q)].candidates;
+                const QList<QByteArray> candidates =
+                    profileSlots[static_cast<size_t>(q)].candidates;
                 for (const QByteArray& serial : candidates)
                     for (int r = 0; r < foundCount_; ++r) {
                         const TPrgConnectedTessraNode_rec& rec = found[static_cast<size_t>(r)];
                         if (rec.serialText != serial || rec.selected != 1) continue;
                         const quint32 base = rec.baseAddress;
                         for (int list = kBookControl; list <= kBookMode; ++list)
-                            if (TPrgTablePreparation::ListProcessed(slot, list, mode)) processList(mode, slot, base, list);
+                            if (TPrgTablePreparation::ListProcessed(slot, list, mode))
+                                processList(mode, slot, base, list);
                     }
             }
         }
@@ -300,7 +331,8 @@ void TPrgProgrammingProgress_Form::ProcessLists(int mode) {
         try {
             mergeMobileControlList();
         } catch (const std::exception& e) {
-            GmnLog(kLogError, QStringLiteral("Control List not merged: ") + QString::fromLocal8Bit(e.what()));
+            GmnLog(kLogError,
+                   QStringLiteral("Control List not merged: ") + QString::fromLocal8Bit(e.what()));
             if (!failure) failure = std::current_exception();
         }
         Book::RsdNVUpdates(kRsdLocalControl, 2);
@@ -318,11 +350,15 @@ void TPrgProgrammingProgress_Form::ProcessLists(int mode) {
 }
 
 void TPrgProgrammingProgress_Form::loadStateOf(int listId, int slot, bool loaded) {
-    if (TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[slot]) cfg->modified[static_cast<size_t>(listId)] = loaded ? 1 : 0;
+    if (TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[slot])
+        cfg->modified[static_cast<size_t>(listId)] = loaded ? 1 : 0;
 }
 
 void TPrgProgrammingProgress_Form::processList(int mode, int slot, quint32 base, int listId) {
-    GmnLog(kLogInfo, QStringLiteral("PrgProcess - trans:%1 book:%2 Device:%3").arg(mode).arg(listName(listId)).arg(slot));
+    GmnLog(kLogInfo, QStringLiteral("PrgProcess - trans:%1 book:%2 Device:%3")
+                         .arg(mode)
+                         .arg(listName(listId))
+                         .arg(slot));
     TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
     const quint32 address = base | bookIdOf(slot, listId);
     if (mode == kPrgCompare) ClearCompareResults(slot, listId);
@@ -338,9 +374,11 @@ void TPrgProgrammingProgress_Form::processList(int mode, int slot, quint32 base,
                 // not programmed
             } else {
                 SetProgramState(listId, true);
-                if (listId == kBookNetwork || listId == kBookPhoneLink || listId == kBookNet) DeleteList(address);
+                if (listId == kBookNetwork || listId == kBookPhoneLink || listId == kBookNet)
+                    DeleteList(address);
                 ProgramList(address, slot, PbkEncoderOf(listId), mode, listId);
-                if ((listId == kBookControl || listId == kBookKeypad) && dialog && dialog->HasListWarning(listId))
+                if ((listId == kBookControl || listId == kBookKeypad) && dialog &&
+                    dialog->HasListWarning(listId))
                     dialog->ListFailed(listId);
                 else
                     SetProgramState(listId, false);
@@ -352,18 +390,21 @@ void TPrgProgrammingProgress_Form::processList(int mode, int slot, quint32 base,
                     const bool loaded = LoadList(address, slot, PbkDecoderOf(listId), listId);
                     LoadOptionItems(base | kRsdDeviceObject, slot);
                     loadStateOf(listId, slot, loaded);
-                    if (SyxCurrentSysCfg->systemType == sstMobile && slot == sdsJB1) mergeMobileControlList();
+                    if (SyxCurrentSysCfg->systemType == sstMobile && slot == sdsJB1)
+                        mergeMobileControlList();
                     SetLoadState(listId, false);
                     break;
                 }
                 case kBookChannel: {
                     SetLoadState(kBookMode, true);
-                    loadStateOf(kBookMode, slot,
-                                LoadList(base | kBookIdMode, slot, PbkDecoderOf(kBookMode), kBookMode));
+                    loadStateOf(
+                        kBookMode, slot,
+                        LoadList(base | kBookIdMode, slot, PbkDecoderOf(kBookMode), kBookMode));
                     SetLoadState(kBookMode, false);
                     modesLoaded_ = true;
                     SetLoadState(listId, true);
-                    loadStateOf(listId, slot, LoadList(address, slot, PbkDecoderOf(listId), listId));
+                    loadStateOf(listId, slot,
+                                LoadList(address, slot, PbkDecoderOf(listId), listId));
                     if (cfg.workTables[kBookChannel] && cfg.workTables[kBookMode])
                         TGdbDBCommonServices::UpdateAllowedModesNames(*cfg.workTables[kBookChannel],
                                                                       *cfg.workTables[kBookMode]);
@@ -375,7 +416,8 @@ void TPrgProgrammingProgress_Form::processList(int mode, int slot, quint32 base,
                 case kBookMode:
                     if (modesLoaded_) break;
                     SetLoadState(listId, true);
-                    loadStateOf(listId, slot, LoadList(address, slot, PbkDecoderOf(listId), listId));
+                    loadStateOf(listId, slot,
+                                LoadList(address, slot, PbkDecoderOf(listId), listId));
                     SetLoadState(listId, false);
                     modesLoaded_ = true;
                     break;
@@ -395,7 +437,8 @@ void TPrgProgrammingProgress_Form::processList(int mode, int slot, quint32 base,
             }
         } else if (mode == kPrgCompare) {
             if (listId != kBookMode && (listId != kBookNet || netsAllowed))
-                CompareList(address, slot, false, PbkEncoderOf(listId), PbkDecoderOf(listId), listId);
+                CompareList(address, slot, false, PbkEncoderOf(listId), PbkDecoderOf(listId),
+                            listId);
         }
     } catch (...) {
         reportListFailure(listId);

@@ -30,21 +30,27 @@ constexpr int kRecordBuffer = 1500;
 constexpr int kFirstActionBuffer = 1000;
 constexpr int kLastActionBuffer = 8000;
 
-Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
+Field& F(Dataset& t, const char* name) {
+    return t.fieldByName(QString::fromLatin1(name));
+}
 
 Dataset& workTable(int slot, int listId) {
     TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[slot];
     Dataset* t = cfg ? cfg->workTables[static_cast<size_t>(listId)] : nullptr;
     if (!t || !t->active())
-        throw EDatabaseError(QStringLiteral("No work table for list %1 of slot %2").arg(listId).arg(slot));
+        throw EDatabaseError(
+            QStringLiteral("No work table for list %1 of slot %2").arg(listId).arg(slot));
     return *t;
 }
 
 QString listName(int listId) {
-    return QuorvLngGlobalConst ? QuorvLngGlobalConst->text(kVocListName + listId) : QString::number(listId);
+    return QuorvLngGlobalConst ? QuorvLngGlobalConst->text(kVocListName + listId)
+                               : QString::number(listId);
 }
 
-QString radioTypeName() { return SyxRadioType ? SyxRadioType->currentName : QString(); }
+QString radioTypeName() {
+    return SyxRadioType ? SyxRadioType->currentName : QString();
+}
 
 // The entries of a loose-leaf text (each ended by 03 hex).
 QList<QByteArray> entriesOf(const QByteArray& text) {
@@ -58,14 +64,16 @@ QList<QByteArray> fieldsOf(const QByteArray& entry) {
     QList<QByteArray> out;
     int p = 0;
     while (p < entry.size()) out << PbkNextField(entry, p);
-    if (!entry.isEmpty() && (entry.endsWith(kPbkPairSep) || entry.endsWith('\x02'))) out << QByteArray();
+    if (!entry.isEmpty() && (entry.endsWith(kPbkPairSep) || entry.endsWith('\x02')))
+        out << QByteArray();
     return out;
 }
 
 // The key id of an action record (its length byte first).
 quint32 recordKeyId(const QByteArray& actions, int pos, int length) {
     int used = 0;
-    return RsdDecodeVarLenInt(actions.constData() + pos + 1, std::min<int>(length, actions.size() - pos - 1), used);
+    return RsdDecodeVarLenInt(actions.constData() + pos + 1,
+                              std::min<int>(length, actions.size() - pos - 1), used);
 }
 
 // A number the device reported; raises the general error with the position of the first
@@ -84,7 +92,8 @@ qint64 deviceCount(const QByteArray& raw, const QString& message) {
 // gives them back at the end, also after a failure.
 class LoadTableState {
   public:
-    LoadTableState(Dataset& table, bool hold, Dataset* detail) : table_(table), hold_(hold), detail_(detail) {
+    LoadTableState(Dataset& table, bool hold, Dataset* detail)
+        : table_(table), hold_(hold), detail_(detail) {
         if (hold_) table_.disableControls();
         TGdbDBCommonServices::DetachEvents(table_, saved_);
         if (detail_) TGdbDBCommonServices::DetachEvents(*detail_, savedDetail_);
@@ -109,7 +118,8 @@ class LoadTableState {
 
 }  // namespace
 
-bool PrgExtractKeyActions(const QByteArray& actions, const QByteArray& name, quint32 keyId, QByteArray& out) {
+bool PrgExtractKeyActions(const QByteArray& actions, const QByteArray& name, quint32 keyId,
+                          QByteArray& out) {
     out.clear();
     if (actions.isEmpty() || actions[0] == '\0') return false;
     int start = -1;
@@ -142,7 +152,8 @@ bool PrgExtractKeyActions(const QByteArray& actions, const QByteArray& name, qui
 
 // ---------------------------------------------------------------- one list
 
-bool TPrgProgrammingProgress_Form::LoadList(quint32 address, int slot, TPbkDecoder decoder, int listId) {
+bool TPrgProgrammingProgress_Form::LoadList(quint32 address, int slot, TPbkDecoder decoder,
+                                            int listId) {
     TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
     TPrgRunObserver* dialog = PrgListDialog();
     const bool control = listId == kBookControl;
@@ -183,11 +194,12 @@ bool TPrgProgrammingProgress_Form::LoadList(quint32 address, int slot, TPbkDecod
         // 3, 4. The instances, at most as many as the transceiver type allows.
         QList<quint16> numbers = Book::RsdGetBkInstNums(address);
         PrgSortInstanceNumbers(numbers);
-        const qint32 max = GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(listId) : kNoRecordLimit;
+        const qint32 max =
+            GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(listId) : kNoRecordLimit;
         if (max != kNoRecordLimit && max < numbers.size()) {
             numbers = numbers.mid(0, max);
-            RuvoPrompts().messageBox(prg_text::kTruncated.arg(listName(listId)), prg_text::kWarning, MsgIcon::Warning,
-                                     mbOK);
+            RuvoPrompts().messageBox(prg_text::kTruncated.arg(listName(listId)), prg_text::kWarning,
+                                     MsgIcon::Warning, mbOK);
         }
 
         // 5. The tables' state for the walk.
@@ -205,7 +217,8 @@ bool TPrgProgrammingProgress_Form::LoadList(quint32 address, int slot, TPbkDecod
                 const int idf = channels->fieldIndex(QStringLiteral("REC_ENTRY_ID"));
                 for (int r = 0; r < channels->recordCount(); ++r) {
                     const QByteArray label = channels->rowValue(r, lf).toBytes();
-                    if (!channelIds_.contains(label)) channelIds_.insert(label, channels->rowValue(r, idf).toFloat());
+                    if (!channelIds_.contains(label))
+                        channelIds_.insert(label, channels->rowValue(r, idf).toFloat());
                 }
             }
         }
@@ -220,7 +233,8 @@ bool TPrgProgrammingProgress_Form::LoadList(quint32 address, int slot, TPbkDecod
                     int size = kFirstActionBuffer;
                     int status = 0;
                     for (;;) {
-                        status = Book::RsdGetCKActions(object, static_cast<quint16>(size), keyActions_);
+                        status =
+                            Book::RsdGetCKActions(object, static_cast<quint16>(size), keyActions_);
                         RsdWait(100);
                         if (status != kRsdNoCustomKeys || size * 2 > kLastActionBuffer) break;
                         size *= 2;
@@ -239,7 +253,9 @@ bool TPrgProgrammingProgress_Form::LoadList(quint32 address, int slot, TPbkDecod
             quint16 access = 0;
             QByteArray text;
             // Item 174 is not read; its record is made from an empty text.
-            if (!(control && item == 174)) text = Book::RsdGetBkInstData(address, static_cast<quint16>(instance), access, kRecordBuffer);
+            if (!(control && item == 174))
+                text = Book::RsdGetBkInstData(address, static_cast<quint16>(instance), access,
+                                              kRecordBuffer);
             if (dialog) dialog->StepProgress(1);
             if (control && LoadSpecialControlItem(address, instance, access, slot)) {
                 RsdWaitPump().processEvents();
@@ -250,8 +266,9 @@ bool TPrgProgrammingProgress_Form::LoadList(quint32 address, int slot, TPbkDecod
             if (network) {
                 TPbkNetwRec_rec rec;
                 PbkParseNetwRecord(text, rec);
-                LoadNetworkChannels(address, slot, rec.scanFlag == "1", scannedLabels_,
-                                    static_cast<int>(ruvo::parseIntDef(rec.entryCount.trimmed(), 0)), instance);
+                LoadNetworkChannels(
+                    address, slot, rec.scanFlag == "1", scannedLabels_,
+                    static_cast<int>(ruvo::parseIntDef(rec.entryCount.trimmed(), 0)), instance);
                 Load3GParameters(text);
             } else if (net) {
                 TPbkNetRec_rec rec;
@@ -267,11 +284,13 @@ bool TPrgProgrammingProgress_Form::LoadList(quint32 address, int slot, TPbkDecod
         // 7 to 9.
         result = !numbers.isEmpty();
         if (result) PrgMainSetModified(true);
-        if (network && GlmBkDataLimits && scannedLabels_.size() > GlmBkDataLimits->GetMaxRecords(kBookNetworkChannels))
-            RuvoPrompts().messageBox(prg_text::kTooManyScanned.arg(listName(kBookNetworkChannels)), prg_text::kWarning,
-                                     MsgIcon::Warning, mbOK);
+        if (network && GlmBkDataLimits &&
+            scannedLabels_.size() > GlmBkDataLimits->GetMaxRecords(kBookNetworkChannels))
+            RuvoPrompts().messageBox(prg_text::kTooManyScanned.arg(listName(kBookNetworkChannels)),
+                                     prg_text::kWarning, MsgIcon::Warning, mbOK);
         if (listId == kBookChannel && violations > 0)
-            RuvoPrompts().messageBox(prg_text::kLimitViolations, prg_text::kWarning, MsgIcon::Warning, mbOK);
+            RuvoPrompts().messageBox(prg_text::kLimitViolations, prg_text::kWarning,
+                                     MsgIcon::Warning, mbOK);
         if (listId == kBookMode) {
             // The channels' mode names follow the modes just read.
             cfg.bookLists[kBookMode].Clear();
@@ -297,7 +316,8 @@ bool TPrgProgrammingProgress_Form::LoadList(quint32 address, int slot, TPbkDecod
 
 // ---------------------------------------------------------------- Control List items
 
-bool TPrgProgrammingProgress_Form::LoadSpecialControlItem(quint32 address, int instance, int accessWord, int slot) {
+bool TPrgProgrammingProgress_Form::LoadSpecialControlItem(quint32 address, int instance,
+                                                          int accessWord, int slot) {
     Dataset* defs = GdbTemplates().CtrDfn00;
     const int dfn = SyxSlotInfo(slot).itemBase + instance;
     if (!defs || !defs->locate(QStringLiteral("DFN_ID"), {FieldValue::integer(dfn)})) return false;
@@ -312,12 +332,15 @@ bool TPrgProgrammingProgress_Form::LoadSpecialControlItem(quint32 address, int i
     return false;
 }
 
-void TPrgProgrammingProgress_Form::LoadAddressItem(quint32 address, int instance, int accessWord, int slot) {
-    const qint64 count = deviceCount(Book::RsdGetBkRecFld(address, static_cast<quint16>(instance), 2, 64),
-                                     prg_text::kLoadRecord);
-    const QByteArray text =
-        count > 0 ? Book::RsdGetLlFnData(address, static_cast<quint16>(instance), 2, static_cast<quint16>(count), 1200)
-                  : QByteArray();
+void TPrgProgrammingProgress_Form::LoadAddressItem(quint32 address, int instance, int accessWord,
+                                                   int slot) {
+    const qint64 count =
+        deviceCount(Book::RsdGetBkRecFld(address, static_cast<quint16>(instance), 2, 64),
+                    prg_text::kLoadRecord);
+    const QByteArray text = count > 0
+                                ? Book::RsdGetLlFnData(address, static_cast<quint16>(instance), 2,
+                                                       static_cast<quint16>(count), 1200)
+                                : QByteArray();
     QList<QByteArray> pairs;
     for (const QByteArray& entry : entriesOf(text)) {
         const QList<QByteArray> f = fieldsOf(entry);
@@ -336,14 +359,16 @@ void TPrgProgrammingProgress_Form::LoadAddressItem(quint32 address, int instance
 
 void TPrgProgrammingProgress_Form::PrgLoadMessageItems(quint32 address, int instance, int slot) {
     Dataset& table = workTable(slot, kBookControl);
-    const QByteArray name = Book::RsdGetBkRecFld(address, static_cast<quint16>(instance), 1, kRecordBuffer);
+    const QByteArray name =
+        Book::RsdGetBkRecFld(address, static_cast<quint16>(instance), 1, kRecordBuffer);
     table.append();
     F(table, "ITEM_ID").setInteger(131);
     F(table, "ITEM_NAME").setString(name);
     table.post();
     for (int item = 200; item <= 209; ++item) {
         const quint16 field = static_cast<quint16>(item - 198);
-        const QByteArray text = Book::RsdGetBkRecFld(address, static_cast<quint16>(instance), field, 256);
+        const QByteArray text =
+            Book::RsdGetBkRecFld(address, static_cast<quint16>(instance), field, 256);
         int word = Book::RsdGetFieldAcc(address, static_cast<quint16>(instance), field);
         table.append();
         F(table, "ITEM_ID").setInteger(item);
@@ -363,9 +388,11 @@ bool TPrgProgrammingProgress_Form::LoadOptionItems(quint32 deviceAddress, int sl
     const QByteArray device = SyxSlotInfo(slot).deviceName;
     const int base = SyxSlotInfo(slot).itemBase;
     Filter options;
-    options.text = QStringLiteral("(APPLIES_TO_DEV=") + QString::fromLatin1(device) + QStringLiteral(") AND(DFN_ID>1000)");
+    options.text = QStringLiteral("(APPLIES_TO_DEV=") + QString::fromLatin1(device) +
+                   QStringLiteral(") AND(DFN_ID>1000)");
     options.accept = [device](const RecordRef& r) {
-        return r.text(QStringLiteral("APPLIES_TO_DEV")) == device && r.integer(QStringLiteral("DFN_ID")) > 1000;
+        return r.text(QStringLiteral("APPLIES_TO_DEV")) == device &&
+               r.integer(QStringLiteral("DFN_ID")) > 1000;
     };
     try {
         defs->setFilters({options});
@@ -376,7 +403,8 @@ bool TPrgProgrammingProgress_Form::LoadOptionItems(quint32 deviceAddress, int sl
             const qint64 dfn = defs->rowValue(r, dfnF).toInt();
             QByteArray value;
             if (dfn >= 2000) {
-                const quint8 vaf = TRSdIFdDevDataAccIntrfce_cls::RsdGetVAF(deviceAddress, static_cast<int>(dfn - base - 2000));
+                const quint8 vaf = TRSdIFdDevDataAccIntrfce_cls::RsdGetVAF(
+                    deviceAddress, static_cast<int>(dfn - base - 2000));
                 value = vaf <= 3 ? QByteArray(1, "1302"[vaf]) : QByteArray("?");
             } else {
                 if (defaults && defaults->locate(QStringLiteral("ID"), {FieldValue::integer(dfn)}))
@@ -415,15 +443,16 @@ bool TPrgProgrammingProgress_Form::LoadOptionItems(quint32 deviceAddress, int sl
 // ---------------------------------------------------------------- sub-lists
 
 void TPrgProgrammingProgress_Form::LoadNetworkChannels(quint32 address, int slot, bool scanFlag,
-                                                       QSet<QByteArray>& labels, int count, int instance) {
+                                                       QSet<QByteArray>& labels, int count,
+                                                       int instance) {
     if (count <= 0) return;
     TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
     Dataset& lists = workTable(slot, kBookNetworkChannels);
     Dataset& networks = workTable(slot, kBookNetwork);
     Dataset* modes = cfg.workTables[kBookMode];
     const FieldValue networkId = F(networks, "REC_ENTRY_ID").value();
-    const QByteArray text =
-        Book::RsdGetLlFnData(address, static_cast<quint16>(instance), 9, static_cast<quint16>(count), count * 30 + 1);
+    const QByteArray text = Book::RsdGetLlFnData(address, static_cast<quint16>(instance), 9,
+                                                 static_cast<quint16>(count), count * 30 + 1);
     int n = 0;
     for (const QByteArray& entry : entriesOf(text)) {
         const QList<QByteArray> f = fieldsOf(entry);
@@ -449,13 +478,14 @@ void TPrgProgrammingProgress_Form::LoadNetworkChannels(quint32 address, int slot
     }
 }
 
-void TPrgProgrammingProgress_Form::LoadNetMembers(quint32 address, int slot, int count, int instance) {
+void TPrgProgrammingProgress_Form::LoadNetMembers(quint32 address, int slot, int count,
+                                                  int instance) {
     if (count <= 0) return;
     Dataset& members = workTable(slot, kBookNetMembers);
     Dataset& nets = workTable(slot, kBookNet);
     const FieldValue netId = F(nets, "NET_BK_ENTRY_ID").value();
-    const QByteArray text =
-        Book::RsdGetLlFnData(address, static_cast<quint16>(instance), 4, static_cast<quint16>(count), count * 20 + 1);
+    const QByteArray text = Book::RsdGetLlFnData(address, static_cast<quint16>(instance), 4,
+                                                 static_cast<quint16>(count), count * 20 + 1);
     int n = 0;
     for (const QByteArray& name : entriesOf(text)) {
         members.append();
@@ -467,15 +497,15 @@ void TPrgProgrammingProgress_Form::LoadNetMembers(quint32 address, int slot, int
     }
 }
 
-void TPrgProgrammingProgress_Form::LoadKeyCustomKeys(quint32 address, const QByteArray& actions, int slot,
-                                                     int instance) {
+void TPrgProgrammingProgress_Form::LoadKeyCustomKeys(quint32 address, const QByteArray& actions,
+                                                     int slot, int instance) {
     Dataset& keys = workTable(slot, kBookKeypad);
     Dataset& custom = workTable(slot, kBookCustomKeys);
     const qint64 count = F(keys, "CUSTOM_KEYS_COUNT").asInteger();
     if (count == 0) return;
     RsdWait(101);
-    const QByteArray text =
-        Book::RsdGetLlFnData(address, static_cast<quint16>(instance), 2, static_cast<quint16>(count), 2000);
+    const QByteArray text = Book::RsdGetLlFnData(address, static_cast<quint16>(instance), 2,
+                                                 static_cast<quint16>(count), 2000);
     const int first = keys.fieldIndex(QStringLiteral("CUSTOM_KEY_NAM1"));
     const int last = keys.fieldIndex(QStringLiteral("CUST_KEY_NAM_UNUSD"));
     int k = 0;
@@ -501,7 +531,8 @@ void TPrgProgrammingProgress_Form::LoadKeyCustomKeys(quint32 address, const QByt
         F(custom, "KEY_BK_REF_COUNT").setInteger(1);
         qint64 keyId = 0;
         QByteArray blob;
-        if (ruvo::parseInt(id.trimmed(), keyId) && PrgExtractKeyActions(actions, name, static_cast<quint32>(keyId), blob))
+        if (ruvo::parseInt(id.trimmed(), keyId) &&
+            PrgExtractKeyActions(actions, name, static_cast<quint32>(keyId), blob))
             F(custom, "CUST_KEY_ACTIONS").setBytes(blob);
         custom.post();
     }
@@ -511,7 +542,9 @@ void TPrgProgrammingProgress_Form::LoadInvisibleCustomKey(const QByteArray& acti
     QByteArray blob;
     if (!PrgExtractKeyActions(actions, prg_text::kInvisibleKey, 1, blob)) return;
     Dataset& custom = workTable(slot, kBookCustomKeys);
-    if (custom.locate(QStringLiteral("CUST_KEY_NAME"), {FieldValue::bytes(prg_text::kInvisibleKey)})) return;
+    if (custom.locate(QStringLiteral("CUST_KEY_NAME"),
+                      {FieldValue::bytes(prg_text::kInvisibleKey)}))
+        return;
     custom.append();
     F(custom, "CUST_KEY_NAME").setString(prg_text::kInvisibleKey);
     F(custom, "CUST_KEY_ID").setString("1");
@@ -527,7 +560,9 @@ void TPrgProgrammingProgress_Form::Load3GParameters(const QByteArray& networkRec
     const QByteArray name = PbkNextField(networkRecordText, p);
     PbkNextField(networkRecordText, p);
     qint64 callSystem = 0;
-    if (!ruvo::parseInt(PbkNextField(networkRecordText, p).trimmed(), callSystem) || callSystem != 10) return;
+    if (!ruvo::parseInt(PbkNextField(networkRecordText, p).trimmed(), callSystem) ||
+        callSystem != 10)
+        return;
     const QByteArray config = Book::Rsd3GRead(kRsd3GStore, name, '3');
     T3GNetwork* net = Current3GNetworks->GetOrAdd(name);
     net->SetRadioConfigText(name, config);
@@ -536,15 +571,18 @@ void TPrgProgrammingProgress_Form::Load3GParameters(const QByteArray& networkRec
 
 // ---------------------------------------------------------------- field access words
 
-void TPrgProgrammingProgress_Form::ReadFieldAccess(quint32 address, int instance, bool compare, int listId, int slot) {
+void TPrgProgrammingProgress_Form::ReadFieldAccess(quint32 address, int instance, bool compare,
+                                                   int listId, int slot) {
     if (!GstGlobalConst || listId < 0 || listId >= kBookCount) return;
-    const TGstFieldAccessRange range = GstGlobalConst->fieldAccessRanges[static_cast<size_t>(listId)];
+    const TGstFieldAccessRange range =
+        GstGlobalConst->fieldAccessRanges[static_cast<size_t>(listId)];
     if (range.firstField == 0) return;
     TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
     if (compare) TPcmSystemVerifyResults_Form::ClearCounter(slot, listId, kPcmFieldAccessDiffers);
     bool differed = false;
     for (int f = range.firstField; f <= range.lastField; ++f) {
-        int word = Book::RsdGetFieldAcc(address, static_cast<quint16>(instance), static_cast<quint16>(f));
+        int word =
+            Book::RsdGetFieldAcc(address, static_cast<quint16>(instance), static_cast<quint16>(f));
         if ((word & 0x20) || word >= 128) word = 0;
         word &= ~kAccFactoryHidden;
         const int index = range.firstIndex + f - range.firstField;
@@ -554,9 +592,10 @@ void TPrgProgrammingProgress_Form::ReadFieldAccess(quint32 address, int instance
         } else if (differed || word != cfg.fieldAccess[static_cast<size_t>(index)]) {
             differed = true;
             TPcmSystemVerifyResults_Form::SetCounter(slot, listId, kPcmFieldAccessDiffers);
-            GmnLog(kLogWarning, "VerifyBkFldAccRights (" + QByteArray::number(address, 16).toUpper() + ") Dev:" +
-                                    QByteArray::number(slot) + " Book:" + QByteArray::number(listId) +
-                                    " BookInst#:" + QByteArray::number(instance));
+            GmnLog(kLogWarning,
+                   "VerifyBkFldAccRights (" + QByteArray::number(address, 16).toUpper() +
+                       ") Dev:" + QByteArray::number(slot) + " Book:" + QByteArray::number(listId) +
+                       " BookInst#:" + QByteArray::number(instance));
         }
     }
 }

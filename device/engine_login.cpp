@@ -9,4 +9,6 @@ bool PrgLoginForConnection(int mode) {
     return mode != kPrgProgram || PrgCheckProfileAdminPassword();
 }
 
-bool PrgSelectionHasDuplicates(const QList<TIDevDesc_Type>& devices) { return SldHasDuplicateSelection(devices); }
+bool PrgSelectionHasDuplicates(const QList<TIDevDesc_Type>& devices) {
+    return SldHasDuplicateSelection(devices);
+}

@@ -35,13 +35,16 @@ constexpr int kMaxKeyWrites = 6;
 constexpr int kCustomKeyBuffer = 2000;
 constexpr int kMaxRememberedKeyIds = 100;
 
-Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
+Field& F(Dataset& t, const char* name) {
+    return t.fieldByName(QString::fromLatin1(name));
+}
 
 Dataset& workTable(int slot, int listId) {
     TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[slot];
     Dataset* t = cfg ? cfg->workTables[static_cast<size_t>(listId)] : nullptr;
     if (!t || !t->active())
-        throw EDatabaseError(QStringLiteral("No work table for list %1 of slot %2").arg(listId).arg(slot));
+        throw EDatabaseError(
+            QStringLiteral("No work table for list %1 of slot %2").arg(listId).arg(slot));
     return *t;
 }
 
@@ -59,11 +62,14 @@ bool deviceNumber(const QByteArray& raw, qint64& value, int& badPosition) {
 }
 
 void warnList(int listId, const RuvoException& e) {
-    GmnLog(kLogWarning, QStringLiteral("%1 record not programmed: %2").arg(listId).arg(e.message()));
+    GmnLog(kLogWarning,
+           QStringLiteral("%1 record not programmed: %2").arg(listId).arg(e.message()));
     if (TPrgRunObserver* d = PrgListDialog()) d->SetListWarning(listId);
 }
 
-bool isStartupText(int item) { return item == 168 || item == 169 || item == 181 || item == 184 || item == 187; }
+bool isStartupText(int item) {
+    return item == 168 || item == 169 || item == 181 || item == 184 || item == 187;
+}
 
 const QList<int> kCustomKeyIdsNeverSent = {24, 25};
 
@@ -87,7 +93,8 @@ QByteArray PrgWelcomeRecordText(const QByteArray& itemName, const QByteArray& va
     return text;
 }
 
-QByteArray PrgStartupRecordText(const QByteArray& itemName, const QByteArray& value, bool valueNull) {
+QByteArray PrgStartupRecordText(const QByteArray& itemName, const QByteArray& value,
+                                bool valueNull) {
     QByteArray text = itemName + kPbkFieldSep + kPbkFieldSep;
     if (!valueNull) {
         QByteArray lines = value.left(195);
@@ -137,8 +144,8 @@ void TPrgProgrammingProgress_Form::WriteListAccess(quint32 address, int accessWo
     Book::RsdSetBkAcc(address, static_cast<quint16>(accessWord));
 }
 
-void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEncoder encoder, int mode,
-                                               int listId) {
+void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEncoder encoder,
+                                               int mode, int listId) {
     TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
     Dataset& table = workTable(slot, listId);
     const bool control = listId == kBookControl;
@@ -173,7 +180,8 @@ void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEn
         held = detached = false;
     };
     auto traceNothingWritten = [&] {
-        if (written == 0) GmnLog(kLogWarning, "Programmed 0 entries for book:" + QByteArray::number(listId));
+        if (written == 0)
+            GmnLog(kLogWarning, "Programmed 0 entries for book:" + QByteArray::number(listId));
     };
 
     try {
@@ -234,8 +242,8 @@ void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEn
             bool recordWritten = !keyNotWritten;
             if (!keyNotWritten) {
                 try {
-                    Book::RsdSetBkInstData(address, static_cast<quint16>(k), create, text, static_cast<quint16>(word),
-                                           !keypad);
+                    Book::RsdSetBkInstData(address, static_cast<quint16>(k), create, text,
+                                           static_cast<quint16>(word), !keypad);
                     ++written;
                 } catch (const RuvoException& e) {
                     if (!control && !keypad) throw;
@@ -263,11 +271,13 @@ void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEn
                 if (CheckKeyRecord(address, slot, word, text, k)) {
                     retries = 0;
                 } else if (++retries <= kMaxKeyWrites - 1) {
-                    GmnLog(kLogWarning, "Key book instance " + QByteArray::number(k) + " program failed - retrying");
+                    GmnLog(kLogWarning, "Key book instance " + QByteArray::number(k) +
+                                            " program failed - retrying");
                     retrying = true;
                     continue;
                 } else {
-                    GmnLog(kLogError, "Key book instance " + QByteArray::number(k) + " program failed - aborting");
+                    GmnLog(kLogError, "Key book instance " + QByteArray::number(k) +
+                                          " program failed - aborting");
                     retries = 0;
                     if (TPrgRunObserver* d = PrgListDialog()) d->SetListWarning(kBookKeypad);
                 }
@@ -278,7 +288,8 @@ void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEn
         if (control) {
             // The address item goes last, to its own instance.
             const int item108 = 108 - SyxSlotInfo(slot).itemBase;
-            if (item108 >= 1 && table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(108)})) {
+            if (item108 >= 1 &&
+                table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(108)})) {
                 const int word = TGdbDBCommonServices::ReadAccessWord(F(table, "SYS_REC"));
                 if (!(word & (kAccFactoryHidden | kAccFactoryLocked))) {
                     try {
@@ -305,8 +316,8 @@ void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEn
 
 // ---------------------------------------------------------------- special Control List items
 
-int TPrgProgrammingProgress_Form::WriteSpecialControlItems(quint32 address, Dataset& table, int& accessWord, int mode,
-                                                           int slot) {
+int TPrgProgrammingProgress_Form::WriteSpecialControlItems(quint32 address, Dataset& table,
+                                                           int& accessWord, int mode, int slot) {
     const int base = SyxSlotInfo(slot).itemBase;
     Dataset* defs = GdbTemplates().CtrDfn00;
     Dataset* defaults = GdbCurrentDefaultsTable();
@@ -340,9 +351,11 @@ int TPrgProgrammingProgress_Form::WriteSpecialControlItems(quint32 address, Data
                     for (int n = 0; n < 10 && !table.eof(); ++n, table.next()) {
                         const int message = static_cast<int>(F(table, "ITEM_ID").asInteger());
                         if (message < 200 || message > 209) break;
-                        Book::RsdSetBkOneItemData(address, static_cast<quint16>(relative),
-                                                  static_cast<quint16>(message - 198), F(table, "VALUE").asString(),
-                                                  static_cast<quint16>(TGdbDBCommonServices::ReadAccessWord(F(table, "SYS_REC"))));
+                        Book::RsdSetBkOneItemData(
+                            address, static_cast<quint16>(relative),
+                            static_cast<quint16>(message - 198), F(table, "VALUE").asString(),
+                            static_cast<quint16>(
+                                TGdbDBCommonServices::ReadAccessWord(F(table, "SYS_REC"))));
                     }
                 }
                 table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(item)});
@@ -351,10 +364,12 @@ int TPrgProgrammingProgress_Form::WriteSpecialControlItems(quint32 address, Data
             if (dfn == 135 || isStartupText(dfn)) {
                 const QByteArray name = F(table, "ITEM_NAME").asString();
                 Field& value = F(table, "VALUE");
-                const QByteArray text = dfn == 135 ? PrgWelcomeRecordText(name, value.asString())
-                                                   : PrgStartupRecordText(name, value.asString(), value.isNull());
+                const QByteArray text =
+                    dfn == 135 ? PrgWelcomeRecordText(name, value.asString())
+                               : PrgStartupRecordText(name, value.asString(), value.isNull());
                 Book::RsdSetBkInstData(address, static_cast<quint16>(relative), false, text,
-                                       static_cast<quint16>(TGdbDBCommonServices::ReadAccessWord(F(table, "SYS_REC"))));
+                                       static_cast<quint16>(TGdbDBCommonServices::ReadAccessWord(
+                                           F(table, "SYS_REC"))));
                 continue;
             }
         } catch (const RuvoException& e) {
@@ -368,19 +383,25 @@ int TPrgProgrammingProgress_Form::WriteSpecialControlItems(quint32 address, Data
 }
 
 void TPrgProgrammingProgress_Form::WriteAddressItem(quint32 address, int instance, int accessWord,
-                                                    const QByteArray& itemName, const QByteArray& value, int mode) {
+                                                    const QByteArray& itemName,
+                                                    const QByteArray& value, int mode) {
     if (mode != kPrgSave) ClearLooseLeafField(address, instance, 2, kFirstEntry);
-    const QByteArray text = itemName + kPbkFieldSep + "0" + kPbkFieldSep + QByteArray::number(accessWord);
-    Book::RsdSetBkInstData(address, static_cast<quint16>(instance), false, text, static_cast<quint16>(accessWord));
+    const QByteArray text =
+        itemName + kPbkFieldSep + "0" + kPbkFieldSep + QByteArray::number(accessWord);
+    Book::RsdSetBkInstData(address, static_cast<quint16>(instance), false, text,
+                           static_cast<quint16>(accessWord));
     if (value.isEmpty()) return;
     const QByteArray entries = PbkEncodeScanList(value);
-    if (!entries.isEmpty()) WriteLooseLeafField(address, kPbkEntrySep, 1, 0, entries, kFirstEntry, 2, instance);
+    if (!entries.isEmpty())
+        WriteLooseLeafField(address, kPbkEntrySep, 1, 0, entries, kFirstEntry, 2, instance);
 }
 
 // ---------------------------------------------------------------- loose-leaf fields
 
-void TPrgProgrammingProgress_Form::ClearLooseLeafField(quint32 address, int instance, int field, int firstEntry) {
-    const QByteArray text = Book::RsdGetBkRecFld(address, static_cast<quint16>(instance), static_cast<quint16>(field), 7);
+void TPrgProgrammingProgress_Form::ClearLooseLeafField(quint32 address, int instance, int field,
+                                                       int firstEntry) {
+    const QByteArray text = Book::RsdGetBkRecFld(address, static_cast<quint16>(instance),
+                                                 static_cast<quint16>(field), 7);
     qint64 count = 0;
     int bad = 0;
     if (!deviceNumber(text, count, bad)) GmnRaiseError(prg_text::kProgramList, bad);
@@ -389,32 +410,38 @@ void TPrgProgrammingProgress_Form::ClearLooseLeafField(quint32 address, int inst
                              static_cast<quint16>(firstEntry), static_cast<quint16>(count));
 }
 
-void TPrgProgrammingProgress_Form::WriteLooseLeafField(quint32 address, char separator, int keySubField, int count,
-                                                       const QByteArray& text, int firstEntry, int field, int instance) {
+void TPrgProgrammingProgress_Form::WriteLooseLeafField(quint32 address, char separator,
+                                                       int keySubField, int count,
+                                                       const QByteArray& text, int firstEntry,
+                                                       int field, int instance) {
     if (count == 0) count = static_cast<int>(text.count(kPbkEntrySep));
-    const int status = Book::RsdSetLlFnData(address, static_cast<quint16>(instance), static_cast<quint16>(field), text);
+    const int status = Book::RsdSetLlFnData(address, static_cast<quint16>(instance),
+                                            static_cast<quint16>(field), text);
     if (status != 0) {
         if (!errorTexts.contains(prg_text::kSelfIdFailed)) errorTexts << prg_text::kSelfIdFailed;
         return;
     }
-    const QByteArray reported =
-        Book::RsdGetBkRecFld(address, static_cast<quint16>(instance), static_cast<quint16>(field), 7);
+    const QByteArray reported = Book::RsdGetBkRecFld(address, static_cast<quint16>(instance),
+                                                     static_cast<quint16>(field), 7);
     qint64 held = 0;
     int bad = 0;
     if (!deviceNumber(reported, held, bad) || held <= count) return;
     // The device repeated entries: those that repeat an earlier entry's key go again.
     GmnLog(kLogWarning, "LooseLeaf data stutter detected - attempting to fix");
     try {
-        const QByteArray entries = Book::RsdGetLlFnData(address, static_cast<quint16>(instance),
-                                                        static_cast<quint16>(field), static_cast<quint16>(held), 3000);
+        const QByteArray entries =
+            Book::RsdGetLlFnData(address, static_cast<quint16>(instance),
+                                 static_cast<quint16>(field), static_cast<quint16>(held), 3000);
         QList<int> repeated = PrgRepeatedLooseLeafEntries(entries, separator, keySubField);
         // From the last position back, so that a deletion never moves an entry still to go.
         std::sort(repeated.begin(), repeated.end(), std::greater<int>());
         for (int index : repeated)
-            Book::RsdDelLlFNData(address, static_cast<quint16>(instance), static_cast<quint16>(field),
+            Book::RsdDelLlFNData(address, static_cast<quint16>(instance),
+                                 static_cast<quint16>(field),
                                  static_cast<quint16>(firstEntry + index), 1);
     } catch (const std::exception& e) {
-        GmnLog(kLogError, QStringLiteral("Stutter fix foiled by exception! ") + QString::fromLocal8Bit(e.what()));
+        GmnLog(kLogError, QStringLiteral("Stutter fix foiled by exception! ") +
+                              QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -449,11 +476,14 @@ QByteArray keyEntries(int slot, bool threeDigits, int& count) {
         if (keys.field(i).isNull()) continue;
         const QByteArray name = keys.field(i).asString();
         const FieldValue id =
-            custom->lookup(QStringLiteral("CUST_KEY_NAME"), {FieldValue::bytes(name)}, QStringLiteral("CUST_KEY_ID"));
+            custom->lookup(QStringLiteral("CUST_KEY_NAME"), {FieldValue::bytes(name)},
+                           QStringLiteral("CUST_KEY_ID"));
         if (id.isNull()) continue;
         ++count;
-        const QByteArray number = threeDigits ? QByteArray::number(count).rightJustified(3, '0') : QByteArray::number(count);
-        text += number + kPbkPairSep + name + kPbkPairSep + id.toBytes().trimmed() + '\x02' + kPbkEntrySep;
+        const QByteArray number = threeDigits ? QByteArray::number(count).rightJustified(3, '0')
+                                              : QByteArray::number(count);
+        text += number + kPbkPairSep + name + kPbkPairSep + id.toBytes().trimmed() + '\x02' +
+                kPbkEntrySep;
     }
     return text;
 }
@@ -464,13 +494,15 @@ void TPrgProgrammingProgress_Form::WriteKeyCustomKeys(quint32 address, int slot,
     ClearLooseLeafField(address, instance, 2, kFirstEntry);
     int count = 0;
     const QByteArray text = keyEntries(slot, false, count);
-    if (count > 0) WriteLooseLeafField(address, kPbkPairSep, 2, count, text, kFirstEntry, 2, instance);
+    if (count > 0)
+        WriteLooseLeafField(address, kPbkPairSep, 2, count, text, kFirstEntry, 2, instance);
 }
 
-bool TPrgProgrammingProgress_Form::CheckKeyRecord(quint32 address, int slot, int accessWord, const QByteArray& written,
-                                                  int instance) {
+bool TPrgProgrammingProgress_Form::CheckKeyRecord(quint32 address, int slot, int accessWord,
+                                                  const QByteArray& written, int instance) {
     quint16 access = 0;
-    const QByteArray device = Book::RsdGetBkInstData(address, static_cast<quint16>(instance), access, 1500);
+    const QByteArray device =
+        Book::RsdGetBkInstData(address, static_cast<quint16>(instance), access, 1500);
     if (device != written) {
         GmnLog(kLogWarning, "PrgCheckOneKey - data is different");
         return false;
@@ -492,15 +524,17 @@ bool TPrgProgrammingProgress_Form::CheckKeyCustomKeys(quint32 address, int slot,
     int count = 0;
     const QByteArray expected = keyEntries(slot, true, count);
     const QByteArray device =
-        count > 0 ? Book::RsdGetLlFnData(address, static_cast<quint16>(instance), 2, static_cast<quint16>(count),
-                                         kCustomKeyBuffer)
+        count > 0 ? Book::RsdGetLlFnData(address, static_cast<quint16>(instance), 2,
+                                         static_cast<quint16>(count), kCustomKeyBuffer)
                   : QByteArray();
     return device == expected;
 }
 
-void TPrgProgrammingProgress_Form::WriteFieldAccess(quint32 address, int instance, int listId, int slot) {
+void TPrgProgrammingProgress_Form::WriteFieldAccess(quint32 address, int instance, int listId,
+                                                    int slot) {
     if (!GstGlobalConst || listId < 0 || listId >= kBookCount) return;
-    const TGstFieldAccessRange range = GstGlobalConst->fieldAccessRanges[static_cast<size_t>(listId)];
+    const TGstFieldAccessRange range =
+        GstGlobalConst->fieldAccessRanges[static_cast<size_t>(listId)];
     if (range.firstField == 0) return;
     const TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
     for (int f = range.firstField; f <= range.lastField; ++f) {
@@ -525,7 +559,8 @@ void TPrgProgrammingProgress_Form::WriteCustomKeyActions(quint32 address, int sl
         if (custom->rowValue(r, refF).toInt() <= 0) continue;
         QByteArray buffer(kCustomKeyBuffer, '\0');
         const QByteArray blob = custom->rowValue(r, blobF).toBytes();
-        std::copy_n(blob.constData(), std::min<qsizetype>(blob.size(), kCustomKeyBuffer), buffer.data());
+        std::copy_n(blob.constData(), std::min<qsizetype>(blob.size(), kCustomKeyBuffer),
+                    buffer.data());
         // The name section (FE, the name, FD) goes; the records stay.
         for (int pos = 0; pos < buffer.size() && buffer[pos] != '\0';) {
             if (static_cast<quint8>(buffer[pos]) == 0xFE) {
@@ -543,8 +578,10 @@ void TPrgProgrammingProgress_Form::WriteCustomKeyActions(quint32 address, int sl
         if (sent.contains(keyId)) continue;
         if (sent.size() < kMaxRememberedKeyIds) sent << keyId;
         qint64 customId = 0;
-        const bool numbered = ruvo::parseInt(custom->rowValue(r, idF).toBytes().trimmed(), customId);
-        if (buffer[0] != '\0' && !(numbered && kCustomKeyIdsNeverSent.contains(static_cast<int>(customId))))
+        const bool numbered =
+            ruvo::parseInt(custom->rowValue(r, idF).toBytes().trimmed(), customId);
+        if (buffer[0] != '\0' &&
+            !(numbered && kCustomKeyIdsNeverSent.contains(static_cast<int>(customId))))
             Book::RsdCreateCKActions(object, buffer);
     }
 }
@@ -573,11 +610,12 @@ bool TPrgProgrammingProgress_Form::CheckMessagesLength() {
     if (!table || !table->active() || table->isEmpty()) return true;
     if (!table->locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(200)})) return true;
     int sum = 0;
-    for (int n = 0; n < 10 && !table->eof(); ++n, table->next()) sum += static_cast<int>(F(*table, "VALUE").asString().size());
+    for (int n = 0; n < 10 && !table->eof(); ++n, table->next())
+        sum += static_cast<int>(F(*table, "VALUE").asString().size());
     if (sum <= kMaxMessagesLength) return true;
     RuvoPrompts().beep();
-    RuvoPrompts().messageBox(prg_text::kMessagesTooLong.arg(sum - kMaxMessagesLength), prg_text::kError, MsgIcon::Error,
-                             mbOK);
+    RuvoPrompts().messageBox(prg_text::kMessagesTooLong.arg(sum - kMaxMessagesLength),
+                             prg_text::kError, MsgIcon::Error, mbOK);
     return false;
 }
 
@@ -593,7 +631,7 @@ bool TPrgProgrammingProgress_Form::CheckChannelListEntries() {
     networks->first();
     if (sum <= kMaxChannelListEntries) return true;
     RuvoPrompts().beep();
-    RuvoPrompts().messageBox(prg_text::kTooManyChannelEntries.arg(sum - kMaxChannelListEntries), prg_text::kError,
-                             MsgIcon::Error, mbOK);
+    RuvoPrompts().messageBox(prg_text::kTooManyChannelEntries.arg(sum - kMaxChannelListEntries),
+                             prg_text::kError, MsgIcon::Error, mbOK);
     return false;
 }

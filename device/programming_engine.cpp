@@ -53,7 +53,9 @@ void closeLink() {
 // by saving them again.
 constexpr char kCurrentVersionPrefix[] = "5.18";
 
-bool isDeviceMode(int mode) { return mode == kPrgProgram || mode == kPrgLoad || mode == kPrgCompare; }
+bool isDeviceMode(int mode) {
+    return mode == kPrgProgram || mode == kPrgLoad || mode == kPrgCompare;
+}
 
 // Every work table of the open profile, saved before a load replaces them and put back
 // when the load fails, so that a failed load leaves the open profile as it was. The
@@ -87,7 +89,8 @@ class TPrgProfileSnapshot {
             try {
                 TGdbDBCommonServices::Registry(TGdbRegistry::Sys).remove(s.copy);
             } catch (const std::exception& e) {
-                GmnLog(kLogError, QStringLiteral("Profile snapshot not removed: ") + QString::fromLocal8Bit(e.what()));
+                GmnLog(kLogError, QStringLiteral("Profile snapshot not removed: ") +
+                                      QString::fromLocal8Bit(e.what()));
             }
         }
     }
@@ -108,7 +111,8 @@ class TPrgProfileSnapshot {
             cfg->fieldAccess = c.fieldAccess;
             cfg->modified = c.modified;
             if (Dataset* channels = cfg->workTables[kBookChannel])
-                TEdcChannelBookServices::EdcRebuildChannelBookList(*channels, cfg->bookLists[kBookChannel]);
+                TEdcChannelBookServices::EdcRebuildChannelBookList(*channels,
+                                                                   cfg->bookLists[kBookChannel]);
             if (cfg->workTables[kBookMode]) {
                 cfg->bookLists[kBookMode].Clear();
                 TEdcChannelBookServices::EdcBuildDeviceModeList(c.slot);
@@ -159,8 +163,8 @@ class TPrgProfileSnapshot {
 
 QByteArray PrgFormatSerial(const quint8* raw) {
     char text[32];
-    std::snprintf(text, sizeof text, "%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X", raw[0], raw[1], raw[2], raw[3],
-                  raw[4], raw[5], raw[6], raw[7]);
+    std::snprintf(text, sizeof text, "%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X", raw[0], raw[1],
+                  raw[2], raw[3], raw[4], raw[5], raw[6], raw[7]);
     return QByteArray(text);
 }
 
@@ -170,20 +174,34 @@ bool PrgIsSingleBoxCode(const QByteArray& code) {
 
 QString PrgExpectedRadioTypeName(int number) {
     switch (number) {
-        case 0: return QStringLiteral("Kelo");
-        case 1: return QStringLiteral("Mirn (2010)");
-        case 2: return QStringLiteral("Pask");
-        case 3: return QStringLiteral("Mirn (2011) Mirn Mobile");
-        case 4: return QStringLiteral("Pask Voice");
-        case 5: return QStringLiteral("Tove");
-        case 6: return QStringLiteral("4730");
-        case 7: return QStringLiteral("Kelox");
-        case 12: return QStringLiteral("Wend");
-        case 13: return QStringLiteral("4730v");
-        case 14: return QStringLiteral("4730M");
-        case 15: return QStringLiteral("Sorv");
-        case 16: return QStringLiteral("Yarl");
-        default: return QString();
+        case 0:
+            return QStringLiteral("Kelo");
+        case 1:
+            return QStringLiteral("Mirn (2010)");
+        case 2:
+            return QStringLiteral("Pask");
+        case 3:
+            return QStringLiteral("Mirn (2011) Mirn Mobile");
+        case 4:
+            return QStringLiteral("Pask Voice");
+        case 5:
+            return QStringLiteral("Tove");
+        case 6:
+            return QStringLiteral("4730");
+        case 7:
+            return QStringLiteral("Kelox");
+        case 12:
+            return QStringLiteral("Wend");
+        case 13:
+            return QStringLiteral("4730v");
+        case 14:
+            return QStringLiteral("4730M");
+        case 15:
+            return QStringLiteral("Sorv");
+        case 16:
+            return QStringLiteral("Yarl");
+        default:
+            return QString();
     }
 }
 
@@ -203,14 +221,17 @@ TPrgProgrammingProgress_Form::~TPrgProgrammingProgress_Form() {
     if (gLinkOpen) closeLink();
 }
 
-void PrgFreeRunObject() { delete PrgProgrammingProgress; }
+void PrgFreeRunObject() {
+    delete PrgProgrammingProgress;
+}
 
 void PrgRun(int mode, const QString& fileName) {
     if (PrgProgrammingProgress) PrgProgrammingProgress->Run(mode, fileName);
 }
 
 void TPrgProgrammingProgress_Form::PrgReadDeviceIdentity(quint32 address, QByteArray& productName,
-                                                         QByteArray& serialText, quint8* rawSerial) {
+                                                         QByteArray& serialText,
+                                                         quint8* rawSerial) {
     quint8 serial[12] = {};
     char product[36] = {};
     char deviceName[36] = {};
@@ -262,7 +283,8 @@ void TPrgProgrammingProgress_Form::SaveDeviceSelection(TPrgDeviceSelection& sele
             selection.listFlags[static_cast<size_t>(slot)] = SyxDeviceTable[slot]->process;
 }
 
-void TPrgProgrammingProgress_Form::RestoreDeviceSelection(const TPrgDeviceSelection& selection) const {
+void TPrgProgrammingProgress_Form::RestoreDeviceSelection(
+    const TPrgDeviceSelection& selection) const {
     if (!SyxCurrentSysCfg) return;
     SyxCurrentSysCfg->deviceSelected = selection.selected;
     for (int slot = 0; slot < kSlotCount; ++slot)
@@ -293,7 +315,8 @@ void TPrgProgrammingProgress_Form::ApplyDeviceSelection(const QList<TIDevDesc_Ty
     for (const TIDevDesc_Type& d : devices) {
         for (int r = 0; r < foundCount_; ++r) {
             TPrgConnectedTessraNode_rec& rec = found[static_cast<size_t>(r)];
-            if (rec.serialText.compare(d.serialNumber, Qt::CaseInsensitive) == 0) rec.selected = d.selected ? 1 : 0;
+            if (rec.serialText.compare(d.serialNumber, Qt::CaseInsensitive) == 0)
+                rec.selected = d.selected ? 1 : 0;
         }
     }
 }
@@ -347,10 +370,17 @@ void TPrgProgrammingProgress_Form::matchSlots() {
             case sdsRC_RS_A:
             case sdsRC_RS_B:
             case sdsRC_DCHN_A:
-            case sdsRC_DCHN_B: matchSlotByProductCode(q, "03"); break;
-            case sdsDM: matchSlotByProductCode(q, "04"); break;
-            case sdsAB: matchSlotByProductCode(q, "05"); break;
-            default: break;
+            case sdsRC_DCHN_B:
+                matchSlotByProductCode(q, "03");
+                break;
+            case sdsDM:
+                matchSlotByProductCode(q, "04");
+                break;
+            case sdsAB:
+                matchSlotByProductCode(q, "05");
+                break;
+            default:
+                break;
         }
     }
 }
@@ -373,8 +403,8 @@ void TPrgProgrammingProgress_Form::resolveDuplicateDevices(int mode) {
             return;
         }
     }
-    const int answer =
-        RuvoPrompts().messageBox(prg_text::kMultipleDevices, prg_text::kQuestion, MsgIcon::Confirmation, mbYes | mbNo);
+    const int answer = RuvoPrompts().messageBox(prg_text::kMultipleDevices, prg_text::kQuestion,
+                                                MsgIcon::Confirmation, mbYes | mbNo);
     if (answer != mrNo) return;
     QList<TIDevDesc_Type> devices;
     if (PrgMainSelectDevices(devices) == mrOk) {
@@ -410,8 +440,8 @@ bool TPrgProgrammingProgress_Form::checkRadioType() {
     if (expected == SyxRadioType->currentName || !controlsTicked) return true;
     RuvoPrompts().beep();
     RuvoPrompts().beep();
-    if (RuvoPrompts().messageBox(prg_text::kDifferentRadioType, prg_text::kWarning, MsgIcon::Warning,
-                                 mbOK | mbCancel) == mrOk)
+    if (RuvoPrompts().messageBox(prg_text::kDifferentRadioType, prg_text::kWarning,
+                                 MsgIcon::Warning, mbOK | mbCancel) == mrOk)
         return true;
     if (dialog) dialog->CloseOk();
     return false;
@@ -484,6 +514,12 @@ void TPrgProgrammingProgress_Form::Run(int mode, const QString& fileName) {
             runSave(mode, fileName);
         } else if (mode == kPrgOpen) {
             runOpen();
+        } else if (mode == kPrgPrint) {
+            PrepareTables(kPrgPrint);
+        } else if (mode == kPrgIdentify) {
+            openLink();
+            ListBusObjects();
+            IdentifyDevices(true);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -494,14 +530,16 @@ void TPrgProgrammingProgress_Form::Run(int mode, const QString& fileName) {
         try {
             RemoveDeviceOnlyRecords();
         } catch (const std::exception& e) {
-            GmnLog(kLogError, QStringLiteral("Device copies not removed: ") + QString::fromLocal8Bit(e.what()));
+            GmnLog(kLogError, QStringLiteral("Device copies not removed: ") +
+                                  QString::fromLocal8Bit(e.what()));
             if (!failure) failure = std::current_exception();
         }
     }
     RestoreDeviceSelection(selection);
     closeLink();
     if (!errorTexts.isEmpty())
-        RuvoPrompts().messageBox(errorTexts.first(), prg_text::kProgrammingError, MsgIcon::None, mbOK);
+        RuvoPrompts().messageBox(errorTexts.first(), prg_text::kProgrammingError, MsgIcon::None,
+                                 mbOK);
     PrgScpNames.clear();
     delete this;  // the run object ends with its run; nothing of it is used below
 
@@ -527,8 +565,10 @@ void TPrgProgrammingProgress_Form::runDevices(int mode, bool& endNormally) {
         // device on the bus moves one row down rather than losing its place.
         if (foundCount_ >= 2) {
             const int last = std::min(foundCount_, kPrgFoundDevices - 1);
-            for (int r = last; r > 1; --r) found[static_cast<size_t>(r)] = found[static_cast<size_t>(r - 1)];
-            if (foundCount_ >= kPrgFoundDevices) GmnLog(kLogWarning, "The last device on the bus is left out");
+            for (int r = last; r > 1; --r)
+                found[static_cast<size_t>(r)] = found[static_cast<size_t>(r - 1)];
+            if (foundCount_ >= kPrgFoundDevices)
+                GmnLog(kLogWarning, "The last device on the bus is left out");
             foundCount_ = std::min(foundCount_ + 1, kPrgFoundDevices);
         } else {
             foundCount_ = 2;
@@ -595,7 +635,8 @@ void TPrgProgrammingProgress_Form::runDevices(int mode, bool& endNormally) {
             AdvanceStage(5);
             ProcessLists(kPrgCompare);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -615,7 +656,8 @@ void TPrgProgrammingProgress_Form::runSave(int mode, const QString& fileName) {
             const QString folder = options.CurrentExportProfile.isEmpty()
                                        ? OptGetAppDataDir() + QStringLiteral("/Profiles")
                                        : QFileInfo(options.CurrentExportProfile).absolutePath();
-            QString chosen = RuvoPrompts().saveFileName(QString(), prg_text::kSaveFilter, folder, QString());
+            QString chosen =
+                RuvoPrompts().saveFileName(QString(), prg_text::kSaveFilter, folder, QString());
             if (chosen.isEmpty()) return;  // cancelled: nothing is written
             if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".ruvo");
             target = chosen;
@@ -673,7 +715,8 @@ void TPrgProgrammingProgress_Form::runOpen() {
     }
     const QByteArray version = PrgProfileFileState().versionText.trimmed();
     if (version.left(4) != kCurrentVersionPrefix) {
-        RuvoPrompts().messageBox(prg_text::kDifferentVersion, prg_text::kWarning, MsgIcon::Warning, mbOK);
+        RuvoPrompts().messageBox(prg_text::kDifferentVersion, prg_text::kWarning, MsgIcon::Warning,
+                                 mbOK);
         PrgMainSetModified(true);
     }
 }

@@ -42,9 +42,9 @@ enum TPrgMode : int {
     kPrgOpen = 7,
 };
 
-constexpr int kPrgFoundDevices = 64;  // rows of the found-device table
-constexpr int kPrgProfileSlots = 8;   // profile slots 1 to 8
-constexpr int kPrgBusObjects = 256;   // object addresses of one bus listing
+constexpr int kPrgFoundDevices = 64;             // rows of the found-device table
+constexpr int kPrgProfileSlots = 8;              // profile slots 1 to 8
+constexpr int kPrgBusObjects = 256;              // object addresses of one bus listing
 constexpr qint64 kPrgDeviceCopyId = 2147483647;  // DEV_PROFILE_ID of a compare's device copy
 
 // Book ids of the lists on a device.
@@ -92,15 +92,17 @@ class TPrgProgrammingProgress_Form {
     TPrgProgrammingProgress_Form(const TPrgProgrammingProgress_Form&) = delete;
     TPrgProgrammingProgress_Form& operator=(const TPrgProgrammingProgress_Form&) = delete;
 
-    // The run. Modes 0 Program, 1 Load, 2 Compare, 5 Save, 6 Save As, 7 Open; the file
-    // name is used in mode 6 only (empty: the Save dialog asks). Frees the run object at
-    // its end, whatever happened: the caller must not use it afterwards. A failure goes to
-    // the list dialog when one is open (OperationFailed), else to the caller.
+    // The run. Modes 0 Program, 1 Load, 2 Compare, 5 Save, 6 Save As, 7 Open; also 3, the
+    // work tables prepared for a printout, and 4, the devices on the bus identified (the
+    // trace log lists them). The file name is used in mode 6 only (empty: the Save dialog
+    // asks). Frees the run object at its end, whatever happened: the caller must not use
+    // it afterwards. A failure goes to the list dialog when one is open (OperationFailed),
+    // else to the caller.
     void Run(int mode, const QString& fileName = QString());
 
     // ---- devices and slots
-    static void PrgReadDeviceIdentity(quint32 address, QByteArray& productName, QByteArray& serialText,
-                                      quint8* rawSerial);
+    static void PrgReadDeviceIdentity(quint32 address, QByteArray& productName,
+                                      QByteArray& serialText, quint8* rawSerial);
     void SaveDeviceSelection(TPrgDeviceSelection& selection) const;
     void RestoreDeviceSelection(const TPrgDeviceSelection& selection) const;
     // The transceiver's radio-type number read from the first junction box (or single
@@ -130,16 +132,18 @@ class TPrgProgrammingProgress_Form {
     // ---- programming one list
     void ProgramList(quint32 address, int slot, TPbkEncoder encoder, int mode, int listId);
     void WriteListAccess(quint32 address, int accessWord);
-    int WriteSpecialControlItems(quint32 address, Dataset& table, int& accessWord, int mode, int slot);
+    int WriteSpecialControlItems(quint32 address, Dataset& table, int& accessWord, int mode,
+                                 int slot);
     void WriteAddressItem(quint32 address, int instance, int accessWord, const QByteArray& itemName,
                           const QByteArray& value, int mode);
     void ClearLooseLeafField(quint32 address, int instance, int field, int firstEntry);
-    void WriteLooseLeafField(quint32 address, char separator, int keySubField, int count, const QByteArray& text,
-                             int firstEntry, int field, int instance);
+    void WriteLooseLeafField(quint32 address, char separator, int keySubField, int count,
+                             const QByteArray& text, int firstEntry, int field, int instance);
     void WriteNetworkChannels(quint32 address, int slot, int instance);
     void WriteNetMembers(quint32 address, int slot, int instance);
     void WriteKeyCustomKeys(quint32 address, int slot, int instance);
-    bool CheckKeyRecord(quint32 address, int slot, int accessWord, const QByteArray& written, int instance);
+    bool CheckKeyRecord(quint32 address, int slot, int accessWord, const QByteArray& written,
+                        int instance);
     bool CheckKeyCustomKeys(quint32 address, int slot, int instance);
     void WriteFieldAccess(quint32 address, int instance, int listId, int slot);
     void WriteCustomKeyActions(quint32 address, int slot);
@@ -152,18 +156,19 @@ class TPrgProgrammingProgress_Form {
     bool LoadOptionItems(quint32 deviceAddress, int slot);
     bool LoadSpecialControlItem(quint32 address, int instance, int accessWord, int slot);
     void LoadAddressItem(quint32 address, int instance, int accessWord, int slot);
-    void LoadNetworkChannels(quint32 address, int slot, bool scanFlag, QSet<QByteArray>& labels, int count,
-                             int instance);
+    void LoadNetworkChannels(quint32 address, int slot, bool scanFlag, QSet<QByteArray>& labels,
+                             int count, int instance);
     void LoadNetMembers(quint32 address, int slot, int count, int instance);
     void LoadKeyCustomKeys(quint32 address, const QByteArray& actions, int slot, int instance);
     void PrgLoadMessageItems(quint32 address, int instance, int slot);
     void LoadInvisibleCustomKey(const QByteArray& actions, int slot);
     void Load3GParameters(const QByteArray& networkRecordText);
     void ReadFieldAccess(quint32 address, int instance, bool compare, int listId, int slot);
-    void CompareList(quint32 address, int slot, bool keep, TPbkEncoder encoder, TPbkDecoder decoder, int listId);
+    void CompareList(quint32 address, int slot, bool keep, TPbkEncoder encoder, TPbkDecoder decoder,
+                     int listId);
     void CompareListAccess(quint32 address, int slot, int listId);
-    int CompareSpecialControlItem(quint32 address, int instance, int slot, const QByteArray& deviceText,
-                                  int deviceWord, bool& handled);
+    int CompareSpecialControlItem(quint32 address, int instance, int slot,
+                                  const QByteArray& deviceText, int deviceWord, bool& handled);
     void CompareNetworkChannels(quint32 address, int slot, int count, int instance);
     void CompareNetMembers(quint32 address, int slot, int count, int instance);
     void CheckUncomparedRecords(int slot, int listId);
@@ -245,13 +250,15 @@ void PrgSortInstanceNumbers(QList<quint16>& numbers);
 // The custom-key action records of one key id, as the Custom Key Actions table keeps them:
 // FE, the name, FD, the records with every 00 written as FF, then 00. False when the
 // buffer holds no record of the id. Records are matched by their whole key id.
-bool PrgExtractKeyActions(const QByteArray& actions, const QByteArray& name, quint32 keyId, QByteArray& out);
+bool PrgExtractKeyActions(const QByteArray& actions, const QByteArray& name, quint32 keyId,
+                          QByteArray& out);
 // True when both address texts hold the same name/mode pairs.
 bool PrgSameAddressPairs(const QByteArray& deviceText, const QByteArray& profileText);
 // The record text of the welcome text (item 135) and of a start-up text (items 168, 169,
 // 181, 184, 187) as they are written to the device.
 QByteArray PrgWelcomeRecordText(const QByteArray& itemName, const QByteArray& value);
-QByteArray PrgStartupRecordText(const QByteArray& itemName, const QByteArray& value, bool valueNull);
+QByteArray PrgStartupRecordText(const QByteArray& itemName, const QByteArray& value,
+                                bool valueNull);
 // The indexes of the entries a stuttering device repeated: every later entry with the key
 // of an earlier one (keys compared exactly). Entries of the text end with 03 hex; the key
 // is the entry's sub-field keySubField (sub-fields end with 01 hex; the key ends with the

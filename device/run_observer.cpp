@@ -12,22 +12,26 @@ namespace {
 TPrgRunObserver* gDialog = nullptr;
 
 // Row of each list id 0 to 8.
-constexpr int kRowOfList[9] = {kRowControls, kRowChannels,   kRowNetworks, kRowPhoneLinks,      kRowAddresses,
-                               kRowKeypad,   kRowNets,       kRowModes,    kRowNetworkChannels};
+constexpr int kRowOfList[9] = {kRowControls,   kRowChannels,  kRowNetworks,
+                               kRowPhoneLinks, kRowAddresses, kRowKeypad,
+                               kRowNets,       kRowModes,     kRowNetworkChannels};
 
 // The dialog's texts.
 const QString kSelectCaption[5] = {
     QStringLiteral("Select Lists To Program"), QStringLiteral("Select Lists To Load"),
     QStringLiteral("Select Lists To Compare"), QStringLiteral("Select Lists To Print"),
     QStringLiteral("Select Lists To Preview")};
-const QString kStartCaption[5] = {QStringLiteral("Start Programming"), QStringLiteral("Start Loading"),
-                                  QStringLiteral("Start Comparing"), QStringLiteral("Start Printing"),
-                                  QStringLiteral("Start Previewing")};
-const QString kActionCaption[5] = {QStringLiteral("Program"), QStringLiteral("Load"), QStringLiteral("Compare"),
-                                   QStringLiteral("Print"), QStringLiteral("Preview")};
-const QString kRunningCaption[3] = {QStringLiteral("Programming ..."), QStringLiteral("Loading ..."),
-                                    QStringLiteral("Comparing ...")};
-const QString kFailedCaption[3] = {QStringLiteral("Programming Failed"), QStringLiteral("Loading Failed"),
+const QString kStartCaption[5] = {
+    QStringLiteral("Start Programming"), QStringLiteral("Start Loading"),
+    QStringLiteral("Start Comparing"), QStringLiteral("Start Printing"),
+    QStringLiteral("Start Previewing")};
+const QString kActionCaption[5] = {QStringLiteral("Program"), QStringLiteral("Load"),
+                                   QStringLiteral("Compare"), QStringLiteral("Print"),
+                                   QStringLiteral("Preview")};
+const QString kRunningCaption[3] = {QStringLiteral("Programming ..."),
+                                    QStringLiteral("Loading ..."), QStringLiteral("Comparing ...")};
+const QString kFailedCaption[3] = {QStringLiteral("Programming Failed"),
+                                   QStringLiteral("Loading Failed"),
                                    QStringLiteral("Comparing Failed")};
 const QString kDone = QStringLiteral("Done");
 const QString kAborted = QStringLiteral("Aborted");
@@ -35,26 +39,38 @@ const QString kCommunicationFailure = QStringLiteral("Communication failure");
 const QString kIndeterminate = QStringLiteral("Tessra configuration indeterminate");
 const QString kRfMissing = QStringLiteral("RF Unit was not detected");
 const QString kJbMissing = QStringLiteral("JB Unit was not detected");
-const QString kNoCommunicationMark = QStringLiteral("The Programmer could not communicate with the Tessra system. ");
+const QString kNoCommunicationMark =
+    QStringLiteral("The Programmer could not communicate with the Tessra system. ");
 const QString kNoSerialMark = QStringLiteral("Failed to get device serial number or name");
-const QString kIndeterminateMark =
-    QStringLiteral("The Programmer could not determine the configuration of the Tessra system. Please repeat");
+const QString kIndeterminateMark = QStringLiteral(
+    "The Programmer could not determine the configuration of the Tessra system. Please repeat");
 
-bool isRunMode(int mode) { return mode >= pdmProgram && mode <= pdmCompare; }
+bool isRunMode(int mode) {
+    return mode >= pdmProgram && mode <= pdmCompare;
+}
 
 // The [List] setting of a list id.
 bool listSetting(int listId) {
     const TRuvoOptions& o = RuvoOptions();
     switch (listId) {
-        case kBookControl: return o.AlwaysUseOrPromptForControls;
-        case kBookChannel: return o.AlwaysUseOrPromptForChannels;
-        case kBookNetwork: return o.AlwaysUseOrPromptForNetworks;
-        case kBookPhoneLink: return o.AlwaysUseOrPromptForPhoneLinks;
-        case kBookAddress: return o.AlwaysUseOrPromptForAddresses;
-        case kBookKeypad: return o.AlwaysUseOrPromptForKeys;
-        case kBookNet: return o.AlwaysUseOrPromptForNets;
-        case kBookMode: return o.AlwaysUseOrPromptForModes;
-        default: return false;
+        case kBookControl:
+            return o.AlwaysUseOrPromptForControls;
+        case kBookChannel:
+            return o.AlwaysUseOrPromptForChannels;
+        case kBookNetwork:
+            return o.AlwaysUseOrPromptForNetworks;
+        case kBookPhoneLink:
+            return o.AlwaysUseOrPromptForPhoneLinks;
+        case kBookAddress:
+            return o.AlwaysUseOrPromptForAddresses;
+        case kBookKeypad:
+            return o.AlwaysUseOrPromptForKeys;
+        case kBookNet:
+            return o.AlwaysUseOrPromptForNets;
+        case kBookMode:
+            return o.AlwaysUseOrPromptForModes;
+        default:
+            return false;
     }
 }
 
@@ -68,7 +84,9 @@ void setProcessFlag(int listId, bool on) {
 
 }  // namespace
 
-int PrgListRowOf(int listId) { return listId >= 0 && listId <= 8 ? kRowOfList[listId] : -1; }
+int PrgListRowOf(int listId) {
+    return listId >= 0 && listId <= 8 ? kRowOfList[listId] : -1;
+}
 
 int PrgListOfRow(int row) {
     for (int list = 0; list <= 7; ++list)
@@ -76,7 +94,9 @@ int PrgListOfRow(int row) {
     return -1;
 }
 
-TPrgRunObserver* PrgListDialog() { return gDialog; }
+TPrgRunObserver* PrgListDialog() {
+    return gDialog;
+}
 
 TPrgRunObserver* PrgSetListDialog(TPrgRunObserver* dialog) {
     TPrgRunObserver* previous = gDialog;
@@ -90,9 +110,12 @@ TPrgListDialogModel::TPrgListDialogModel(int mode) : mode_(mode) {
     previous_ = PrgSetListDialog(this);
     const TRuvoOptions& o = RuvoOptions();
     enabled_.fill(true);
-    for (int list = 0; list <= kBookNet; ++list) checked_[static_cast<size_t>(list)] = listSetting(list);
+    for (int list = 0; list <= kBookNet; ++list)
+        checked_[static_cast<size_t>(list)] = listSetting(list);
     switch (mode) {
-        case pdmProgram: checked_[kBookMode] = false; break;
+        case pdmProgram:
+            checked_[kBookMode] = false;
+            break;
         case pdmCompare:
             checked_[kBookMode] = false;
             enabled_[kBookMode] = false;
@@ -105,7 +128,9 @@ TPrgListDialogModel::TPrgListDialogModel(int mode) : mode_(mode) {
                 checked_[kBookMode] = o.AlwaysUseOrPromptForModes;
             }
             break;
-        default: checked_[kBookMode] = o.AlwaysUseOrPromptForModes; break;
+        default:
+            checked_[kBookMode] = o.AlwaysUseOrPromptForModes;
+            break;
     }
     OptApplyListOptions();
     if (!o.PromptForSelectingListsToProcess) enabled_.fill(false);
@@ -123,8 +148,8 @@ TPrgListDialogModel::~TPrgListDialogModel() {
 void TPrgListDialogModel::statesFromBoxes() {
     PrgListStates.fill(plsNotSelected);
     for (int list = 0; list <= kBookMode; ++list)
-        PrgListStates[static_cast<size_t>(PrgListRowOf(list))] = checked_[static_cast<size_t>(list)] ? plsPending
-                                                                                                     : plsNotSelected;
+        PrgListStates[static_cast<size_t>(PrgListRowOf(list))] =
+            checked_[static_cast<size_t>(list)] ? plsPending : plsNotSelected;
     warning_.fill(false);
     bold_.fill(false);
     abortedText_.fill(false);
@@ -167,7 +192,8 @@ const QList<TIDevDesc_Type>* TPrgListDialogModel::AdvancedSelection() const {
 }
 
 void TPrgListDialogModel::BeginAction() {
-    for (int list = 0; list <= kBookMode; ++list) setProcessFlag(list, checked_[static_cast<size_t>(list)]);
+    for (int list = 0; list <= kBookMode; ++list)
+        setProcessFlag(list, checked_[static_cast<size_t>(list)]);
     for (int list = kBookNetworkChannels; list < kBookCount; ++list) setProcessFlag(list, true);
     total_ = 0;
     percent_ = 0;
@@ -196,15 +222,24 @@ void TPrgListDialogModel::EndAction() {
 QString TPrgListDialogModel::StateText(int row) const {
     if (row < 0 || row >= kPrgListRowCount) return QString();
     switch (PrgListStates[static_cast<size_t>(row)]) {
-        case plsProgramming: return QStringLiteral("Programming...");
-        case plsLoading: return QStringLiteral("Loading...");
-        case plsComparing: return QStringLiteral("Comparing...");
-        case plsSame: return QStringLiteral("Same");
-        case plsDifferent: return QStringLiteral("Different");
-        case plsDone: return kDone;
-        case plsFailed: return QStringLiteral("Failed");
-        case plsAborted: return abortedText_[static_cast<size_t>(row)] ? kAborted : QString();
-        default: return QString();
+        case plsProgramming:
+            return QStringLiteral("Programming...");
+        case plsLoading:
+            return QStringLiteral("Loading...");
+        case plsComparing:
+            return QStringLiteral("Comparing...");
+        case plsSame:
+            return QStringLiteral("Same");
+        case plsDifferent:
+            return QStringLiteral("Different");
+        case plsDone:
+            return kDone;
+        case plsFailed:
+            return QStringLiteral("Failed");
+        case plsAborted:
+            return abortedText_[static_cast<size_t>(row)] ? kAborted : QString();
+        default:
+            return QString();
     }
 }
 
@@ -251,7 +286,9 @@ void TPrgListDialogModel::OperationFailed(const QString& message) {
     StatesChanged();
 }
 
-void TPrgListDialogModel::CloseOk() { closedOk_ = true; }
+void TPrgListDialogModel::CloseOk() {
+    closedOk_ = true;
+}
 
 void TPrgListDialogModel::SetListWarning(int listId) {
     if (listId == kBookControl) {
@@ -264,10 +301,12 @@ void TPrgListDialogModel::SetListWarning(int listId) {
 }
 
 bool TPrgListDialogModel::HasListWarning(int listId) const {
-    return (listId == kBookControl && controlsWarning_) || (listId == kBookKeypad && keypadWarning_);
+    return (listId == kBookControl && controlsWarning_) ||
+           (listId == kBookKeypad && keypadWarning_);
 }
 
-void TPrgListDialogModel::unitMissing(const QList<int>& lists, bool controlsAborted, const QString& status) {
+void TPrgListDialogModel::unitMissing(const QList<int>& lists, bool controlsAborted,
+                                      const QString& status) {
     for (int list : lists) {
         if (!Checked(list)) continue;
         const int row = PrgListRowOf(list);
@@ -283,14 +322,18 @@ void TPrgListDialogModel::unitMissing(const QList<int>& lists, bool controlsAbor
 }
 
 void TPrgListDialogModel::RfUnitMissing() {
-    unitMissing({kBookControl, kBookMode, kBookChannel, kBookNetwork, kBookNet}, mode_ == pdmLoad, kRfMissing);
+    unitMissing({kBookControl, kBookMode, kBookChannel, kBookNetwork, kBookNet}, mode_ == pdmLoad,
+                kRfMissing);
 }
 
 void TPrgListDialogModel::JbUnitMissing() {
-    unitMissing({kBookControl, kBookPhoneLink, kBookAddress, kBookKeypad}, mode_ == pdmLoad, kJbMissing);
+    unitMissing({kBookControl, kBookPhoneLink, kBookAddress, kBookKeypad}, mode_ == pdmLoad,
+                kJbMissing);
 }
 
-void TPrgListDialogModel::AddProgressTotal(int records) { total_ += records; }
+void TPrgListDialogModel::AddProgressTotal(int records) {
+    total_ += records;
+}
 
 void TPrgListDialogModel::StepProgress(int step) {
     if (total_ <= 0)
@@ -300,4 +343,6 @@ void TPrgListDialogModel::StepProgress(int step) {
     gauge_ = percent_ > 100 ? 100 : static_cast<int>(std::lround(percent_));
 }
 
-void TPrgListDialogModel::SetGauge(int percent) { gauge_ = percent > 100 ? 100 : percent; }
+void TPrgListDialogModel::SetGauge(int percent) {
+    gauge_ = percent > 100 ? 100 : percent;
+}

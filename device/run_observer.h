@@ -99,7 +99,13 @@ TPrgRunObserver* PrgListDialog();
 TPrgRunObserver* PrgSetListDialog(TPrgRunObserver* dialog);
 
 // Dialog modes.
-enum TPrgDialogMode : int { pdmProgram = 0, pdmLoad = 1, pdmCompare = 2, pdmPrint = 3, pdmPreview = 4 };
+enum TPrgDialogMode : int {
+    pdmProgram = 0,
+    pdmLoad = 1,
+    pdmCompare = 2,
+    pdmPrint = 3,
+    pdmPreview = 4
+};
 
 // The list dialog as data: what the window shows and how the engine's callbacks change
 // it. Installs itself as the list dialog for its lifetime.

@@ -47,7 +47,9 @@ TEST_P(CompareAfterChange, OnlyTheChangedListIsDifferent) {
     EXPECT_FALSE(dialog.Failed()) << dialog.Caption().toStdString();
     QList<int> expected;
     for (int list = 0; list <= kBookMode; ++list)
-        expected << (list == kBookMode ? plsNotSelected : list == GetParam().list ? plsDifferent : plsSame);
+        expected << (list == kBookMode         ? plsNotSelected
+                     : list == GetParam().list ? plsDifferent
+                                               : plsSame);
     EXPECT_EQ(rowStates(), expected);
     EXPECT_EQ(dialog.Caption(), QStringLiteral("Comparing Failed"));
     EXPECT_EQ(deviceCopies(), 0);
@@ -57,12 +59,28 @@ INSTANTIATE_TEST_SUITE_P(
     Engine, CompareAfterChange,
     ::testing::Values(
         DeviceChange{"ChannelRecord",
-                     [] { IFbSetBkInstData(0x00200009, 1, 0, "CH1\x04" "2100000\x04" "2000000\x04" "1\x04" "1", 0); },
+                     [] {
+                         IFbSetBkInstData(0x00200009, 1, 0,
+                                          "CH1\x04"
+                                          "2100000\x04"
+                                          "2000000\x04"
+                                          "1\x04"
+                                          "1",
+                                          0);
+                     },
                      kBookChannel},
         DeviceChange{"ExtraChannel",
-                     [] { IFbSetBkInstData(0x00200009, 60, 1, "CH9\x04" "5000000\x04\x04" "1\x04" "1", 0); },
+                     [] {
+                         IFbSetBkInstData(0x00200009, 60, 1,
+                                          "CH9\x04"
+                                          "5000000\x04\x04"
+                                          "1\x04"
+                                          "1",
+                                          0);
+                     },
                      kBookChannel},
-        DeviceChange{"ChannelFieldAccess", [] { IFbSetAccField(0x00200009, 1, 3, kAccUserLocked); }, kBookChannel},
+        DeviceChange{"ChannelFieldAccess", [] { IFbSetAccField(0x00200009, 1, 3, kAccUserLocked); },
+                     kBookChannel},
         DeviceChange{"NetworkChannelEntry",
                      [] {
                          // Same number of entries, one of them another channel.
@@ -71,20 +89,50 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      kBookNetwork},
         DeviceChange{"NetMember", [] { IFbDelLlFNData(0x00200022, 1, 4, 6, 1); }, kBookNet},
-        DeviceChange{"PhoneLink", [] { IFbSetBkInstData(0x3FE0001C, 1, 0, "PL1\x04" "999\x04NET A\x04" "CH1\x01USB", 0); },
+        DeviceChange{"PhoneLink",
+                     [] {
+                         IFbSetBkInstData(0x3FE0001C, 1, 0,
+                                          "PL1\x04"
+                                          "999\x04NET A\x04"
+                                          "CH1\x01USB",
+                                          0);
+                     },
                      kBookPhoneLink},
-        DeviceChange{"AddressListAccess", [] { IFbSetAccBk(0x3FE0001A, kAccAdminLocked); }, kBookAddress},
-        DeviceChange{"Message", [] { IFbSetOneBkItemData(0x3FE00015, 31, 2, 0, "OTHER TEXT", 0); }, kBookControl},
-        DeviceChange{"WelcomeText", [] { IFbSetBkInstData(0x3FE00015, 35, 0, "Welcome Text\x04" "HELLO\x04\x04", 0); },
+        DeviceChange{"AddressListAccess", [] { IFbSetAccBk(0x3FE0001A, kAccAdminLocked); },
+                     kBookAddress},
+        DeviceChange{"Message", [] { IFbSetOneBkItemData(0x3FE00015, 31, 2, 0, "OTHER TEXT", 0); },
                      kBookControl},
-        DeviceChange{"KeyName", [] { IFbSetBkInstData(0x3FE00011, 3, 0, "Key X\x04" "0\x04" "DEF\x04" "def\x04" "3", 0); },
+        DeviceChange{"WelcomeText",
+                     [] {
+                         IFbSetBkInstData(0x3FE00015, 35, 0,
+                                          "Welcome Text\x04"
+                                          "HELLO\x04\x04",
+                                          0);
+                     },
+                     kBookControl},
+        DeviceChange{"KeyName",
+                     [] {
+                         IFbSetBkInstData(0x3FE00011, 3, 0,
+                                          "Key X\x04"
+                                          "0\x04"
+                                          "DEF\x04"
+                                          "def\x04"
+                                          "3",
+                                          0);
+                     },
                      kBookKeypad}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompareAfterChange, RecordsKeepTheirResultsAfterTheCompare) {
     programmed();
     ASSERT_EQ(IFlCreateLink(0), 0);
-    IFbSetBkInstData(0x00200009, 2, 0, "CH2\x04" "3100000\x04" "3000000\x04" "2\x04" "3", 0);
+    IFbSetBkInstData(0x00200009, 2, 0,
+                     "CH2\x04"
+                     "3100000\x04"
+                     "3000000\x04"
+                     "2\x04"
+                     "3",
+                     0);
     IFlCloseConnection();
     TPrgListDialogModel dialog(pdmCompare);
     runOperation(kPrgCompare, dialog);

@@ -44,7 +44,9 @@ void EngineTest::TearDown() {
     SimTest::TearDown();
 }
 
-void EngineTest::useScenario(const QString& fixture) { scenarioPath = load(fixture); }
+void EngineTest::useScenario(const QString& fixture) {
+    scenarioPath = load(fixture);
+}
 
 void EngineTest::addFault(const QByteArray& ruleJson) {
     IFlCloseConnection();
@@ -84,7 +86,8 @@ QList<QByteArray> EngineTest::journalCalls(const QByteArray& call) const {
 
 QList<int> EngineTest::rowStates() {
     QList<int> out;
-    for (int list = 0; list <= kBookMode; ++list) out << PrgListStates[static_cast<size_t>(PrgListRowOf(list))];
+    for (int list = 0; list <= kBookMode; ++list)
+        out << PrgListStates[static_cast<size_t>(PrgListRowOf(list))];
     return out;
 }
 
@@ -98,7 +101,8 @@ void EngineTest::buildProfile() {
     auto setItem = [&](int item, const QByteArray& value) {
         bool set = false;
         for (int slot : {rf, int(sdsJB1)})
-            set = set || SetField(Table(slot, kBookControl), "ITEM_ID", FieldValue::integer(item), "VALUE", B(value));
+            set = set || SetField(Table(slot, kBookControl), "ITEM_ID", FieldValue::integer(item),
+                                  "VALUE", B(value));
         ASSERT_TRUE(set) << item;
     };
     setItem(1, "MYRADIO");
@@ -131,7 +135,8 @@ void EngineTest::buildProfile() {
     AddAddress("ST2", 2, 0, QByteArray(), 0, QByteArray(), QByteArray());
 
     Dataset& nets = Table(rf, kBookNet);
-    auto addNet = [&](const QByteArray& name, const QByteArray& address, const QList<QByteArray>& members) {
+    auto addNet = [&](const QByteArray& name, const QByteArray& address,
+                      const QList<QByteArray>& members) {
         const double id = AddRecord(nets, {{"NET_NAME", B(name)},
                                            {"NET_ADDRESS", B(address)},
                                            {"NETWORK_NAME", B("NET A")},
@@ -144,7 +149,8 @@ void EngineTest::buildProfile() {
                                            {"SLOT_WIDTH", FieldValue::integer(2)}});
         nets.locate(QStringLiteral("NET_BK_ENTRY_ID"), {FieldValue::real(id)});
         for (const QByteArray& m : members)
-            AddRecord(Table(rf, kBookNetMembers), {{"NTLIST_NAME", B(m)}, {"NET_BK_ENTRY_ID", FieldValue::real(id)}});
+            AddRecord(Table(rf, kBookNetMembers),
+                      {{"NTLIST_NAME", B(m)}, {"NET_BK_ENTRY_ID", FieldValue::real(id)}});
     };
     addNet("NETX", "101", {"M1", "M2", "M3"});
     addNet("NETY", "102", {"M4"});
@@ -155,7 +161,8 @@ void EngineTest::buildProfile() {
     ASSERT_TRUE(SetField(keys, "KEY_NAME", B("Key 1"), "CUSTOM_KEY_NAM2", B("Scan On/Off")));
     ASSERT_TRUE(SetField(keys, "KEY_NAME", B("Key 2"), "CUSTOM_KEY_NAM1", B("Emergency")));
     for (const char* name : {"Call Base", "Scan On/Off", "Emergency"})
-        ASSERT_TRUE(SetField(custom, "CUST_KEY_NAME", B(name), "KEY_BK_REF_COUNT", FieldValue::integer(1)));
+        ASSERT_TRUE(
+            SetField(custom, "CUST_KEY_NAME", B(name), "KEY_BK_REF_COUNT", FieldValue::integer(1)));
     // The names the lists show follow the entries just added, as before a run.
     PrepareListTables(kProgram);
 }
@@ -176,7 +183,8 @@ ListContent EngineTest::content(int listId) {
         ~Restore() { defs.setFilters(filters); }
     } restore{defs, defFilters};
     if (listId <= kBookMode) {
-        const int slot = listId == kBookMode ? SyxDeviceSlotOf(kBookChannel) : SyxDeviceSlotOf(listId);
+        const int slot =
+            listId == kBookMode ? SyxDeviceSlotOf(kBookChannel) : SyxDeviceSlotOf(listId);
         Dataset& t = Table(slot, listId);
         TPbkEncoder encoder = PbkEncoderOf(listId);
         for (t.first(); !t.eof(); t.next()) {
@@ -189,7 +197,8 @@ ListContent EngineTest::content(int listId) {
                 // not support it does not hold.
                 if (item >= 1000) continue;
                 const FieldValue type = GdbTemplates().CtrDfn00->lookup(
-                    QStringLiteral("DFN_ID"), {FieldValue::integer(item)}, QStringLiteral("TYPE_DESCR"));
+                    QStringLiteral("DFN_ID"), {FieldValue::integer(item)},
+                    QStringLiteral("TYPE_DESCR"));
                 if (type.toBytes() == "x") continue;
                 encoder(slot, listId, text, pbkDevice, false, word);
                 out.insert(QByteArray::number(item), text + '|' + QByteArray::number(word));
@@ -201,15 +210,19 @@ ListContent EngineTest::content(int listId) {
             QByteArray value = text + '|' + QByteArray::number(word);
             if (listId == kBookKeypad)
                 for (int i = 1; i <= 10; ++i)
-                    value += '|' + F(t, QByteArray("CUSTOM_KEY_NAM" + QByteArray::number(i)).constData()).asString();
+                    value +=
+                        '|' + F(t, QByteArray("CUSTOM_KEY_NAM" + QByteArray::number(i)).constData())
+                                  .asString();
             out.insert(key, value);
         }
     } else if (listId == kBookNetworkChannels || listId == kBookNetMembers) {
         Dataset& master = Table(rf, listId == kBookNetworkChannels ? kBookNetwork : kBookNet);
         for (master.first(); !master.eof(); master.next()) {
             if (isCopy(master)) continue;
-            const QByteArray name = F(master, listId == kBookNetworkChannels ? "NETW_NAME" : "NET_NAME").asString();
-            out.insert(name, listId == kBookNetworkChannels ? PbkGetNetChanListText(rf) : PbkGetNetListNamesText(rf));
+            const QByteArray name =
+                F(master, listId == kBookNetworkChannels ? "NETW_NAME" : "NET_NAME").asString();
+            out.insert(name, listId == kBookNetworkChannels ? PbkGetNetChanListText(rf)
+                                                            : PbkGetNetListNamesText(rf));
         }
     } else if (listId == kBookCustomKeys) {
         Dataset& t = Table(sdsJB1, kBookCustomKeys);
@@ -218,8 +231,9 @@ ListContent EngineTest::content(int listId) {
             // The stored actions end with a zero byte or not, as they were read.
             QByteArray actions = F(t, "CUST_KEY_ACTIONS").asBytes();
             while (actions.endsWith('\0')) actions.chop(1);
-            out.insert(F(t, "CUST_KEY_NAME").asString(), F(t, "CUST_KEY_ID").asString().trimmed() + '|' +
-                                                              F(t, "KEY_BK_REF_COUNT").asString() + '|' + actions);
+            out.insert(F(t, "CUST_KEY_NAME").asString(),
+                       F(t, "CUST_KEY_ID").asString().trimmed() + '|' +
+                           F(t, "KEY_BK_REF_COUNT").asString() + '|' + actions);
         }
     } else if (Current3GNetworks) {
         for (int i = 0; i < Current3GNetworks->Count(); ++i) {
@@ -236,7 +250,8 @@ std::string ContentDifferences(const ListContent& actual, const ListContent& exp
     for (const QByteArray& k : expected.keys())
         if (!keys.contains(k)) keys << k;
     for (const QByteArray& k : keys) {
-        if (actual.value(k) == expected.value(k) && actual.contains(k) == expected.contains(k)) continue;
+        if (actual.value(k) == expected.value(k) && actual.contains(k) == expected.contains(k))
+            continue;
         out << "\n  ";
         PrintTo(k, &out);
         out << ": ";

@@ -39,7 +39,8 @@ TEST_P(ProgramFaults, TheFailedListIsMarkedAndTheRunEndsCleanly) {
     runOperation(kPrgProgram, dialog);
     EXPECT_TRUE(dialog.Failed());
     EXPECT_EQ(rowStates(), c.states);
-    EXPECT_EQ(dialog.Caption(), QStringLiteral("Programming Failed: ") + QString::fromLatin1(c.message));
+    EXPECT_EQ(dialog.Caption(),
+              QStringLiteral("Programming Failed: ") + QString::fromLatin1(c.message));
     ExpectInUseMarksCleared(journalCalls("IFbMarkInUse"));
     const QList<QByteArray> nv = journalCalls("IFbJBNVEnableUpdates");
     ASSERT_EQ(nv.size(), 2);
@@ -57,19 +58,28 @@ constexpr int D = plsDone, F = plsFailed, A = plsAborted, N = plsNotSelected;
 INSTANTIATE_TEST_SUITE_P(
     Engine, ProgramFaults,
     ::testing::Values(
-        ProgramFault{"ChannelRecord", R"({"call": "IFbSetBkInstData", "address": "0x00200009", "status": -1004})",
-                     {D, F, A, A, A, A, A, N}, "Failed to program the list"},
-        ProgramFault{"NetworkDeletion", R"({"call": "IFbDeleteBk", "address": "0x0020000A", "status": -1008})",
-                     {D, D, F, A, A, A, A, N}, "Failed to delete the list"},
-        ProgramFault{"AddressFieldAccess", R"({"call": "IFbSetAccField", "address": "0x3FE0001A", "status": -1007})",
-                     {D, D, D, D, F, A, D, N}, "Failed to set the access rights of a field in a list"},
-        ProgramFault{"NetMembers", R"({"call": "IFbGetFNData", "address": "0x00200022", "status": -1004})",
-                     {D, D, D, A, A, A, F, N}, "Failed to program the list"}),
+        ProgramFault{"ChannelRecord",
+                     R"({"call": "IFbSetBkInstData", "address": "0x00200009", "status": -1004})",
+                     {D, F, A, A, A, A, A, N},
+                     "Failed to program the list"},
+        ProgramFault{"NetworkDeletion",
+                     R"({"call": "IFbDeleteBk", "address": "0x0020000A", "status": -1008})",
+                     {D, D, F, A, A, A, A, N},
+                     "Failed to delete the list"},
+        ProgramFault{"AddressFieldAccess",
+                     R"({"call": "IFbSetAccField", "address": "0x3FE0001A", "status": -1007})",
+                     {D, D, D, D, F, A, D, N},
+                     "Failed to set the access rights of a field in a list"},
+        ProgramFault{"NetMembers",
+                     R"({"call": "IFbGetFNData", "address": "0x00200022", "status": -1004})",
+                     {D, D, D, A, A, A, F, N},
+                     "Failed to program the list"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, AFailedControlRecordIsAWarningAndTheRunGoesOn) {
     buildProfile();
-    addFault(R"({"call": "IFbSetBkInstData", "address": "0x3FE00015", "status": -1004, "times": 3})");
+    addFault(
+        R"({"call": "IFbSetBkInstData", "address": "0x3FE00015", "status": -1004, "times": 3})");
     TPrgListDialogModel dialog(pdmProgram);
     runOperation(kPrgProgram, dialog);
     EXPECT_FALSE(dialog.Failed());
@@ -93,8 +103,8 @@ TEST_F(EngineTest, AKeyThatNeverReadsBackIsWrittenSixTimesThenWarned) {
     for (const auto& box : prompts->boxes)
         if (box.caption == QStringLiteral("Programming error")) {
             ++shown;
-            EXPECT_EQ(box.text,
-                      QStringLiteral("Self Id list failed to program - Cycle power to transceiver and then try again"));
+            EXPECT_EQ(box.text, QStringLiteral("Self Id list failed to program - Cycle power to "
+                                               "transceiver and then try again"));
         }
     EXPECT_EQ(shown, 1);
 }
@@ -118,7 +128,8 @@ TEST_F(EngineTest, AFactoryLockedListIsNeitherDeletedNorWritten) {
     runOperation(kPrgProgram, dialog);
     EXPECT_FALSE(dialog.Failed());
     for (const char* call : {"IFbDeleteBk", "IFbSetBkInstData", "IFbSetAccBk"})
-        for (const QByteArray& l : journalCalls(call)) EXPECT_FALSE(l.contains("0x00200009")) << l.constData();
+        for (const QByteArray& l : journalCalls(call))
+            EXPECT_FALSE(l.contains("0x00200009")) << l.constData();
     QList<QByteArray> marks;
     for (const QByteArray& l : journalCalls("IFbMarkInUse"))
         if (l.contains("0x00200009")) marks << l;
@@ -154,7 +165,8 @@ TEST_F(EngineTest, AFailedLoadLeavesTheOpenProfileAsItWas) {
     }
     // The profile differs from the radio, so that a half-done load would show.
     ASSERT_TRUE(SetField(Table(sdsRF1, kBookChannel), "LABEL", B("CH4"), "LABEL", B("CH4 LOCAL")));
-    ASSERT_TRUE(SetField(Table(sdsJB1, kBookAddress), "STATION_NAME", B("ST2"), "MESSAGE", B("LOCAL ONLY")));
+    ASSERT_TRUE(SetField(Table(sdsJB1, kBookAddress), "STATION_NAME", B("ST2"), "MESSAGE",
+                         B("LOCAL ONLY")));
     std::map<int, ListContent> before;
     for (int list : kRoundTripLists) before[list] = content(list);
     before[kBookMode] = content(kBookMode);
@@ -167,7 +179,8 @@ TEST_F(EngineTest, AFailedLoadLeavesTheOpenProfileAsItWas) {
     runOperation(kPrgLoad, dialog);
     EXPECT_TRUE(dialog.Failed());
     EXPECT_EQ(rowStates(), (QList<int>{D, D, D, D, F, A, D, D}));
-    for (const auto& [list, c] : before) EXPECT_EQ(ContentDifferences(content(list), c), "") << "list " << list;
+    for (const auto& [list, c] : before)
+        EXPECT_EQ(ContentDifferences(content(list), c), "") << "list " << list;
     EXPECT_EQ(SyxDeviceTable[sdsRF1]->listAccess, access);
     EXPECT_TRUE(journal().last().startsWith("IFlCloseConnection("));
 }

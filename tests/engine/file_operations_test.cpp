@@ -15,7 +15,9 @@ namespace {
 
 class FileOperations : public EngineTest {
   protected:
-    QString profilePath(const char* name) const { return session->env.file(QString::fromLatin1(name)); }
+    QString profilePath(const char* name) const {
+        return session->env.file(QString::fromLatin1(name));
+    }
     std::map<int, ListContent> allContent() {
         std::map<int, ListContent> out;
         for (int list : kRoundTripLists) out[list] = content(list);
@@ -23,7 +25,8 @@ class FileOperations : public EngineTest {
         return out;
     }
     void expectContent(const std::map<int, ListContent>& expected) {
-        for (const auto& [list, c] : expected) EXPECT_EQ(ContentDifferences(content(list), c), "") << "list " << list;
+        for (const auto& [list, c] : expected)
+            EXPECT_EQ(ContentDifferences(content(list), c), "") << "list " << list;
     }
     void open(const QString& fileName) {
         RuvoOptions().CurrentImportProfile = fileName;
@@ -31,7 +34,8 @@ class FileOperations : public EngineTest {
         PrgRun(kPrgOpen);
     }
     // Replaces the first text after the marker in a file.
-    static void edit(const QString& fileName, const QByteArray& marker, const QByteArray& from, const QByteArray& to) {
+    static void edit(const QString& fileName, const QByteArray& marker, const QByteArray& from,
+                     const QByteArray& to) {
         QFile f(fileName);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QByteArray text = f.readAll();
@@ -66,7 +70,8 @@ TEST_F(FileOperations, SaveAsThenOpenGivesTheProfileBack) {
     EXPECT_EQ(SyxRadioType->currentName, QStringLiteral("Kelo"));
     EXPECT_TRUE(ProfileHasFile);
     expectContent(original);
-    EXPECT_EQ(warnings(QStringLiteral("This profile has been created with a different version")), 0);
+    EXPECT_EQ(warnings(QStringLiteral("This profile has been created with a different version")),
+              0);
 }
 
 TEST_F(FileOperations, SaveWritesToTheFileTheProfileCameFrom) {
@@ -104,7 +109,8 @@ TEST_F(FileOperations, AFailedSaveKeepsTheFileBeforeAndLeavesTheProfileUnsaved) 
     runFileOperation(kPrgSaveAs, path);
     const QByteArray before = ReadWholeFile(path);
     // A Control List value the writer cannot turn into the radio's value.
-    ASSERT_TRUE(SetField(Table(sdsRF1, kBookControl), "ITEM_ID", FieldValue::integer(90), "VALUE", B("abc")));
+    ASSERT_TRUE(SetField(Table(sdsRF1, kBookControl), "ITEM_ID", FieldValue::integer(90), "VALUE",
+                         B("abc")));
     EXPECT_THROW(runFileOperation(kPrgSaveAs, path), RuvoException);
     EXPECT_EQ(ReadWholeFile(path), before);
 
@@ -125,7 +131,8 @@ TEST_F(FileOperations, OpeningAFileThatDoesNotExistFailsClearly) {
         PrgConnectAndIdentify(kPrgOpen);
         FAIL() << "no error";
     } catch (const RuvoGeneralError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("The profile file \"%1\" does not exist.").arg(missing));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("The profile file \"%1\" does not exist.").arg(missing));
     }
     EXPECT_EQ(PrgProgrammingProgress, nullptr);
     EXPECT_FALSE(QFile::exists(missing));
@@ -168,7 +175,8 @@ TEST_F(FileOperations, AProfileOfAnotherVersionIsMarkedModified) {
     runFileOperation(kPrgSaveAs, path);
     bool modified = false;
     PrgMainWindowCallbacks().SetModified = [&](bool m) { modified = m; };
-    const QString text = QStringLiteral("This profile has been created with a different version of Ruvo.\r\rTo convert");
+    const QString text = QStringLiteral(
+        "This profile has been created with a different version of Ruvo.\r\rTo convert");
 
     edit(path, "[General]", "RuvoVersion=5.18", "RuvoVersion=5.18b");
     open(path);

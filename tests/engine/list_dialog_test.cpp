@@ -14,7 +14,9 @@ class ListDialog : public ::testing::Test {
     void SetUp() override { PrgListStates.fill(0); }
     ProfileSession session;
     int state(int row) const { return PrgListStates[static_cast<size_t>(row)]; }
-    bool processed(int slot, int list) const { return SyxDeviceTable[slot]->process[static_cast<size_t>(list)] == 1; }
+    bool processed(int slot, int list) const {
+        return SyxDeviceTable[slot]->process[static_cast<size_t>(list)] == 1;
+    }
 };
 
 TEST_F(ListDialog, AFailedControlsListOfAProgramRunMarksOnlyItsRow) {
@@ -51,10 +53,12 @@ TEST_F(ListDialog, OperationFailedNamesTheKindOfFailure) {
         QString status;
     };
     const QList<Case> cases = {
-        {QStringLiteral("Failed to get device serial number or name"), QStringLiteral("Communication failure")},
+        {QStringLiteral("Failed to get device serial number or name"),
+         QStringLiteral("Communication failure")},
         {QStringLiteral("The Programmer could not communicate with the Tessra system. "),
          QStringLiteral("Communication failure")},
-        {QStringLiteral("The Programmer could not determine the configuration of the Tessra system. Please repeat"),
+        {QStringLiteral("The Programmer could not determine the configuration of the Tessra "
+                        "system. Please repeat"),
          QStringLiteral("Tessra configuration indeterminate")},
         {QStringLiteral("Failed to load a list record"), QString()}};
     for (const Case& c : cases) {
@@ -88,7 +92,8 @@ TEST_F(ListDialog, AMissingRfUnitAbortsItsListsAndUnticksThem) {
         EXPECT_EQ(dialog.StatusLine(), QStringLiteral("RF Unit was not detected"));
         EXPECT_TRUE(dialog.WarningShown(kRowControls));
         EXPECT_EQ(state(kRowControls), plsPending);  // programmed into the junction box still
-        for (int row : {kRowChannels, kRowNetworks, kRowNets}) EXPECT_EQ(state(row), plsAborted) << row;
+        for (int row : {kRowChannels, kRowNetworks, kRowNets})
+            EXPECT_EQ(state(row), plsAborted) << row;
         EXPECT_FALSE(dialog.Checked(kBookChannel));
         EXPECT_FALSE(processed(sdsRF1, kBookChannel));
         EXPECT_EQ(state(kRowPhoneLinks), plsPending);
@@ -98,7 +103,8 @@ TEST_F(ListDialog, AMissingRfUnitAbortsItsListsAndUnticksThem) {
         dialog.BeginAction();
         dialog.JbUnitMissing();
         EXPECT_EQ(dialog.StatusLine(), QStringLiteral("JB Unit was not detected"));
-        for (int row : {kRowControls, kRowPhoneLinks, kRowAddresses, kRowKeypad}) EXPECT_EQ(state(row), plsAborted) << row;
+        for (int row : {kRowControls, kRowPhoneLinks, kRowAddresses, kRowKeypad})
+            EXPECT_EQ(state(row), plsAborted) << row;
         EXPECT_FALSE(processed(sdsJB1, kBookKeypad));
     }
 }

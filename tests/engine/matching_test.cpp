@@ -48,7 +48,8 @@ TEST_F(Matching, TwoJunctionBoxesAskAndYesKeepsTheDefaultPairing) {
     runOperation(kPrgProgram, dialog);
     EXPECT_FALSE(dialog.Failed()) << dialog.Caption().toStdString();
     ASSERT_EQ(boxes(QStringLiteral("Question")), 1);
-    EXPECT_TRUE(prompts->boxes.first().text.startsWith(QStringLiteral("Multiple devices of the same type")));
+    EXPECT_TRUE(prompts->boxes.first().text.startsWith(
+        QStringLiteral("Multiple devices of the same type")));
     // Both boxes are candidates of the junction-box slot and both take its lists.
     const QList<QByteArray> writes = journalCalls("IFbSetBkInstData");
     EXPECT_TRUE(wroteTo(writes, "0x3FE0"));
@@ -125,8 +126,8 @@ TEST_F(Matching, AMissingRfUnitAbortsItsListsAndTheSelectionComesBack) {
     TPrgListDialogModel dialog(pdmProgram);
     runOperation(kPrgProgram, dialog);
     EXPECT_EQ(dialog.StatusLine(), QStringLiteral("RF Unit was not detected"));
-    EXPECT_EQ(rowStates(), (QList<int>{plsDone, plsAborted, plsAborted, plsDone, plsDone, plsDone, plsAborted,
-                                       plsNotSelected}));
+    EXPECT_EQ(rowStates(), (QList<int>{plsDone, plsAborted, plsAborted, plsDone, plsDone, plsDone,
+                                       plsAborted, plsNotSelected}));
     EXPECT_EQ(SyxDeviceTable[sdsRF1]->process[kBookChannel], 1);
     EXPECT_EQ(SyxDeviceTable[sdsJB1]->process[kBookNetwork], 1);
 }
@@ -143,7 +144,8 @@ TEST_F(Matching, ATransceiverOfAnotherTypeIsProgrammedOnlyWhenTheUserAgrees) {
     }
     ASSERT_FALSE(prompts->boxes.isEmpty());
     EXPECT_EQ(prompts->boxes.last().caption, QStringLiteral("Warning"));
-    EXPECT_TRUE(prompts->boxes.last().text.startsWith(QStringLiteral("The transceiver that is about to be programmed")));
+    EXPECT_TRUE(prompts->boxes.last().text.startsWith(
+        QStringLiteral("The transceiver that is about to be programmed")));
     EXPECT_EQ(prompts->beeps, 2);
     EXPECT_TRUE(journalCalls("IFbSetBkInstData").isEmpty());
     EXPECT_TRUE(journal().last().startsWith("IFlCloseConnection("));
@@ -159,7 +161,10 @@ TEST_F(Matching, ATransceiverOfAnotherTypeIsProgrammedOnlyWhenTheUserAgrees) {
 TEST_F(Matching, ARadioTypeThatIsNoNumberIsUnknown) {
     buildProfile();
     ASSERT_EQ(IFlCreateLink(0), 0);
-    IFbSetBkInstData(0x3FE00015, 37, 0, "Radio Type\x04" "abc", 0x18);
+    IFbSetBkInstData(0x3FE00015, 37, 0,
+                     "Radio Type\x04"
+                     "abc",
+                     0x18);
     TPrgProgrammingProgress_Form run;
     run.ListBusObjects();
     run.IdentifyDevices(true);
@@ -206,7 +211,7 @@ struct LimitCase {
     const char* name;
     int messageLength;  // of each of the ten messages
     int channelEntries;
-    QString box;        // empty: programming goes on
+    QString box;  // empty: programming goes on
 };
 
 class Limits : public Matching, public ::testing::WithParamInterface<LimitCase> {};
@@ -217,7 +222,8 @@ TEST_P(Limits, AreCheckedBeforeAnythingIsWritten) {
     // The check reads the junction box's copy of the Mobile Control List, made for the run.
     Dataset& control = Table(sdsRF1, kBookControl);
     for (int item = 200; item <= 209; ++item)
-        ASSERT_TRUE(SetField(control, "ITEM_ID", FieldValue::integer(item), "VALUE", B(QByteArray(c.messageLength, 'M'))));
+        ASSERT_TRUE(SetField(control, "ITEM_ID", FieldValue::integer(item), "VALUE",
+                             B(QByteArray(c.messageLength, 'M'))));
     if (c.channelEntries > 3) {
         const double network = AddNetwork("NET BIG", 0);
         for (int i = 3; i < c.channelEntries; ++i) AddNetworkChannel(network, "CH4", 0, 1);
@@ -236,11 +242,34 @@ TEST_P(Limits, AreCheckedBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, Limits,
-    ::testing::Values(LimitCase{"MessagesOf640", 64, 3, QString()},
-                      LimitCase{"MessagesOf650", 65, 3, QStringLiteral("Exceeded limit on total Messages length by 10 characters.")},
-                      LimitCase{"FiveHundredEntries", 10, 500, QString()},
-                      LimitCase{"FiveHundredAndOneEntries", 10, 501,
-                                QStringLiteral("Exceeded limit on total channel list entries by 1.")}),
+    ::testing::Values(
+        LimitCase{"MessagesOf640", 64, 3, QString()},
+        LimitCase{"MessagesOf650", 65, 3,
+                  QStringLiteral("Exceeded limit on total Messages length by 10 characters.")},
+        LimitCase{"FiveHundredEntries", 10, 500, QString()},
+        LimitCase{"FiveHundredAndOneEntries", 10, 501,
+                  QStringLiteral("Exceeded limit on total channel list entries by 1.")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(Matching, IdentifyListsTheDevicesAndClosesTheLink) {
+    PrgConnectAndIdentify(kPrgSave);  // only makes the run object
+    PrgRun(kPrgIdentify);
+    EXPECT_EQ(PrgProgrammingProgress, nullptr);
+    EXPECT_EQ(journalCalls("IFdGetESNAndProdName").size(), 2);
+    EXPECT_TRUE(journal().last().startsWith("IFlCloseConnection("));
+}
+
+TEST_F(Matching, PrintPreparesTheTablesOfTheSelectedDevices) {
+    SyxCurrentSysCfg->deviceSelected[2] = 0;  // the junction box takes no part
+    PrgConnectAndIdentify(kPrgSave);
+    PrgRun(kPrgPrint);
+    EXPECT_NE(SyxDeviceTable[sdsRF1]->workTables[kBookChannel], nullptr);
+    EXPECT_EQ(SyxDeviceTable[sdsJB1]->workTables[kBookAddress], nullptr);
+    EXPECT_EQ(SyxCurrentSysCfg->deviceSelected[2], 0);
+}
 
 }  // namespace

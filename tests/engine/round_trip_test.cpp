@@ -9,8 +9,10 @@
 
 namespace {
 
-const QList<int> kDone = {plsDone, plsDone, plsDone, plsDone, plsDone, plsDone, plsDone, plsNotSelected};
-const QList<int> kSame = {plsSame, plsSame, plsSame, plsSame, plsSame, plsSame, plsSame, plsNotSelected};
+const QList<int> kDone = {plsDone, plsDone, plsDone, plsDone,
+                          plsDone, plsDone, plsDone, plsNotSelected};
+const QList<int> kSame = {plsSame, plsSame, plsSame, plsSame,
+                          plsSame, plsSame, plsSame, plsNotSelected};
 
 }  // namespace
 
@@ -32,7 +34,8 @@ TEST_F(EngineTest, ProgramThenLoadGivesTheProfileBackAndCompareFindsItTheSame) {
     }
     EXPECT_EQ(PrgProgrammingProgress, nullptr);
     // The programmed profile is the one it was.
-    for (int list : kRoundTripLists) EXPECT_EQ(ContentDifferences(content(list), original[list]), "") << "list " << list;
+    for (int list : kRoundTripLists)
+        EXPECT_EQ(ContentDifferences(content(list), original[list]), "") << "list " << list;
 
     {
         TPrgListDialogModel dialog(pdmCompare);
@@ -48,7 +51,8 @@ TEST_F(EngineTest, ProgramThenLoadGivesTheProfileBackAndCompareFindsItTheSame) {
         EXPECT_FALSE(dialog.Failed()) << dialog.Caption().toStdString();
         EXPECT_EQ(dialog.Caption(), QStringLiteral("Done"));
     }
-    for (int list : kRoundTripLists) EXPECT_EQ(ContentDifferences(content(list), original[list]), "") << "list " << list;
+    for (int list : kRoundTripLists)
+        EXPECT_EQ(ContentDifferences(content(list), original[list]), "") << "list " << list;
 
     {
         TPrgListDialogModel dialog(pdmCompare);
