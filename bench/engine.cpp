@@ -78,13 +78,16 @@ class NoPump : public RsdPump {
 // Every box answers with its default (the warnings of a maximal profile).
 class QuietPrompts : public Prompts {
   public:
-    int messageBox(const QString&, const QString&, MsgIcon, int buttons, int defaultButton) override {
+    int messageBox(const QString&, const QString&, MsgIcon, int buttons,
+                   int defaultButton) override {
         if (defaultButton) return defaultButton;
         return (buttons & mbOK) ? mrOk : mrYes;
     }
 };
 
-Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
+Field& F(Dataset& t, const char* name) {
+    return t.fieldByName(QString::fromLatin1(name));
+}
 
 double add(Dataset& t, const QList<QPair<const char*, FieldValue>>& values) {
     const double id = GmnNextUniqueId();
@@ -99,8 +102,12 @@ double add(Dataset& t, const QList<QPair<const char*, FieldValue>>& values) {
     return id;
 }
 
-FieldValue B(const QByteArray& s) { return FieldValue::bytes(s); }
-FieldValue I(qint64 v) { return FieldValue::integer(v); }
+FieldValue B(const QByteArray& s) {
+    return FieldValue::bytes(s);
+}
+FieldValue I(qint64 v) {
+    return FieldValue::integer(v);
+}
 
 // The program's start-up of the profile model, a maximal Mobile "Kelo" profile and the
 // simulated radio on a private scenario file.
@@ -183,7 +190,8 @@ struct Session {
         Dataset& networks = *rf.workTables[kBookNetwork];
         Dataset& entries = *rf.workTables[kBookNetworkChannels];
         for (int n = 1; n <= kNetworks; ++n) {
-            const double id = add(networks, {{"NETW_NAME", B("NET " + QByteArray::number(n))}, {"CALL_SYSTEM", I(0)}});
+            const double id = add(networks, {{"NETW_NAME", B("NET " + QByteArray::number(n))},
+                                             {"CALL_SYSTEM", I(0)}});
             networks.locate(QStringLiteral("REC_ENTRY_ID"), {FieldValue::real(id)});
             for (int e = 0; e < kEntriesPerNetwork; ++e) {
                 const int c = (n * kEntriesPerNetwork + e) % kChannels;
@@ -209,8 +217,12 @@ struct Session {
             const double id = add(nets, {{"NET_NAME", B("NETX" + QByteArray::number(n))},
                                          {"NET_ADDRESS", B(QByteArray::number(100 + n))},
                                          {"NETWORK_NAME", B("NET 1")},
-                                         {"OUTGOING_CALLS", I(1)}, {"INCOMING_CALLS", I(0)}, {"LINK", I(1)},
-                                         {"RESPONSE", I(0)}, {"TUNE_TIME", I(5)}, {"EXCHANGE_LQA", I(0)},
+                                         {"OUTGOING_CALLS", I(1)},
+                                         {"INCOMING_CALLS", I(0)},
+                                         {"LINK", I(1)},
+                                         {"RESPONSE", I(0)},
+                                         {"TUNE_TIME", I(5)},
+                                         {"EXCHANGE_LQA", I(0)},
                                          {"SLOT_WIDTH", I(2)}});
             nets.locate(QStringLiteral("NET_BK_ENTRY_ID"), {FieldValue::real(id)});
             for (int m = 1; m <= kMembersPerNet; ++m)
@@ -250,7 +262,9 @@ struct Session {
         QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
         f.close();
         QJsonArray faults;
-        if (ms > 0) faults.append(QJsonObject{{QStringLiteral("call"), QStringLiteral("*")}, {QStringLiteral("latencyMs"), ms}});
+        if (ms > 0)
+            faults.append(QJsonObject{{QStringLiteral("call"), QStringLiteral("*")},
+                                      {QStringLiteral("latencyMs"), ms}});
         root.insert(QStringLiteral("faults"), faults);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(QJsonDocument(root).toJson());
@@ -259,22 +273,30 @@ struct Session {
     }
 };
 
-
 // The list a journal line's object address belongs to.
 const char* listOfAddress(quint32 address) {
     switch (address & 0xFFF) {
         case 24:
         case 21:
-        case 30: return "Control";
-        case 9: return "Channel";
-        case 10: return "Network";
-        case 28: return "Phone Link";
-        case 26: return "Address";
+        case 30:
+            return "Control";
+        case 9:
+            return "Channel";
+        case 10:
+            return "Network";
+        case 28:
+            return "Phone Link";
+        case 26:
+            return "Address";
         case 17:
-        case 0x13: return "Keypad";
-        case 34: return "NET";
-        case 8: return "Mode";
-        default: return "link and devices";
+        case 0x13:
+            return "Keypad";
+        case 34:
+            return "NET";
+        case 8:
+            return "Mode";
+        default:
+            return "link and devices";
     }
 }
 
@@ -313,19 +335,25 @@ Session& session() {
             QFile::remove(journal);
             qputenv("KELVANE_JOURNAL", QFile::encodeName(journal));
             gSession->setLatency(0);
-            if (!Session::run(mode)) std::fprintf(stderr, "%s failed while counting\n", kModeName[mode]);
+            if (!Session::run(mode))
+                std::fprintf(stderr, "%s failed while counting\n", kModeName[mode]);
             IFlCloseConnection();
             KlvSaveScenario();
             gCalls[mode] = countCalls(journal);
             qunsetenv("KELVANE_JOURNAL");
         }
         gSession->setLatency(0);
-        const std::map<std::string, int> recordsOf = {
-            {"Control", gSession->records[kBookControl]}, {"Channel", kChannels},
-            {"Network", kNetworks},                        {"Phone Link", kPhoneLinks},
-            {"Address", kAddresses},                       {"Keypad", gSession->records[kBookKeypad]},
-            {"NET", kNets},                                {"Mode", 15}};
-        std::printf("Library calls per record (network entries and NET members ride on their list's records)\n");
+        const std::map<std::string, int> recordsOf = {{"Control", gSession->records[kBookControl]},
+                                                      {"Channel", kChannels},
+                                                      {"Network", kNetworks},
+                                                      {"Phone Link", kPhoneLinks},
+                                                      {"Address", kAddresses},
+                                                      {"Keypad", gSession->records[kBookKeypad]},
+                                                      {"NET", kNets},
+                                                      {"Mode", 15}};
+        std::printf(
+            "Library calls per record (network entries and NET members ride on their list's "
+            "records)\n");
         std::printf("%-18s %8s %12s %12s %12s\n", "list", "records", "program", "load", "compare");
         for (const auto& [list, n] : recordsOf) {
             std::printf("%-18s %8d", list.c_str(), n);
@@ -339,7 +367,8 @@ Session& session() {
         for (int mode : {kPrgProgram, kPrgLoad, kPrgCompare})
             std::printf(" %5d %6s", gCalls[mode].byList["link and devices"], "");
         std::printf("\n%-18s %8s", "all calls", "");
-        for (int mode : {kPrgProgram, kPrgLoad, kPrgCompare}) std::printf(" %5d %6s", gCalls[mode].total, "");
+        for (int mode : {kPrgProgram, kPrgLoad, kPrgCompare})
+            std::printf(" %5d %6s", gCalls[mode].total, "");
         std::printf("\n\n");
         std::fflush(stdout);
         gSession->setLatency(gLatencyMs);
@@ -386,7 +415,8 @@ int main(int argc, char** argv) {
             argv[kept++] = argv[i];
     }
     argc = kept;
-    std::printf("Latency per library call: %d ms; modes 0 Program, 1 Load, 2 Compare\n", gLatencyMs);
+    std::printf("Latency per library call: %d ms; modes 0 Program, 1 Load, 2 Compare\n",
+                gLatencyMs);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
