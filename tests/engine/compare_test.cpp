@@ -110,6 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                                           0);
                      },
                      kBookControl},
+        DeviceChange{"StartupText",
+                     [] { IFbSetBkInstData(0x3FE00015, 68, 0, "Start-up Text 1\x04\x04OTHER", 0); },
+                     kBookControl},
+        DeviceChange{"EmptyAddressList", [] { IFbDeleteBk(0x3FE0001A); }, kBookAddress},
         DeviceChange{"KeyName",
                      [] {
                          IFbSetBkInstData(0x3FE00011, 3, 0,

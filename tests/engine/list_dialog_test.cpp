@@ -3,6 +3,7 @@
 
 #include "../support/profile_session.h"
 #include "device/compare_counters.h"
+#include "device/programming_engine.h"
 #include "device/run_observer.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
@@ -81,6 +82,15 @@ TEST_F(ListDialog, ProgressStopsAtAHundred) {
     dialog.StepProgress(1);
     EXPECT_EQ(dialog.Gauge(), 33);
     for (int i = 0; i < 5; ++i) dialog.StepProgress(1);
+    EXPECT_EQ(dialog.Gauge(), 100);
+}
+
+TEST_F(ListDialog, AProgramRunWithNothingToWriteShowsAHundredAtTheFirstRecord) {
+    TPrgListDialogModel dialog(pdmProgram);
+    TPrgProgrammingProgress_Form run;
+    run.AdvanceStage(2);
+    EXPECT_EQ(dialog.Gauge(), 1);
+    run.StepRecordProgress(kBookChannel);
     EXPECT_EQ(dialog.Gauge(), 100);
 }
 
