@@ -1,7 +1,8 @@
 // Loading one list of one device into its work table: the list and field access words,
 // the records through the list's decoder, the sub-lists kept in loose-leaf fields
 // (network channel lists, NET members, custom keys with their actions), the Control
-// List's special and option items, and the 3G texts of 3G networks.
+// List's items read field by field and its option items, and the 3G texts of 3G
+// networks.
 #include "device/compare_counters.h"
 #include "device/engine_callbacks.h"
 #include "device/engine_strings.h"

@@ -1,8 +1,8 @@
 // Programming one list of one device slot into one device: the in-use mark, the deletion
 // of the old list, the list and field access words, each record, the sub-lists kept in
-// loose-leaf fields, the special Control List items, the Keypad List's read-back, the
-// custom-key actions, the 3G texts of 3G networks; and the two limit checks before a
-// program run writes anything.
+// loose-leaf fields, the Control List items written field by field, the Keypad List's
+// read-back, the custom-key actions, the 3G texts of 3G networks; and the two limit checks
+// before a program run writes anything.
 #include <QSet>
 #include <algorithm>
 
@@ -75,7 +75,7 @@ const QList<int> kCustomKeyIdsNeverSent = {24, 25};
 
 }  // namespace
 
-// ---------------------------------------------------------------- texts of special items
+// ---------------------------------------------------------------- texts of items written in parts
 
 QByteArray PrgWelcomeRecordText(const QByteArray& itemName, const QByteArray& value) {
     QByteArray text = itemName + kPbkFieldSep;
@@ -314,7 +314,7 @@ void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEn
     traceNothingWritten();
 }
 
-// ---------------------------------------------------------------- special Control List items
+// ---------------------------------------------------------------- Control List items of their own kind
 
 int TPrgProgrammingProgress_Form::WriteSpecialControlItems(quint32 address, Dataset& table,
                                                            int& accessWord, int mode, int slot) {

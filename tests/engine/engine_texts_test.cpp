@@ -1,4 +1,4 @@
-// The engine's text routines: special Control List records, repeated loose-leaf entries,
+// The engine's text routines: Control List records of their own kind, repeated loose-leaf entries,
 // custom-key action records, address pairs, serial numbers and radio-type names.
 #include <gtest/gtest.h>
 
