@@ -314,8 +314,7 @@ void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEn
     traceNothingWritten();
 }
 
-// ---------------------------------------------------------------- Control List items of their own
-// kind
+// ---------------------------------------------------------------- Control List items by kind
 
 int TPrgProgrammingProgress_Form::WriteSpecialControlItems(quint32 address, Dataset& table,
                                                            int& accessWord, int mode, int slot) {
