@@ -644,7 +644,7 @@ void TPrgProgrammingProgress_Form::runSave(int mode, const QString& fileName) {
     TRuvoOptions& options = RuvoOptions();
     QString target;
     if (mode == kPrgSave) {
-        if (ProfileHasFile)
+        if (ProfileHasFile && !options.CurrentImportProfile.isEmpty())
             target = options.CurrentImportProfile;
         else
             mode = kPrgSaveAs;
@@ -664,7 +664,6 @@ void TPrgProgrammingProgress_Form::runSave(int mode, const QString& fileName) {
             RsdWaitPump().processEvents();
         }
     }
-    if (target.isEmpty()) throw RuvoGeneralError(prg_text::kNoFileName);
     PrgMainSetHourglass(true);
     PrgMainShowSaveWait(true);
     RsdWaitPump().processEvents();
