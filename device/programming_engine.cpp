@@ -407,11 +407,11 @@ void TPrgProgrammingProgress_Form::resolveDuplicateDevices(int mode) {
                                                 MsgIcon::Confirmation, mbYes | mbNo);
     if (answer != mrNo) return;
     QList<TIDevDesc_Type> devices;
-    if (PrgMainSelectDevices(devices) == mrOk) {
-        // The selection dialog closed its own link; the run goes on over a new one.
-        gLinkOpen = Link::RsdCreateLink(RuvoOptions().SerialPort) == 0 || gLinkOpen;
-        ApplyDeviceSelection(devices);
-    }
+    const int result = PrgMainSelectDevices(devices);
+    // The selection dialog closes its own link, also when it is cancelled: the run goes on
+    // over a new one, with the devices of the default pairing when nothing was chosen.
+    gLinkOpen = Link::RsdCreateLink(RuvoOptions().SerialPort) == 0 || gLinkOpen;
+    if (result == mrOk) ApplyDeviceSelection(devices);
 }
 
 void TPrgProgrammingProgress_Form::checkPresence() {

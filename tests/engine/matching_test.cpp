@@ -301,3 +301,24 @@ TEST_F(Matching, ADifferenceOnOneOfTwoJunctionBoxesMakesTheListDifferent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Matching, ACancelledDeviceChoiceKeepsTheDefaultPairingOverANewLink) {
+    dualMobile();
+    prompts->answers = {mrNo};
+    // The selection dialog closes the link it made, whatever the user chose.
+    PrgMainWindowCallbacks().SelectDevices = [](QList<TIDevDesc_Type>&) {
+        IFlCloseConnection();
+        return static_cast<int>(mrCancel);
+    };
+    TPrgListDialogModel dialog(pdmProgram);
+    runOperation(kPrgProgram, dialog);
+    EXPECT_FALSE(dialog.Failed()) << dialog.Caption().toStdString();
+    const QList<QByteArray> writes = journalCalls("IFbSetBkInstData");
+    EXPECT_TRUE(wroteTo(writes, "0x3FE0"));
+    EXPECT_TRUE(wroteTo(writes, "0x0040"));
+    EXPECT_TRUE(journal().last().startsWith("IFlCloseConnection("));
+}
+
+}  // namespace
