@@ -4,6 +4,7 @@
 #include "device/programming_engine.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -205,11 +206,7 @@ QString PrgExpectedRadioTypeName(int number) {
     }
 }
 
-void PrgSortInstanceNumbers(QList<quint16>& numbers) {
-    for (int i = 0; i + 1 < numbers.size(); ++i)
-        for (int j = i + 1; j < numbers.size(); ++j)
-            if (numbers[j] < numbers[i]) std::swap(numbers[i], numbers[j]);
-}
+void PrgSortInstanceNumbers(QList<quint16>& numbers) { std::sort(numbers.begin(), numbers.end()); }
 
 // ---------------------------------------------------------------- the run object
 
