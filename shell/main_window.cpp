@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -424,17 +425,22 @@ void TQuorvMain_Form::buildToolBarAndStatus() {
         else
             buttonBar_->addSeparator();
     }
-    auto* spacer = new QWidget(buttonBar_);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    buttonBar_->addWidget(spacer);
-    accessLabel_ = new QLabel(QStringLiteral("access"), buttonBar_);
-    accessLabel_->setObjectName(QStringLiteral("QuorvListAccess_Label"));
-    accessLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    buttonBar_->addWidget(accessLabel_)->setVisible(false);
-    channelCountLabel_ = new QLabel(QStringLiteral("..Channels.."), buttonBar_);
+    // The channel count and the list access stand right-aligned beside the menus.
+    auto* corner = new QWidget(menuBar());
+    auto* cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 0, 6, 0);
+    cornerLayout->setSpacing(16);
+    channelCountLabel_ = new QLabel(QStringLiteral("..Channels.."), corner);
     channelCountLabel_->setObjectName(QStringLiteral("QuorvChannelCount_Label"));
     channelCountLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    buttonBar_->addWidget(channelCountLabel_)->setVisible(false);
+    channelCountLabel_->setVisible(false);
+    accessLabel_ = new QLabel(QStringLiteral("access"), corner);
+    accessLabel_->setObjectName(QStringLiteral("QuorvListAccess_Label"));
+    accessLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    accessLabel_->setVisible(false);
+    cornerLayout->addWidget(channelCountLabel_);
+    cornerLayout->addWidget(accessLabel_);
+    menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     // The tool bar's context menu holds the switch.
     buttonBar_->setContextMenuPolicy(Qt::ActionsContextMenu);
     buttonBar_->addAction(ActionNamed(QStringLiteral("Toolbar_Action")));
@@ -562,14 +568,12 @@ void TQuorvMain_Form::updatePaste() {
 
 void TQuorvMain_Form::ShowListAccess(quint16 accessWord) {
     accessLabel_->setText(shell_text::kListIs + CtrAccessRightsText(accessWord, true));
-    for (QAction* a : buttonBar_->actions())
-        if (buttonBar_->widgetForAction(a) == accessLabel_) a->setVisible(accessWord != 0);
+    accessLabel_->setVisible(accessWord != 0);
 }
 
 void TQuorvMain_Form::ShowChannelCount(int used, int maximum, bool visible) {
     if (visible) channelCountLabel_->setText(shell_text::kChannelCount.arg(used).arg(maximum));
-    for (QAction* a : buttonBar_->actions())
-        if (buttonBar_->widgetForAction(a) == channelCountLabel_) a->setVisible(visible);
+    channelCountLabel_->setVisible(visible);
 }
 
 void TQuorvMain_Form::EditorCreated(TRuvoEditorForm* editor) { (void)editor; }

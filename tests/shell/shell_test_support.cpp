@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 
 #include "profile/settings.h"
@@ -43,14 +44,18 @@ QString ShellRuntimeFolder() {
 ModalScript::ModalScript() {
     previous_ = RsdSetModalRunner([this](QDialog& dialog) {
         shown << dialog.objectName();
+        QPointer<QWidget> before = QApplication::activeWindow();
         dialog.setResult(QDialog::Rejected);
         dialog.show();
+        (void)QTest::qWaitForWindowExposed(&dialog);
+        QApplication::setActiveWindow(&dialog);
         if (steps.isEmpty()) {
             dialog.reject();
         } else {
             steps.takeFirst()(dialog);
         }
         if (dialog.isVisible()) dialog.reject();  // a step that left it open cancels it
+        if (before) QApplication::setActiveWindow(before);
         return dialog.result();
     });
 }
@@ -93,6 +98,10 @@ QAction* ShellSession::action(const QString& name) const { return main().ActionN
 void ShellSession::trigger(const QString& name) {
     QAction* a = action(name);
     if (a && a->isEnabled()) a->trigger();
+}
+
+void ClickRadio(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
 }
 
 void ClickButton(QWidget& dialog, const QString& objectName) {

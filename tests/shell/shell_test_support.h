@@ -63,5 +63,7 @@ public:
     std::unique_ptr<TRuvoEntry> entry;
 };
 
+// Clicks a radio button or check box on its indicator.
+void ClickRadio(QWidget* button);
 // Clicks a button of a dialog by its object name.
 void ClickButton(QWidget& dialog, const QString& objectName);
