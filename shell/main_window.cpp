@@ -720,7 +720,7 @@ void TQuorvMain_Form::PostActiveEditor() {
     if (TRuvoEditorForm* editor = ActiveEditor()) editor->PostEditor(editor);
 }
 
-void TQuorvMain_Form::reloadChannelEditor() {
+void TQuorvMain_Form::RefreshChannelEditor() {
     TRuvoEditorForm* channels = editors_[ekChannels];
     if (!channels) return;
     channels->refreshOrClose = true;

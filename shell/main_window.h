@@ -72,6 +72,8 @@ public:
     // A profile whose opening failed is replaced by an empty profile of the same system
     // and radio type.
     void ResetToEmptyProfile();
+    // The Channel List editor, when open, re-reads its list after a load or an open.
+    void RefreshChannelEditor();
     bool AdminVerified() const { return adminVerified_; }
     void SetAdminVerified(bool value);
     QByteArray AdminPassword() const { return adminPassword_; }
@@ -104,7 +106,9 @@ public:
     void QuorvCreateNewUP_BitBtnClick();        // New
     void QuorvOpenUP_BitBtnClick();             // Open
     void OpenProfileFile(const QString& fileName);
-    void QuorvImportUP_BitBtnClick();           // the open step
+    // The open step: the file dialog unless a file was named, then the engine's open;
+    // false when nothing was opened.
+    bool QuorvImportUP_BitBtnClick();
     void QuorvCloseUP_SubMenuItemClick();       // Close
     void QuorvSaveUP_SubMenuItemClick();        // Save
     void QuorvSaveUPAs_SubMenuItemClick();      // Save As
@@ -176,7 +180,6 @@ private:
     void writeCaption(const QString& form, const QString& profile);
     void clear3GNetworks();
     bool checkSerialPort();
-    void reloadChannelEditor();
     int chooseTypeCode(bool* accepted);
 
     // Profile state.

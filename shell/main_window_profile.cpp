@@ -112,7 +112,7 @@ bool TQuorvMain_Form::setUpEmptyProfile(int systemType, const QString& typeName,
     profileName_.clear();
     PrgProfileFileState().profileName.clear();
     clear3GNetworks();
-    reloadChannelEditor();
+    RefreshChannelEditor();
     TGdbDBCommonServices::EmptyClipboardTables();
     RefreshEditors();
     return true;
@@ -264,6 +264,9 @@ void TQuorvMain_Form::OpenProfileFile(const QString& fileName) {
     if (!ConfirmSave()) return;
     directOpen_ = false;
     TRuvoOptions& options = RuvoOptions();
+    // An open that is refused or fails leaves the settings naming the profile on screen.
+    const QString previousImport = options.CurrentImportProfile;
+    const QString previousName = profileName_;
     if (!fileName.isEmpty()) {
         profileName_ = QFileInfo(fileName).fileName();
         options.CurrentImportProfile = fileName;
@@ -275,7 +278,18 @@ void TQuorvMain_Form::OpenProfileFile(const QString& fileName) {
     } clearDirect{directOpen_};
     {
         Hourglass busy;
-        QuorvImportUP_BitBtnClick();
+        bool opened = false;
+        try {
+            opened = QuorvImportUP_BitBtnClick();
+        } catch (...) {
+            options.CurrentImportProfile = previousImport;
+            throw;
+        }
+        if (!opened) {
+            options.CurrentImportProfile = previousImport;
+            profileName_ = previousName;
+            return;
+        }
         if (TRuvoEditorForm* channels = Editor(ekChannels)) {
             channels->LoadListAccess(kBookChannel);
             ShowListAccess(channels->listAccess);
@@ -289,9 +303,8 @@ void TQuorvMain_Form::OpenProfileFile(const QString& fileName) {
     options.CurrentLoadProfile = profileNamed_ ? profileName_ : QString();
 }
 
-void TQuorvMain_Form::QuorvImportUP_BitBtnClick() {
+bool TQuorvMain_Form::QuorvImportUP_BitBtnClick() {
     TRuvoOptions& options = RuvoOptions();
-    const QString previous = options.CurrentImportProfile;
     if (!(directOpen_ && QFileInfo(options.CurrentImportProfile).isFile())) {
         QString folder;
         if (!options.CurrentImportProfile.isEmpty() && QFileInfo(options.CurrentImportProfile).exists())
@@ -299,37 +312,31 @@ void TQuorvMain_Form::QuorvImportUP_BitBtnClick() {
         else
             folder = OptGetAppDataDir() + QStringLiteral("/Profiles");
         const QString chosen = RuvoPrompts().openFileName(QString(), shell_text::kProfileFilter, folder);
-        if (chosen.isEmpty()) return;
+        if (chosen.isEmpty()) return false;
         if (!QFileInfo(chosen).isFile()) {
             RuvoPrompts().messageBox(shell_text::kProfileMissing.arg(chosen), shell_text::kErrorCaption,
                                      MsgIcon::Error, mbOK);
-            return;
+            return false;
         }
         options.CurrentImportProfile = chosen;
     }
-    if (!CloseEditors()) {
-        options.CurrentImportProfile = previous;
-        return;
-    }
+    if (!CloseEditors()) return false;
     {
         Hourglass busy;
         try {
             ShellConnectAndIdentify(7);
             if (ShellRunObjectExists()) ShellRunOpen();
         } catch (...) {
-            // The profile on screen is no longer the file's: the engine left an empty
-            // profile, named by nothing.
+            // The profile on screen is no longer the file's: an empty profile, named by
+            // nothing, takes its place.
             if (!SyxRadioType->refused) ResetToEmptyProfile();
-            options.CurrentImportProfile = previous;
             throw;
         }
     }
-    if (SyxRadioType->refused) {
-        options.CurrentImportProfile = previous;
-        return;
-    }
+    if (SyxRadioType->refused) return false;
     if (profileRecent_) profileRecent_->Add(options.CurrentImportProfile);
     SetProfileCaption(QFileInfo(options.CurrentImportProfile).fileName());
+    return true;
 }
 
 void TQuorvMain_Form::QuorvCloseUP_SubMenuItemClick() {

@@ -174,10 +174,14 @@ TEST(WindowHistory, OrderOfFirstActivation) {
     EXPECT_EQ(history.Count(), 2);
 }
 
-class RecentFilesTest : public ::testing::Test {
+// The application before any widget of the fixture.
+struct AppFirst {
+    AppFirst() { ShellApp(); }
+};
+
+class RecentFilesTest : public ::testing::Test, private AppFirst {
 protected:
     void SetUp() override {
-        ShellApp();
         menu.addAction(QStringLiteral("E&xit"));
         menu.addSeparator();
         path = env.file(QStringLiteral("Open.recent"));

@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QTest>
 
+#include "device/ui/password_dialog.h"
 #include "profile/settings.h"
 #include "shell/main_window.h"
 
@@ -49,7 +52,11 @@ ModalScript::ModalScript() {
         dialog.show();
         (void)QTest::qWaitForWindowExposed(&dialog);
         QApplication::setActiveWindow(&dialog);
-        if (steps.isEmpty()) {
+        auto* password = qobject_cast<TPasswordDlg*>(&dialog);
+        if (password && !adminPassword.isEmpty()) {
+            QTest::keyClicks(password->PasswordEdit(), adminPassword);
+            QTest::mouseClick(password->OkButton(), Qt::LeftButton);
+        } else if (steps.isEmpty()) {
             dialog.reject();
         } else {
             steps.takeFirst()(dialog);
@@ -94,6 +101,11 @@ void ShellSession::shutDown() {
 TQuorvMain_Form& ShellSession::main() const { return *entry->MainWindow(); }
 
 QAction* ShellSession::action(const QString& name) const { return main().ActionNamed(name); }
+
+void ShellSession::shortcut(Qt::Key key) {
+    QApplication::setActiveWindow(&main());
+    QTest::keyClick(&main(), key, Qt::ControlModifier);
+}
 
 void ShellSession::trigger(const QString& name) {
     QAction* a = action(name);

@@ -33,6 +33,8 @@ public:
     ~ModalScript();
     QList<Step> steps;
     QStringList shown;
+    // When set, the administrator password dialog is answered with it (taking no step).
+    QString adminPassword;
 
 private:
     TRsdModalRunner previous_;
@@ -51,6 +53,8 @@ public:
     void shutDown();
     TQuorvMain_Form& main() const;
     QAction* action(const QString& name) const;
+    // Presses Ctrl and the key on the main window, made the active window first.
+    void shortcut(Qt::Key key);
     // Triggers the action as its menu item would.
     void trigger(const QString& name);
     QString dataRoot() const;
