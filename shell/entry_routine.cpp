@@ -1,6 +1,7 @@
 #include "shell/entry_routine.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -75,6 +76,8 @@ bool TRuvoEntry::StartUp() {
         OptSetDefaults();
         if (!OptEnsureDataDir())
             throw EFCreateError(QStringLiteral("Cannot create the folder %1").arg(OptGetDataDir()));
+        // The user's profiles live in the data root, not beside the program.
+        QDir().mkpath(OptGetDataDir() + QStringLiteral("/Profiles"));
         OptLoadSettings();
         TGdbDBCommonServices::SetFolders(dataFolder, TGdbDBCommonServices::MakePrivateFolder());
         databaseOpen_ = true;

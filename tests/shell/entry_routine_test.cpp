@@ -58,6 +58,7 @@ TEST(EntryRoutine, StartsAndShutsDownRemovingThePrivateFolder) {
     // The recent-file lists live in the data root, beside the settings.
     EXPECT_TRUE(QFileInfo(s.dataRoot() + QStringLiteral("/Open.recent")).isFile());
     EXPECT_TRUE(QFileInfo(s.dataRoot() + QStringLiteral("/Upgrade.recent")).isFile());
+    EXPECT_TRUE(QFileInfo(s.dataRoot() + QStringLiteral("/Profiles")).isDir());
 }
 
 TEST(EntryRoutine, KeepTempKeepsTheWorkTables) {

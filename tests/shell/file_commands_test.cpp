@@ -55,6 +55,8 @@ struct RunSeen {
 
 class FileCommandsTest : public ::testing::Test {
 protected:
+    // The radio the program finds on COM1: the scenario of the engine's tests.
+    virtual QString scenarioSource() const { return TestDataFile(QStringLiteral("scenarios/engine_mobile.json")); }
     void SetUp() override {
         previousClock = RsdSetWaitClock(&clock);
         s.writeSettings({QStringLiteral("[Communications]"), QStringLiteral("SerialPort=0"),
@@ -62,7 +64,7 @@ protected:
                          QStringLiteral("DefaultTransceiverType=1")});
         // The simulated radio on a private copy of its scenario.
         scenario = s.env.file(QStringLiteral("radio.json"));
-        ASSERT_TRUE(QFile::copy(TestDataFile(QStringLiteral("scenarios/engine_mobile.json")), scenario));
+        ASSERT_TRUE(QFile::copy(scenarioSource(), scenario));
         QFile::setPermissions(scenario, QFile::ReadOwner | QFile::WriteOwner);
         ASSERT_EQ(KlvReloadScenario(QFile::encodeName(scenario).constData()), 0);
         ASSERT_TRUE(s.start());
@@ -363,6 +365,36 @@ TEST_F(FileCommandsTest, OpeningAProfileOfAnotherEditionIsRefused) {
     EXPECT_TRUE(s.main().ProfileRecentFiles()->Names().isEmpty());
     EXPECT_EQ(RuvoOptions().CurrentImportProfile, mine);
     EXPECT_TRUE(ProfileHasFile);
+}
+
+// The radio that ./scripts/run starts the program against.
+class DefaultRadioTest : public FileCommandsTest {
+protected:
+    QString scenarioSource() const override {
+        return QStringLiteral(RUVO_CATALOGUE_DIR "/../../kelvane/scenarios/default.json");
+    }
+};
+
+TEST_F(DefaultRadioTest, TheDefaultRadioTakesAProfileAndGivesItBack) {
+    s.shortcut(Qt::Key_N);
+    buildProfile();
+    RunSeen programmed, compared, loaded;
+    s.dialogs.steps << runDialog(programmed);
+    s.trigger(QStringLiteral("ProgramTransceiver_Action"));
+    EXPECT_EQ(programmed.caption, QStringLiteral("Done"));
+    EXPECT_EQ(programmed.states, kProgrammed);
+    s.dialogs.steps << runDialog(compared);
+    s.trigger(QStringLiteral("CompareWithTransceiver_Action"));
+    EXPECT_EQ(compared.caption, QStringLiteral("Done"));
+    EXPECT_EQ(compared.states, kSame);
+    // Load asks first about the unsaved profile; No drops it.
+    s.prompts.answers << mrNo;
+    s.dialogs.steps << runDialog(loaded);
+    s.trigger(QStringLiteral("LoadFromTransceiver_Action"));
+    EXPECT_EQ(loaded.caption, QStringLiteral("Done"));
+    EXPECT_EQ(channels(), (QList<QByteArray>{"CH1", "CH2"}));
+    ASSERT_EQ(s.prompts.boxes.size(), 1);
+    EXPECT_EQ(s.prompts.boxes.first().text, QStringLiteral("Save changes to the current profile?"));
 }
 
 TEST_F(FileCommandsTest, StartProfileFromTheCommandLine) {
