@@ -568,9 +568,24 @@ bool Dataset::locate(const QString& fields, const QList<FieldValue>& values, int
         scrolled();
         return true;
     }
+    // An exact search for a text compares the stored texts as they are, without copies.
+    std::vector<FieldValue> plainText(static_cast<size_t>(idx.size()));
+    std::vector<bool> plain(static_cast<size_t>(idx.size()), false);
+    for (int i = 0; i < idx.size(); ++i) {
+        if (options || idx[i] >= dataFields_ || (defs_[idx[i]].isNumeric() && !values[i].isBytes())) continue;
+        plain[static_cast<size_t>(i)] = true;
+        plainText[static_cast<size_t>(i)] = FieldValue::bytes(values[i].toBytes());
+    }
     for (size_t r = 0; r < view_.size(); ++r) {
         bool match = true;
         for (int i = 0; i < idx.size() && match; ++i) {
+            if (plain[static_cast<size_t>(i)]) {
+                const FieldValue& stored = view_[r]->values[static_cast<size_t>(idx[i])];
+                if (stored.isBytes()) {
+                    match = stored == plainText[static_cast<size_t>(i)];
+                    continue;
+                }
+            }
             const FieldValue v = valueOfRow(*view_[r], idx[i]);
             const FieldValue want = values[i];
             if (defs_[idx[i]].isNumeric() && !want.isBytes()) {
