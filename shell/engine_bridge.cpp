@@ -29,9 +29,11 @@ void showSaveWait(QWidget* owner, bool shown) {
     auto* wait = new QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                                         Qt::CustomizeWindowHint);
     wait->setObjectName(QStringLiteral("WaitProfileSaveForm"));
-    wait->setWindowTitle(SyxApplicationTitle().isEmpty() ? QStringLiteral("Ruvo") : SyxApplicationTitle());
+    wait->setWindowTitle(SyxApplicationTitle().isEmpty() ? QStringLiteral("Ruvo")
+                                                         : SyxApplicationTitle());
     auto* layout = new QVBoxLayout(wait);
-    layout->addWidget(new QLabel(QStringLiteral("Please wait while the profile is being saved."), wait));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Please wait while the profile is being saved."), wait));
     gSaveWait = wait;
     wait->show();
     QCoreApplication::processEvents();
@@ -39,9 +41,13 @@ void showSaveWait(QWidget* owner, bool shown) {
 
 }  // namespace
 
-void ShellConnectAndIdentify(int mode) { PrgConnectAndIdentify(mode); }
+void ShellConnectAndIdentify(int mode) {
+    PrgConnectAndIdentify(mode);
+}
 
-bool ShellRunObjectExists() { return PrgProgrammingProgress != nullptr; }
+bool ShellRunObjectExists() {
+    return PrgProgrammingProgress != nullptr;
+}
 
 bool ShellSaveProfile(int mode) {
     PrgConnectAndIdentify(kPrgSave);
@@ -66,21 +72,29 @@ bool ShellSaveProfile(int mode) {
     return written;
 }
 
-void ShellRunOpen() { PrgRun(kPrgOpen); }
+void ShellRunOpen() {
+    PrgRun(kPrgOpen);
+}
 
 int ShellTransceiverNumber() {
     if (!PrgProgrammingProgress) PrgProgrammingProgress = new TPrgProgrammingProgress_Form;
     return PrgProgrammingProgress->DetectRadioType();
 }
 
-void ShellUniformRun(int mode) { UniformRun(mode); }
+void ShellUniformRun(int mode) {
+    UniformRun(mode);
+}
 
 void ShellInstallEngineHooks(TQuorvMain_Form* window) {
     TPrgMainWindowCallbacks& hooks = PrgMainWindowCallbacks();
     hooks.AdoptTransceiverType = [window] { return window->AdoptTransceiverType(); };
-    hooks.NewProfileFromFile = [window] { return window->NewProfile(window, 0, QString(), true, true); };
+    hooks.NewProfileFromFile = [window] {
+        return window->NewProfile(window, 0, QString(), true, true);
+    };
     hooks.SetModified = [window](bool modified) { window->SetModified(modified); };
-    hooks.ShowListAccess = [window](int accessWord) { window->ShowListAccess(static_cast<quint16>(accessWord)); };
+    hooks.ShowListAccess = [window](int accessWord) {
+        window->ShowListAccess(static_cast<quint16>(accessWord));
+    };
     hooks.RefreshChannelEditor = [window] { window->RefreshChannelEditor(); };
     hooks.ResetToEmptyProfile = [window] { window->ResetToEmptyProfile(); };
     hooks.ShowSaveWait = [window](bool shown) { showSaveWait(window, shown); };

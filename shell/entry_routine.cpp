@@ -36,7 +36,7 @@ void leaveLoop() {
 }
 
 class Hourglass {
-public:
+  public:
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
     Hourglass(const Hourglass&) = delete;
@@ -52,7 +52,9 @@ QString messageOf(const std::exception& e) {
 
 TRuvoEntry::TRuvoEntry(TRuvoEntryOptions options) : options_(std::move(options)) {}
 
-TRuvoEntry::~TRuvoEntry() { ShutDown(); }
+TRuvoEntry::~TRuvoEntry() {
+    ShutDown();
+}
 
 bool TRuvoEntry::StartUp() {
     Hourglass busy;
@@ -70,8 +72,9 @@ bool TRuvoEntry::StartUp() {
         return false;
     }
 
-    const QString dataFolder =
-        options_.dataFolder.isEmpty() ? OptGetExeDir() + QStringLiteral("Data") : options_.dataFolder;
+    const QString dataFolder = options_.dataFolder.isEmpty()
+                                   ? OptGetExeDir() + QStringLiteral("Data")
+                                   : options_.dataFolder;
     try {
         OptSetDefaults();
         if (!OptEnsureDataDir())
@@ -84,7 +87,8 @@ bool TRuvoEntry::StartUp() {
         TGdbDBCommonServices::OpenDatabase();
     } catch (const std::exception& e) {
         const QString message = messageOf(e);
-        if (databaseOpen_) TGdbDBCommonServices::CloseDatabase(false);  // no private folder left behind
+        if (databaseOpen_)
+            TGdbDBCommonServices::CloseDatabase(false);  // no private folder left behind
         databaseOpen_ = false;
         RuvoPrompts().messageBox(message, shell_text::kErrorCaption, MsgIcon::Warning, mbOK);
         RequestApplicationTerminate();
@@ -111,10 +115,11 @@ bool TRuvoEntry::StartUp() {
         return false;
     }
     if (TSyxSingleInstance* instance = SyxInstance()) {
-        QObject::connect(instance, &TSyxSingleInstance::activationRequested, main_, [window = main_] {
-            if (window->isMinimized()) window->showNormal();
-            SyxForceForeground(window);
-        });
+        QObject::connect(instance, &TSyxSingleInstance::activationRequested, main_,
+                         [window = main_] {
+                             if (window->isMinimized()) window->showNormal();
+                             SyxForceForeground(window);
+                         });
     }
     SetApplicationTerminateHook(&leaveLoop);
 

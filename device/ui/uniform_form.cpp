@@ -37,28 +37,39 @@ struct RowInfo {
 };
 // Top to bottom; the state row of each is the engine's row of its list.
 const RowInfo kRows[TUniform_Form::kRowCount] = {
-    {"ControlsCheckBox", "Controls", "Controls", "ControlsStatus", "ControlsWarningImage", kBookControl},
+    {"ControlsCheckBox", "Controls", "Controls", "ControlsStatus", "ControlsWarningImage",
+     kBookControl},
     {"ModesCheckBox", "Modes", "Modes", "ModesStatus", "ModesWarningImage", kBookMode},
-    {"ChannelsCheckBox", "Channels", "Channels", "ChanelsStatus", "ChannelsWarningImage", kBookChannel},
-    {"NetworkCheckBox", "Networks", "Networks", "NetworksStatus", "NetworkWarningImage", kBookNetwork},
+    {"ChannelsCheckBox", "Channels", "Channels", "ChanelsStatus", "ChannelsWarningImage",
+     kBookChannel},
+    {"NetworkCheckBox", "Networks", "Networks", "NetworksStatus", "NetworkWarningImage",
+     kBookNetwork},
     {"NetsCheckBox", "llNets", "NETs", "NetsStatus", "NetsWarningImage", kBookNet},
-    {"PhoneCheckBox", "PhoneLinks", "Phone Links", "PhonesStatus", "PhonesWarningImage", kBookPhoneLink},
-    {"AddressCheckBox", "Addresses", "Addresses", "AddressesStatus", "AddressesWarningImage", kBookAddress},
+    {"PhoneCheckBox", "PhoneLinks", "Phone Links", "PhonesStatus", "PhonesWarningImage",
+     kBookPhoneLink},
+    {"AddressCheckBox", "Addresses", "Addresses", "AddressesStatus", "AddressesWarningImage",
+     kBookAddress},
     {"KeyCheckBox", "Keypad", "Keypad", "KeysStatus", "KeysWarningImage", kBookKeypad},
 };
 
 const QString kSelectCaption[3] = {QStringLiteral("Select Lists To Program"),
                                    QStringLiteral("Select Lists To Load"),
                                    QStringLiteral("Select Lists To Compare")};
-const QString kCompareNote = QStringLiteral("Note: Compare function does not compare 3G parameters");
+const QString kCompareNote =
+    QStringLiteral("Note: Compare function does not compare 3G parameters");
 
 int helpContextOf(int mode) {
     switch (mode) {
-        case pdmProgram: return hcProgram;
-        case pdmLoad: return hcLoad;
-        case pdmCompare: return hcCompare;
-        case pdmPrint: return hcPrint;
-        default: return hcPrintPreview;
+        case pdmProgram:
+            return hcProgram;
+        case pdmLoad:
+            return hcLoad;
+        case pdmCompare:
+            return hcCompare;
+        case pdmPrint:
+            return hcPrint;
+        default:
+            return hcPrintPreview;
     }
 }
 
@@ -77,10 +88,13 @@ QString messageOf(const std::exception& e) {
 
 }  // namespace
 
-int TUniform_Form::ListOfRow(int row) { return row >= 0 && row < kRowCount ? kRows[row].list : -1; }
+int TUniform_Form::ListOfRow(int row) {
+    return row >= 0 && row < kRowCount ? kRows[row].list : -1;
+}
 
 TUniform_Form::TUniform_Form(int mode, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                          Qt::CustomizeWindowHint),
       TPrgListDialogModel(mode) {
     Uniform_Form = this;
     setObjectName(QStringLiteral("Uniform_Form"));
@@ -107,7 +121,8 @@ TUniform_Form::TUniform_Form(int mode, QWidget* parent)
         grid->addWidget(row.label, r, 1);
         grid->addWidget(row.status, r, 2);
         grid->addWidget(row.warning, r, 3);
-        connect(row.box, &QCheckBox::clicked, this, [this, r](bool checked) { boxClicked(r, checked); });
+        connect(row.box, &QCheckBox::clicked, this,
+                [this, r](bool checked) { boxClicked(r, checked); });
     }
     grid->setColumnStretch(2, 1);
 
@@ -184,13 +199,16 @@ void TUniform_Form::TimerTimer() {
         row.status->setFont(bold);
         row.label->setFont(bold);
         // A list found different shows the warning too.
-        row.warning->setVisible(WarningShown(state) || PrgListStates[static_cast<size_t>(state)] == plsDifferent);
+        row.warning->setVisible(WarningShown(state) ||
+                                PrgListStates[static_cast<size_t>(state)] == plsDifferent);
     }
     statusLabel_->setText(StatusLine());
     gauge_->setValue(Gauge());
 }
 
-void TUniform_Form::StatesChanged() { TimerTimer(); }
+void TUniform_Form::StatesChanged() {
+    TimerTimer();
+}
 
 void TUniform_Form::ListFailed(int listId) {
     TPrgListDialogModel::ListFailed(listId);
@@ -263,7 +281,8 @@ void TUniform_Form::setControlsEnabled(bool enabled) {
     for (QPushButton* b : {action_, cancel_, help_, advanced_}) b->setEnabled(enabled);
     if (!enabled) return;
     for (int r = 0; r < kRowCount; ++r)
-        rows_[static_cast<size_t>(r)].box->setEnabled(reselecting_ ? false : Enabled(kRows[r].list));
+        rows_[static_cast<size_t>(r)].box->setEnabled(reselecting_ ? false
+                                                                   : Enabled(kRows[r].list));
 }
 
 void TUniform_Form::reject() {
@@ -296,7 +315,8 @@ void TUniform_Form::ActionClick() {
         // a cancelled login: nothing to show
     } catch (const std::exception& e) {
         // A failure outside the engine's own reporting: shown, the dialog stays open.
-        const QString title = SyxApplicationTitle().isEmpty() ? QStringLiteral("Ruvo") : SyxApplicationTitle();
+        const QString title =
+            SyxApplicationTitle().isEmpty() ? QStringLiteral("Ruvo") : SyxApplicationTitle();
         RuvoPrompts().messageBox(messageOf(e), title, MsgIcon::Error, mbOK);
     }
 }

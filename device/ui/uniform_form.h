@@ -25,7 +25,7 @@ class QWidget;
 
 class TUniform_Form : public QDialog, public TPrgListDialogModel {
     Q_OBJECT
-public:
+  public:
     // Rows of the dialog from top to bottom.
     static constexpr int kRowCount = 8;
 
@@ -67,12 +67,12 @@ public:
     void reject() override;
     void done(int result) override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     struct Row {
         QCheckBox* box = nullptr;
         QLabel* label = nullptr;

@@ -5,8 +5,8 @@
 // with its per-list states, which cannot be closed while its run goes on.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -30,12 +30,13 @@
 namespace {
 
 QString caption(const QString& type, const QString& profile = QStringLiteral("unnamed")) {
-    return QStringLiteral("Ruvo   Transceiver Type: ") + type + QStringLiteral("     Profile: ") + profile;
+    return QStringLiteral("Ruvo   Transceiver Type: ") + type + QStringLiteral("     Profile: ") +
+           profile;
 }
 
 // Waits of the radio system access cost no time.
 class InstantClock : public RsdClock {
-public:
+  public:
     quint64 ticks() override { return now; }
     void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
     quint64 now = 1000;
@@ -44,7 +45,7 @@ public:
 // What the Program/Load/Compare dialog showed after its run.
 struct RunSeen {
     QString caption;
-    QStringList states;     // state texts, top to bottom
+    QStringList states;  // state texts, top to bottom
     QList<bool> warnings;
     int gauge = -1;
     bool closedDuringRun = false;
@@ -54,13 +55,16 @@ struct RunSeen {
 };
 
 class FileCommandsTest : public ::testing::Test {
-protected:
+  protected:
     // The radio the program finds on COM1: the scenario of the engine's tests.
-    virtual QString scenarioSource() const { return TestDataFile(QStringLiteral("scenarios/engine_mobile.json")); }
+    virtual QString scenarioSource() const {
+        return TestDataFile(QStringLiteral("scenarios/engine_mobile.json"));
+    }
     void SetUp() override {
         previousClock = RsdSetWaitClock(&clock);
         s.writeSettings({QStringLiteral("[Communications]"), QStringLiteral("SerialPort=0"),
-                         QStringLiteral("[Transceiver]"), QStringLiteral("PromptForTransceiverType=0"),
+                         QStringLiteral("[Transceiver]"),
+                         QStringLiteral("PromptForTransceiverType=0"),
                          QStringLiteral("DefaultTransceiverType=1")});
         // The simulated radio on a private copy of its scenario.
         scenario = s.env.file(QStringLiteral("radio.json"));
@@ -126,12 +130,14 @@ protected:
 
 // Rows top to bottom: Controls, Modes, Channels, Networks, NETs, Phone Links, Addresses,
 // Keypad. Program leaves the Modes unticked.
-const QStringList kProgrammed = {QStringLiteral("Done"), QString(), QStringLiteral("Done"), QStringLiteral("Done"),
-                                 QStringLiteral("Done"), QStringLiteral("Done"), QStringLiteral("Done"),
-                                 QStringLiteral("Done")};
-const QStringList kSame = {QStringLiteral("Same"), QString(), QStringLiteral("Same"), QStringLiteral("Same"),
-                           QStringLiteral("Same"), QStringLiteral("Same"), QStringLiteral("Same"),
-                           QStringLiteral("Same")};
+const QStringList kProgrammed = {QStringLiteral("Done"), QString(),
+                                 QStringLiteral("Done"), QStringLiteral("Done"),
+                                 QStringLiteral("Done"), QStringLiteral("Done"),
+                                 QStringLiteral("Done"), QStringLiteral("Done")};
+const QStringList kSame = {QStringLiteral("Same"), QString(),
+                           QStringLiteral("Same"), QStringLiteral("Same"),
+                           QStringLiteral("Same"), QStringLiteral("Same"),
+                           QStringLiteral("Same"), QStringLiteral("Same")};
 
 TEST_F(FileCommandsTest, ProfileCreatedSavedClosedReopenedProgrammedComparedAndLoaded) {
     // New, edited, saved: a profile without a file is saved as.
@@ -142,7 +148,8 @@ TEST_F(FileCommandsTest, ProfileCreatedSavedClosedReopenedProgrammedComparedAndL
     s.shortcut(Qt::Key_S);
     const QString file = profiles + QStringLiteral("/first.ruvo");
     ASSERT_TRUE(QFile::exists(file));
-    EXPECT_EQ(s.main().windowTitle(), caption(QStringLiteral("Kelo"), QStringLiteral("first.ruvo")));
+    EXPECT_EQ(s.main().windowTitle(),
+              caption(QStringLiteral("Kelo"), QStringLiteral("first.ruvo")));
     EXPECT_FALSE(s.main().Modified());
     EXPECT_TRUE(ProfileHasFile);
     EXPECT_EQ(RuvoOptions().CurrentExportProfile, file);
@@ -159,7 +166,8 @@ TEST_F(FileCommandsTest, ProfileCreatedSavedClosedReopenedProgrammedComparedAndL
     s.prompts.fileNames << file;
     s.shortcut(Qt::Key_O);
     EXPECT_TRUE(s.prompts.boxes.isEmpty()) << s.prompts.boxes.first().text.toStdString();
-    EXPECT_EQ(s.main().windowTitle(), caption(QStringLiteral("Kelo"), QStringLiteral("first.ruvo")));
+    EXPECT_EQ(s.main().windowTitle(),
+              caption(QStringLiteral("Kelo"), QStringLiteral("first.ruvo")));
     EXPECT_EQ(channels(), (QList<QByteArray>{"CH1", "CH2"}));
     EXPECT_FALSE(s.main().Modified());
     EXPECT_EQ(s.main().ProfileRecentFiles()->Names(), QStringList{file});
@@ -169,7 +177,8 @@ TEST_F(FileCommandsTest, ProfileCreatedSavedClosedReopenedProgrammedComparedAndL
     RunSeen programmed;
     s.dialogs.steps << runDialog(programmed);
     s.trigger(QStringLiteral("ProgramTransceiver_Action"));
-    ASSERT_TRUE(s.dialogs.shown.contains(QStringLiteral("Uniform_Form"))) << s.dialogs.shown.join(',').toStdString();
+    ASSERT_TRUE(s.dialogs.shown.contains(QStringLiteral("Uniform_Form")))
+        << s.dialogs.shown.join(',').toStdString();
     EXPECT_EQ(programmed.caption, QStringLiteral("Done"));
     EXPECT_EQ(programmed.states, kProgrammed);
     EXPECT_EQ(programmed.gauge, 100);
@@ -242,8 +251,9 @@ TEST_F(FileCommandsTest, ListsUntickedInTheDialogAreNotProcessed) {
         QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
     };
     s.trigger(QStringLiteral("ProgramTransceiver_Action"));
-    EXPECT_EQ(states, (QStringList{QStringLiteral("Done"), QString(), QStringLiteral("Done"), QStringLiteral("Done"),
-                                   QStringLiteral("Done"), QString(), QStringLiteral("Done"), QString()}));
+    EXPECT_EQ(states, (QStringList{QStringLiteral("Done"), QString(), QStringLiteral("Done"),
+                                   QStringLiteral("Done"), QStringLiteral("Done"), QString(),
+                                   QStringLiteral("Done"), QString()}));
     EXPECT_EQ(afterRun, QStringLiteral("OK"));
     EXPECT_FALSE(keypadEnabledAfterRun);
     EXPECT_EQ(afterOk, QStringLiteral("Select Lists To Program"));
@@ -359,7 +369,8 @@ TEST_F(FileCommandsTest, OpeningAProfileOfAnotherEditionIsRefused) {
     f.close();
     s.main().OpenProfileFile(other);
     ASSERT_EQ(s.prompts.boxes.size(), 1);
-    EXPECT_TRUE(s.prompts.boxes.first().text.startsWith(QStringLiteral("Cannot load the profile for the \"4730M\"")));
+    EXPECT_TRUE(s.prompts.boxes.first().text.startsWith(
+        QStringLiteral("Cannot load the profile for the \"4730M\"")));
     EXPECT_EQ(s.main().windowTitle(), caption(QStringLiteral("Kelo"), QStringLiteral("mine.ruvo")));
     EXPECT_EQ(channels(), (QList<QByteArray>{"CH1", "CH2"}));
     EXPECT_TRUE(s.main().ProfileRecentFiles()->Names().isEmpty());
@@ -369,7 +380,7 @@ TEST_F(FileCommandsTest, OpeningAProfileOfAnotherEditionIsRefused) {
 
 // The radio that ./scripts/run starts the program against.
 class DefaultRadioTest : public FileCommandsTest {
-protected:
+  protected:
     QString scenarioSource() const override {
         return QStringLiteral(RUVO_CATALOGUE_DIR "/../../kelvane/scenarios/default.json");
     }
@@ -408,7 +419,8 @@ TEST_F(FileCommandsTest, StartProfileFromTheCommandLine) {
     ShellSession second;
     // The same data root: the test's environment is still in force.
     ASSERT_TRUE(second.start({path}, true));
-    EXPECT_EQ(second.main().windowTitle(), caption(QStringLiteral("Kelo"), QStringLiteral("start.ruvo")));
+    EXPECT_EQ(second.main().windowTitle(),
+              caption(QStringLiteral("Kelo"), QStringLiteral("start.ruvo")));
     EXPECT_EQ(channels(), (QList<QByteArray>{"CH1", "CH2"}));
     EXPECT_TRUE(second.dialogs.shown.isEmpty());  // the splash was modeless
     EXPECT_TRUE(second.prompts.boxes.isEmpty());

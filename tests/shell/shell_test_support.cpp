@@ -3,11 +3,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "device/ui/password_dialog.h"
@@ -67,15 +67,21 @@ ModalScript::ModalScript() {
     });
 }
 
-ModalScript::~ModalScript() { RsdSetModalRunner(previous_); }
+ModalScript::~ModalScript() {
+    RsdSetModalRunner(previous_);
+}
 
-ShellSession::ShellSession() { ShellApp(); }
+ShellSession::ShellSession() {
+    ShellApp();
+}
 
 ShellSession::~ShellSession() {
     shutDown();
 }
 
-QString ShellSession::dataRoot() const { return OptGetDataDir(); }
+QString ShellSession::dataRoot() const {
+    return OptGetDataDir();
+}
 
 void ShellSession::writeSettings(const QStringList& lines) {
     QDir().mkpath(dataRoot());
@@ -83,7 +89,8 @@ void ShellSession::writeSettings(const QStringList& lines) {
     if (f.open(QIODevice::WriteOnly)) f.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
 }
 
-bool ShellSession::start(const QStringList& arguments, bool startProfile, const QString& dataFolder) {
+bool ShellSession::start(const QStringList& arguments, bool startProfile,
+                         const QString& dataFolder) {
     TRuvoEntryOptions options;
     options.arguments = arguments;
     options.dataFolder = dataFolder.isEmpty() ? TemplateDataFolder() : dataFolder;
@@ -98,9 +105,13 @@ void ShellSession::shutDown() {
     entry.reset();
 }
 
-TQuorvMain_Form& ShellSession::main() const { return *entry->MainWindow(); }
+TQuorvMain_Form& ShellSession::main() const {
+    return *entry->MainWindow();
+}
 
-QAction* ShellSession::action(const QString& name) const { return main().ActionNamed(name); }
+QAction* ShellSession::action(const QString& name) const {
+    return main().ActionNamed(name);
+}
 
 void ShellSession::shortcut(Qt::Key key) {
     QApplication::setActiveWindow(&main());

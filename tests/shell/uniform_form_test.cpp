@@ -2,6 +2,8 @@
 // other by mode, a row's name that toggles its box, and how the engine's reports show -
 // a failed list, a failed run, a missing unit - with their captions, bold texts, warning
 // images, status line, gauge and beeps.
+#include "device/ui/uniform_form.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -14,7 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "device/ui/uniform_form.h"
 #include "device/wait_services.h"
 #include "kelvane/kelvane.h"
 #include "profile/settings.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int kControls = 0, kModes = 1, kChannels = 2, kKeypad = 7;
 
 class UniformFormTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ShellApp();
         OptSetDefaults();
@@ -61,9 +62,11 @@ TEST_F(UniformFormTest, WithoutTheSelectionPromptEveryBoxIsDisabled) {
     RuvoOptions().PromptForSelectingListsToProcess = false;
     TUniform_Form dialog(pdmCompare);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Start Comparing"));
-    for (int r = 0; r < TUniform_Form::kRowCount; ++r) EXPECT_FALSE(dialog.RowCheckBox(r)->isEnabled()) << r;
+    for (int r = 0; r < TUniform_Form::kRowCount; ++r)
+        EXPECT_FALSE(dialog.RowCheckBox(r)->isEnabled()) << r;
     EXPECT_FALSE(dialog.CompareNote()->isHidden());
-    EXPECT_EQ(dialog.CompareNote()->text(), QStringLiteral("Note: Compare function does not compare 3G parameters"));
+    EXPECT_EQ(dialog.CompareNote()->text(),
+              QStringLiteral("Note: Compare function does not compare 3G parameters"));
     QTest::mouseClick(dialog.RowLabel(kChannels), Qt::LeftButton);
     EXPECT_TRUE(dialog.RowCheckBox(kChannels)->isChecked());  // a disabled box does not toggle
 }
@@ -96,7 +99,8 @@ TEST_F(UniformFormTest, FailedRunShowsTheCommunicationFailureAndAbortsThePending
     TUniform_Form dialog(pdmLoad);
     dialog.BeginAction();
     dialog.OperationFailed(QStringLiteral("Failed to get device serial number or name"));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Loading Failed: Failed to get device serial number or name"));
+    EXPECT_EQ(dialog.windowTitle(),
+              QStringLiteral("Loading Failed: Failed to get device serial number or name"));
     EXPECT_EQ(dialog.StatusLabel()->text(), QStringLiteral("Communication failure"));
     EXPECT_EQ(dialog.RowStatus(kChannels)->text(), QStringLiteral("Aborted"));
     EXPECT_TRUE(dialog.RowStatus(kChannels)->font().bold());
@@ -120,7 +124,7 @@ TEST_F(UniformFormTest, MissingRfUnitAbortsItsLists) {
 // A run whose Channel List the radio refuses to take: the dialog as the user sees it.
 TEST(UniformFormRun, AListTheRadioRefusesFailsTheRunWithThreeBeeps) {
     class InstantClock : public RsdClock {
-    public:
+      public:
         quint64 ticks() override { return now; }
         void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
         quint64 now = 1000;
