@@ -110,6 +110,8 @@ void ShellInstallEngineHooks(TQuorvMain_Form* window) {
 }
 
 void ShellRemoveEngineHooks() {
+    // A run object that a cancelled login left behind goes with the main window.
+    PrgFreeRunObject();
     PrgMainWindowCallbacks() = TPrgMainWindowCallbacks{};
     delete gSaveWait.data();
 }

@@ -162,7 +162,9 @@ TEST_F(FileCommandsTest, ProfileCreatedSavedClosedReopenedProgrammedComparedAndL
     EXPECT_FALSE(ProfileHasFile);
     EXPECT_TRUE(channels().isEmpty());
 
-    // Open through the file dialog.
+    // Open through the file dialog; the 3G networks of the profile before do not come along.
+    Current3GNetworks->GetOrAdd("STALE");
+    s.main().SetModified(false);
     s.prompts.fileNames << file;
     s.shortcut(Qt::Key_O);
     EXPECT_TRUE(s.prompts.boxes.isEmpty()) << s.prompts.boxes.first().text.toStdString();
@@ -172,6 +174,7 @@ TEST_F(FileCommandsTest, ProfileCreatedSavedClosedReopenedProgrammedComparedAndL
     EXPECT_FALSE(s.main().Modified());
     EXPECT_EQ(s.main().ProfileRecentFiles()->Names(), QStringList{file});
     EXPECT_EQ(RuvoOptions().CurrentLoadProfile, QStringLiteral("first.ruvo"));
+    EXPECT_EQ(Current3GNetworks->Find("STALE"), nullptr);
 
     // Program the radio with it.
     RunSeen programmed;
@@ -198,6 +201,8 @@ TEST_F(FileCommandsTest, ProfileCreatedSavedClosedReopenedProgrammedComparedAndL
     EXPECT_EQ(s.prompts.beeps, 3);  // the login's beep before it asked, and the end of the run
 
     // Load it back into an empty profile of the radio's type.
+    Current3GNetworks->GetOrAdd("STALE");
+    s.main().SetModified(false);
     RunSeen loaded;
     s.dialogs.steps << runDialog(loaded);
     s.trigger(QStringLiteral("LoadFromTransceiver_Action"));
@@ -206,7 +211,50 @@ TEST_F(FileCommandsTest, ProfileCreatedSavedClosedReopenedProgrammedComparedAndL
               QStringLiteral("Ruvo   System Type: Kelo     Profile: unnamed"));
     EXPECT_FALSE(ProfileHasFile);
     EXPECT_EQ(channels(), (QList<QByteArray>{"CH1", "CH2"}));
+    EXPECT_EQ(Current3GNetworks->Find("STALE"), nullptr);
     EXPECT_TRUE(s.prompts.boxes.isEmpty()) << s.prompts.boxes.first().text.toStdString();
+}
+
+TEST_F(FileCommandsTest, SaveQuestionOnOpenAndExitWithEachAnswer) {
+    s.shortcut(Qt::Key_N);
+    buildProfile();
+    const QString other = profiles + QStringLiteral("/other.ruvo");
+    s.prompts.fileNames << other;
+    s.trigger(QStringLiteral("SaveAs_Action"));
+    s.shortcut(Qt::Key_N);
+    buildProfile();
+
+    // Open, No: the changes are dropped and the file opens.
+    s.prompts.answers << mrNo;
+    s.prompts.fileNames << other;
+    s.shortcut(Qt::Key_O);
+    ASSERT_EQ(s.prompts.boxes.size(), 1);
+    EXPECT_EQ(s.main().windowTitle(),
+              caption(QStringLiteral("Kelo"), QStringLiteral("other.ruvo")));
+    EXPECT_FALSE(s.main().Modified());
+
+    // Open, Yes: the profile's own file is saved first, then the chosen one opens.
+    AddChannel("CH9", 9000, 1);
+    s.main().SetModified(true);
+    const QString third = profiles + QStringLiteral("/third.ruvo");
+    QFile::copy(other, third);
+    s.prompts.answers << mrYes;
+    s.prompts.fileNames << third;
+    s.shortcut(Qt::Key_O);
+    EXPECT_EQ(s.prompts.boxes.size(), 2);
+    EXPECT_TRUE(ReadWholeFile(other).contains("CH9"));
+    EXPECT_EQ(s.main().windowTitle(),
+              caption(QStringLiteral("Kelo"), QStringLiteral("third.ruvo")));
+
+    // Exit, Yes: saved, then the program closes.
+    AddChannel("CH8", 8000, 1);
+    s.main().SetModified(true);
+    bool closed = false;
+    QObject::connect(&s.main(), &TQuorvMain_Form::closed, [&] { closed = true; });
+    s.prompts.answers << mrYes;
+    s.trigger(QStringLiteral("Exit_Action"));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(ReadWholeFile(third).contains("CH8"));
 }
 
 TEST_F(FileCommandsTest, CompareShowsDifferentListsAndEndsAsFailed) {
