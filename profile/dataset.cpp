@@ -576,6 +576,21 @@ bool Dataset::locate(const QString& fields, const QList<FieldValue>& values, int
         plain[static_cast<size_t>(i)] = true;
         plainText[static_cast<size_t>(i)] = FieldValue::bytes(values[i].toBytes());
     }
+    // A text that orders the view is found by halving; the rows of equal texts stand
+    // together, the first of them first.
+    if (idx.size() == 1 && plain[0] && !orderIdx_.empty() && orderIdx_[0] == idx[0] && defs_[idx[0]].isText() &&
+        !plainText[0].toBytes().isEmpty()) {
+        const size_t f = static_cast<size_t>(idx[0]);
+        const FieldValue& want = plainText[0];
+        const auto it = std::lower_bound(view_.begin(), view_.end(), want, [f](const DsRow* row, const FieldValue& w) {
+            return FieldValue::compare(row->values[f], w) < 0;
+        });
+        if (it == view_.end() || !((*it)->values[f] == want)) return false;
+        cur_ = static_cast<int>(it - view_.begin());
+        bof_ = eof_ = false;
+        scrolled();
+        return true;
+    }
     for (size_t r = 0; r < view_.size(); ++r) {
         bool match = true;
         for (int i = 0; i < idx.size() && match; ++i) {
