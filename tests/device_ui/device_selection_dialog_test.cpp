@@ -201,7 +201,8 @@ TEST_F(SelectionDialogTest, LocatingBlinksTheLampUntilTheButtonIsReleased) {
     EXPECT_TRUE(dialog->LocateButton()->isEnabled());
 
     dialog->Timer1()->setInterval(5);
-    QTest::qWait(60);
+    // Wait for two blinks, however busy the machine is.
+    for (int i = 0; i < 300 && journalCount("IFdDeviceLed") < 2; ++i) QTest::qWait(10);
     EXPECT_GE(journalCount("IFdDeviceLed"), 2);
     for (const QByteArray& line : journal()) {
         if (line.startsWith("IFdDeviceLed")) {
