@@ -96,6 +96,17 @@ long number(const Row& r, const char* column, long fallback = 0) {
     return end == t.c_str() ? fallback : static_cast<long>(v);
 }
 
+// An access word as the catalogue stores it: two bytes, low byte first (or a number).
+long accessWord(const Row& r, const char* column) {
+    const Bytes b = text(r, column);
+    if (b.empty()) return 0;
+    if (b.size() > 2 || std::all_of(b.begin(), b.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return number(r, column, 0);
+    long w = static_cast<uint8_t>(b[0]);
+    if (b.size() == 2) w |= static_cast<long>(static_cast<uint8_t>(b[1])) << 8;
+    return w;
+}
+
 bool sameText(const Bytes& a, const char* b) {
     return QString::fromLatin1(a.data(), static_cast<int>(a.size()))
                .trimmed()
@@ -162,7 +173,7 @@ void Simulator::seedDevice(Device& device) {
         device.books[28] = makeBook(28, 4);
         device.books[26] = makeBook(26, 6);
         device.books[17] = makeBook(17, 5, {2});
-        if (device.local) device.books[30] = makeBook(30, 0);
+        device.books[30] = makeBook(30, 0);  // the Control List's access word
         controls.push_back({21, 100, {"Junction Box", "Junction Box Control Unit"}});
     }
     if (device.type == 3) {
@@ -185,6 +196,8 @@ void Simulator::seedDevice(Device& device) {
                                           : readTable(db, defaultsTable_.toLatin1().constData());
     for (const ControlBook& control : controls) {
         Book& book = device.books[control.book];
+        // The ten messages (items 200 to 209) are fields 2 to 11 of the message item 131.
+        std::map<long, std::pair<Bytes, uint16_t>> messages;
         for (const Row& def : definitions) {
             const Bytes applies = text(def, "APPLIES_TO_DEV");
             if (std::none_of(control.deviceTexts.begin(), control.deviceTexts.end(),
@@ -208,9 +221,13 @@ void Simulator::seedDevice(Device& device) {
             if (value.compare(0, 3, "...") == 0) value = "\x0C" + value.substr(3);
             const Bytes name = text(def, "DFN_NAME");
             Instance inst;
-            const long w = number(*dflt, "DEFAULT_SYS_REC", 0);
+            const long w = accessWord(*dflt, "DEFAULT_SYS_REC");
             inst.access = static_cast<uint16_t>(((w & 0x20) || w >= 0x80 || w < 0) ? 0 : w);
             const long item = relative + control.base;
+            if (control.book == 21 && item >= 200 && item <= 209) {
+                messages[item] = {value, inst.access};
+                continue;
+            }
             if (item == 108) {
                 inst.fields = {name, "0"};
                 inst.looseLeaf[2];
@@ -234,6 +251,15 @@ void Simulator::seedDevice(Device& device) {
                 inst.fields = {name, value};
             }
             book.instances[static_cast<int>(relative)] = std::move(inst);
+        }
+        auto messageItem = book.instances.find(31);
+        if (control.book == 21 && messageItem != book.instances.end()) {
+            Instance& m = messageItem->second;
+            if (m.fields.size() < 11) m.fields.resize(11);
+            for (const auto& [item, message] : messages) {
+                m.fields[static_cast<size_t>(item - 199)] = message.first;
+                m.fieldAccess[static_cast<int>(item - 198)] = message.second;
+            }
         }
         if (control.book == 21) {
             // The administrator password and the transceiver's own type number.

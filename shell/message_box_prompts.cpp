@@ -31,11 +31,34 @@ QMessageBox::Icon iconOf(MsgIcon icon) {
     }
 }
 
+// The program writes a line break as CR LF (or a lone CR); the box wants LF.
+QString lineBreaks(const QString& text) {
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// A filter of the form "Profile files (*.RUVO)|*.RUVO;*.QVL|Any file(*.*)|*.*" (text and
+// patterns in pairs) as the file dialog takes it: "Profile files (*.RUVO;*.QVL);;Any
+// file (*.*)". A filter without bars is taken as it is.
+QString dialogFilter(const QString& filter) {
+    if (!filter.contains(QLatin1Char('|'))) return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString label = parts.at(i);
+        const qsizetype paren = label.indexOf(QLatin1Char('('));
+        if (paren >= 0) label = label.left(paren);
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << label.trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
 }  // namespace
 
 int MessageBoxPrompts::messageBox(const QString& text, const QString& caption, MsgIcon icon, int buttons,
                                   int defaultButton) {
-    QMessageBox box(iconOf(icon), caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+    QMessageBox box(iconOf(icon), caption, lineBreaks(text),
                     QMessageBox::NoButton, QApplication::activeWindow());
     for (const ButtonMap& b : kButtons) {
         if (!(buttons & b.button)) continue;
@@ -53,11 +76,11 @@ int MessageBoxPrompts::messageBox(const QString& text, const QString& caption, M
 void MessageBoxPrompts::beep() { QApplication::beep(); }
 
 QString MessageBoxPrompts::openFileName(const QString& title, const QString& filter, const QString& folder) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, dialogFilter(filter));
 }
 
 QString MessageBoxPrompts::saveFileName(const QString& title, const QString& filter, const QString& folder,
                                         const QString& defaultName) {
     const QString start = defaultName.isEmpty() ? folder : folder + QLatin1Char('/') + defaultName;
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, dialogFilter(filter));
 }

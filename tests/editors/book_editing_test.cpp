@@ -8,7 +8,7 @@
 #include "editors/book_editing.h"
 #include "editors/channel_list_services.h"
 #include "editors/editor_strings.h"
-#include "list_fixtures.h"
+#include "../support/list_fixtures.h"
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"

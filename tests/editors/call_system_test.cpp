@@ -4,7 +4,7 @@
 
 #include "../support/profile_session.h"
 #include "editors/network_list_services.h"
-#include "list_fixtures.h"
+#include "../support/list_fixtures.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/system_model.h"

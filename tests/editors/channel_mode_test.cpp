@@ -6,7 +6,7 @@
 #include "../support/profile_session.h"
 #include "editors/channel_list_services.h"
 #include "editors/network_list_services.h"
-#include "list_fixtures.h"
+#include "../support/list_fixtures.h"
 #include "profile/db_services.h"
 #include "profile/system_model.h"
 

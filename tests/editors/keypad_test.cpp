@@ -5,7 +5,7 @@
 
 #include "../support/profile_session.h"
 #include "editors/keypad_services.h"
-#include "list_fixtures.h"
+#include "../support/list_fixtures.h"
 #include "profile/errors.h"
 #include "profile/system_model.h"
 

@@ -8,7 +8,7 @@
 #include "editors/channel_list_services.h"
 #include "editors/network_list_services.h"
 #include "editors/phone_link_services.h"
-#include "list_fixtures.h"
+#include "../support/list_fixtures.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/system_model.h"
