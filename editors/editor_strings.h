@@ -91,6 +91,6 @@ inline const QString kFieldRange =
     QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4");
 inline const QString kNotAFloat = QStringLiteral("'%1' is not a valid floating point value");
 // A pending edit that could not be posted as the window was left, and was dropped.
-inline const QString kEditDropped = QStringLiteral("%1\r\nThe change to the list could not be kept.");
+inline const QString kEditDropped = QStringLiteral("The change to the list could not be kept.");
 
 }  // namespace gbk_text

@@ -89,13 +89,13 @@ bool TGbkBookUtilities_cls::editing() const {
 
 // ---------------------------------------------------------------- events
 
-void TGbkBookUtilities_cls::WireTableEvents(Dataset& table, const QString& maximumMessage,
+void TGbkBookUtilities_cls::WireTableEvents(Dataset& table, std::function<QString(qint64 maximum)> maximumMessage,
                                             std::function<void(Dataset&)> afterInsert,
                                             std::function<void(Dataset&)> beforePost,
                                             std::function<void(Dataset&)> afterPost) {
     table.events.beforeInsert = [](Dataset& t) { PrepareNewRecordNumber(t); };
     table.events.afterInsert = [this, maximumMessage, afterInsert](Dataset& t) {
-        AssignNewRecordNumber(t, maxRecords_, maximumMessage);
+        AssignNewRecordNumber(t, maxRecords_, maximumMessage ? maximumMessage(maxRecords_) : QString());
         if (afterInsert) afterInsert(t);
     };
     table.events.beforePost = [beforePost](Dataset& t) {

@@ -71,9 +71,9 @@ class TGbkBookUtilities_cls : public QObject, public TGbkBookServices, public TG
 
     // ---- events
     // Wires the table's insert, post and delete events to the numbering (with the
-    // editor's maximum message), the access word of new records and the empty-list check.
+    // editor's message for the maximum at the time), the access word of new records and the empty-list check.
     // The editor's own rules run after them (beforePost) or before them.
-    void WireTableEvents(Dataset& table, const QString& maximumMessage,
+    void WireTableEvents(Dataset& table, std::function<QString(qint64 maximum)> maximumMessage,
                          std::function<void(Dataset&)> afterInsert = nullptr,
                          std::function<void(Dataset&)> beforePost = nullptr,
                          std::function<void(Dataset&)> afterPost = nullptr);

@@ -285,7 +285,7 @@ void TEdcChannelBookEdit_Form::attachTable(Dataset* channels) {
     TGdbDBCommonServices::EnsureRecNumIndex(*channels, kLabel);
     utilities_->SetMaxRecords(GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(kBookChannel) : kNoRecordLimit);
     utilities_->WireTableEvents(
-        *channels, EdcMaximumMessage(utilities_->MaxRecords()),
+        *channels, &EdcMaximumMessage,
         [](Dataset& t) { t.fieldByName(QStringLiteral("REC_ENTRY_ID")).setFloat(GmnNextUniqueId()); },
         [this](Dataset& t) { EdcBeforePost(t, defaultMask_, defaultNames_); },
         [this](Dataset& t) {
