@@ -3,10 +3,14 @@
 // "latencyMs" on every call). Each run's time is set against the pure link time, the number
 // of library calls times the latency; the target is at most 1.05 times the link time. A
 // first pass without latency counts the calls from the library's journal and prints them
-// per record of each list.
+// per record of each list. The latency of the simulated radio is a sleep, which lasts a
+// little longer than asked on a busy machine: one call's real length is measured too, and
+// "run/measured" sets the run against the calls as long as they really took.
 //
-//   bench_engine [--latency_ms=N]   (default 5 ms)
+//   bench_engine [--latency_ms=N]   (default 5 ms; 0 measures the engine and the simulated
+//                                    radio alone)
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -324,6 +328,7 @@ CallCount countCalls(const QString& journalPath) {
 const char* kModeName[3] = {"Program", "Load", "Compare"};
 
 std::map<int, CallCount> gCalls;
+double gMeasuredCallSeconds = 0;
 std::unique_ptr<Session> gSession;
 
 Session& session() {
@@ -372,6 +377,22 @@ Session& session() {
         std::printf("\n\n");
         std::fflush(stdout);
         gSession->setLatency(gLatencyMs);
+        // What one call costs on this machine with the latency: the simulated radio sleeps,
+        // and a sleep lasts a little longer than asked.
+        if (gLatencyMs > 0) {
+            IFlCreateLink(0);
+            QElapsedTimer timer;
+            timer.start();
+            constexpr int kProbes = 400;
+            for (int i = 0; i < kProbes; ++i) IFlIsConnectedToHCB();
+            gMeasuredCallSeconds = timer.nsecsElapsed() / 1e9 / kProbes;
+            IFlCloseConnection();
+            std::printf(
+                "One library call with the latency takes %.3f ms here (%.1f %% above %d ms)\n\n",
+                gMeasuredCallSeconds * 1000, (gMeasuredCallSeconds * 1000 / gLatencyMs - 1) * 100,
+                gLatencyMs);
+            std::fflush(stdout);
+        }
     }
     return *gSession;
 }
@@ -380,17 +401,29 @@ void BM_Engine(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     Session& s = session();
     for (auto _ : state) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
         QElapsedTimer timer;
         timer.start();
         const bool ok = Session::run(mode);
         const double seconds = timer.nsecsElapsed() / 1e9;
+        getrusage(RUSAGE_SELF, &after);
+        auto since = [](const timeval& a, const timeval& b) {
+            return (b.tv_sec - a.tv_sec) + (b.tv_usec - a.tv_usec) / 1e6;
+        };
+        // The program's own work (user time) and the system's, mostly the sleeps.
+        state.counters["user_s"] = since(before.ru_utime, after.ru_utime);
+        state.counters["sys_s"] = since(before.ru_stime, after.ru_stime);
         if (!ok) state.SkipWithError("the operation failed");
         state.SetIterationTime(seconds);
         const double link = gCalls[mode].total * gLatencyMs / 1000.0;
         state.counters["calls"] = gCalls[mode].total;
         state.counters["link_s"] = link;
         state.counters["run_s"] = seconds;
-        state.counters["run/link"] = seconds / link;
+        if (link > 0) state.counters["run/link"] = seconds / link;
+        // Against the calls as long as they really took: the engine's own share.
+        if (gMeasuredCallSeconds > 0)
+            state.counters["run/measured"] = seconds / (gCalls[mode].total * gMeasuredCallSeconds);
     }
     (void)s;
 }
@@ -410,7 +443,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a.startsWith("--latency_ms="))
-            gLatencyMs = std::max(1, a.mid(13).toInt());
+            gLatencyMs = std::max(0, a.mid(13).toInt());
         else
             argv[kept++] = argv[i];
     }

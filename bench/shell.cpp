@@ -21,8 +21,9 @@ namespace {
 
 // Answers every box with its default and writes nothing.
 class QuietPrompts : public Prompts {
-public:
-    int messageBox(const QString&, const QString&, MsgIcon, int buttons, int defaultButton) override {
+  public:
+    int messageBox(const QString&, const QString&, MsgIcon, int buttons,
+                   int defaultButton) override {
         return defaultButton ? defaultButton : (buttons & mbOK) ? mrOk : mrCancel;
     }
 };
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
     QTemporaryDir root;
     QDir().mkpath(root.filePath(QStringLiteral("tmp")));
     QDir().mkpath(root.filePath(QStringLiteral("run")));
-    QFile::setPermissions(root.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(root.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
     qputenv("TMPDIR", QFile::encodeName(root.filePath(QStringLiteral("tmp"))));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root.filePath(QStringLiteral("run"))));
@@ -111,8 +113,9 @@ int main(int argc, char** argv) {
         ups.push_back(t.startUp);
         downs.push_back(t.shutDown);
     }
-    std::printf("start-up to the main window shown: median %.1f ms, worst %.1f ms (target < 400 ms)\n", Median(ups),
-                *std::max_element(ups.begin(), ups.end()));
+    std::printf(
+        "start-up to the main window shown: median %.1f ms, worst %.1f ms (target < 400 ms)\n",
+        Median(ups), *std::max_element(ups.begin(), ups.end()));
     std::printf("shut-down: median %.1f ms, worst %.1f ms (target < 200 ms)\n", Median(downs),
                 *std::max_element(downs.begin(), downs.end()));
     std::fflush(stdout);

@@ -41,6 +41,15 @@ QByteArray hex(quint32 address) {
     return QByteArray::number(address, 16).toUpper();
 }
 
+// The values of a field in the table's view order, without moving its cursor.
+QList<QByteArray> columnOf(const Dataset& table, const char* field) {
+    QList<QByteArray> out;
+    const int f = table.fieldIndex(QString::fromLatin1(field));
+    if (f < 0) return out;
+    for (int r = 0; r < table.recordCount(); ++r) out << table.rowValue(r, f).toBytes();
+    return out;
+}
+
 QByteArray where(quint32 address, int slot, int listId) {
     return "(" + hex(address) + ") Dev:" + QByteArray::number(slot) +
            " Book:" + QByteArray::number(listId);
@@ -318,13 +327,18 @@ void TPrgProgrammingProgress_Form::CompareList(quint32 address, int slot, bool k
             table.setIndexName(QString());
             QList<quint16> numbers = Book::RsdGetBkInstNums(address);
             const int n = static_cast<int>(numbers.size());
-            if (n == 0 && !table.isEmpty()) {
+            // The profile's own records: not the device copies an earlier compare of the
+            // same list (on a second device of the slot) added.
+            int records = table.recordCount();
+            for (const QByteArray& id : columnOf(table, "DEV_PROFILE_ID"))
+                records -= id == QByteArray::number(kPrgDeviceCopyId);
+            if (n == 0 && records > 0) {
                 Counters::SetCounter(slot, listId, kPcmRecordsDiffer);
-                GmnLog(kLogWarning, "VerifyBook " + where(address, slot, listId) +
-                                        " Size Different - Tessra #:0 DB#:" +
-                                        QByteArray::number(table.recordCount()));
+                GmnLog(kLogWarning,
+                       "VerifyBook " + where(address, slot, listId) +
+                           " Size Different - Tessra #:0 DB#:" + QByteArray::number(records));
             }
-            if (!control && table.recordCount() != n) {
+            if (!control && records != n) {
                 Counters::SetCounter(slot, listId, kPcmRecordsDiffer);
                 throw DiffRecNum_Exc();
             }

@@ -208,7 +208,7 @@ void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEn
         if (control) {
             if (mobileControl) {
                 TCtrControlBookServices::CtrSyncControlList(slot, table);
-                GmnLogTableRecords(kLogInfo, table);
+                GmnLogTableRecord(kLogInfo, table);
             }
             TCtrControlBookServices::CtrFilterDefinitionsByDevice(slot);
         }

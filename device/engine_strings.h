@@ -22,7 +22,6 @@ inline const QString kDifferentVersion = QStringLiteral(
 inline const QString kSaveFilter =
     QStringLiteral("Profile files (*.RUVO)|*.ruvo|Any file(*.*)|*.*");
 inline const QString kProfileMissing = QStringLiteral("The profile file \"%1\" does not exist.");
-inline const QString kNoFileName = QStringLiteral("No profile file has been chosen.");
 
 // Programming.
 inline const QString kSelfIdFailed = QStringLiteral(
@@ -47,6 +46,41 @@ inline const QString kLimitViolations = QStringLiteral(
 inline const QString kMissingDefinitions = QStringLiteral(
     "The transceiver has some SCP(s) that are not in the latest firmware build.\rThe "
     "comparison is different for the Control List.");
+
+// The Program/Load/Compare dialog: captions by dialog mode, state texts, status lines, and
+// the messages whose failure the status line names.
+inline const QString kSelectCaption[5] = {
+    QStringLiteral("Select Lists To Program"), QStringLiteral("Select Lists To Load"),
+    QStringLiteral("Select Lists To Compare"), QStringLiteral("Select Lists To Print"),
+    QStringLiteral("Select Lists To Preview")};
+inline const QString kStartCaption[5] = {
+    QStringLiteral("Start Programming"), QStringLiteral("Start Loading"),
+    QStringLiteral("Start Comparing"), QStringLiteral("Start Printing"),
+    QStringLiteral("Start Previewing")};
+inline const QString kActionCaption[5] = {QStringLiteral("Program"), QStringLiteral("Load"),
+                                          QStringLiteral("Compare"), QStringLiteral("Print"),
+                                          QStringLiteral("Preview")};
+inline const QString kRunningCaption[3] = {QStringLiteral("Programming ..."),
+                                           QStringLiteral("Loading ..."),
+                                           QStringLiteral("Comparing ...")};
+inline const QString kFailedCaption[3] = {QStringLiteral("Programming Failed"),
+                                          QStringLiteral("Loading Failed"),
+                                          QStringLiteral("Comparing Failed")};
+inline const QString kDone = QStringLiteral("Done");
+inline const QString kStateProgramming = QStringLiteral("Programming...");
+inline const QString kStateLoading = QStringLiteral("Loading...");
+inline const QString kStateComparing = QStringLiteral("Comparing...");
+inline const QString kStateSame = QStringLiteral("Same");
+inline const QString kStateDifferent = QStringLiteral("Different");
+inline const QString kStateFailed = QStringLiteral("Failed");
+inline const QString kAborted = QStringLiteral("Aborted");
+inline const QString kCommunicationFailure = QStringLiteral("Communication failure");
+inline const QString kIndeterminate = QStringLiteral("Tessra configuration indeterminate");
+inline const QString kRfMissing = QStringLiteral("RF Unit was not detected");
+inline const QString kJbMissing = QStringLiteral("JB Unit was not detected");
+inline const QString kNoSerialMark = QStringLiteral("Failed to get device serial number or name");
+inline const QString kIndeterminateMark = QStringLiteral(
+    "The Programmer could not determine the configuration of the Tessra system. Please repeat");
 
 // Captions.
 inline const QString kQuestion = QStringLiteral("Question");

@@ -4,6 +4,7 @@
 #include "device/programming_engine.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -205,11 +206,7 @@ QString PrgExpectedRadioTypeName(int number) {
     }
 }
 
-void PrgSortInstanceNumbers(QList<quint16>& numbers) {
-    for (int i = 0; i + 1 < numbers.size(); ++i)
-        for (int j = i + 1; j < numbers.size(); ++j)
-            if (numbers[j] < numbers[i]) std::swap(numbers[i], numbers[j]);
-}
+void PrgSortInstanceNumbers(QList<quint16>& numbers) { std::sort(numbers.begin(), numbers.end()); }
 
 // ---------------------------------------------------------------- the run object
 
@@ -407,11 +404,11 @@ void TPrgProgrammingProgress_Form::resolveDuplicateDevices(int mode) {
                                                 MsgIcon::Confirmation, mbYes | mbNo);
     if (answer != mrNo) return;
     QList<TIDevDesc_Type> devices;
-    if (PrgMainSelectDevices(devices) == mrOk) {
-        // The selection dialog closed its own link; the run goes on over a new one.
-        gLinkOpen = Link::RsdCreateLink(RuvoOptions().SerialPort) == 0 || gLinkOpen;
-        ApplyDeviceSelection(devices);
-    }
+    const int result = PrgMainSelectDevices(devices);
+    // The selection dialog closes its own link, also when it is cancelled: the run goes on
+    // over a new one, with the devices of the default pairing when nothing was chosen.
+    gLinkOpen = Link::RsdCreateLink(RuvoOptions().SerialPort) == 0 || gLinkOpen;
+    if (result == mrOk) ApplyDeviceSelection(devices);
 }
 
 void TPrgProgrammingProgress_Form::checkPresence() {
@@ -644,7 +641,7 @@ void TPrgProgrammingProgress_Form::runSave(int mode, const QString& fileName) {
     TRuvoOptions& options = RuvoOptions();
     QString target;
     if (mode == kPrgSave) {
-        if (ProfileHasFile)
+        if (ProfileHasFile && !options.CurrentImportProfile.isEmpty())
             target = options.CurrentImportProfile;
         else
             mode = kPrgSaveAs;
@@ -664,7 +661,6 @@ void TPrgProgrammingProgress_Form::runSave(int mode, const QString& fileName) {
             RsdWaitPump().processEvents();
         }
     }
-    if (target.isEmpty()) throw RuvoGeneralError(prg_text::kNoFileName);
     PrgMainSetHourglass(true);
     PrgMainShowSaveWait(true);
     RsdWaitPump().processEvents();

@@ -245,7 +245,7 @@ bool PrgIsSingleBoxCode(const QByteArray& code);
 // The radio type name a transceiver's radio-type number stands for; empty for other
 // numbers (-1 included).
 QString PrgExpectedRadioTypeName(int number);
-// The instance numbers sorted ascending (a plain exchange sort).
+// The instance numbers sorted ascending.
 void PrgSortInstanceNumbers(QList<quint16>& numbers);
 // The custom-key action records of one key id, as the Custom Key Actions table keeps them:
 // FE, the name, FD, the records with every 00 written as FF, then 00. False when the

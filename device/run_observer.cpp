@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "device/engine_strings.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
 
@@ -16,34 +17,7 @@ constexpr int kRowOfList[9] = {kRowControls,   kRowChannels,  kRowNetworks,
                                kRowPhoneLinks, kRowAddresses, kRowKeypad,
                                kRowNets,       kRowModes,     kRowNetworkChannels};
 
-// The dialog's texts.
-const QString kSelectCaption[5] = {
-    QStringLiteral("Select Lists To Program"), QStringLiteral("Select Lists To Load"),
-    QStringLiteral("Select Lists To Compare"), QStringLiteral("Select Lists To Print"),
-    QStringLiteral("Select Lists To Preview")};
-const QString kStartCaption[5] = {
-    QStringLiteral("Start Programming"), QStringLiteral("Start Loading"),
-    QStringLiteral("Start Comparing"), QStringLiteral("Start Printing"),
-    QStringLiteral("Start Previewing")};
-const QString kActionCaption[5] = {QStringLiteral("Program"), QStringLiteral("Load"),
-                                   QStringLiteral("Compare"), QStringLiteral("Print"),
-                                   QStringLiteral("Preview")};
-const QString kRunningCaption[3] = {QStringLiteral("Programming ..."),
-                                    QStringLiteral("Loading ..."), QStringLiteral("Comparing ...")};
-const QString kFailedCaption[3] = {QStringLiteral("Programming Failed"),
-                                   QStringLiteral("Loading Failed"),
-                                   QStringLiteral("Comparing Failed")};
-const QString kDone = QStringLiteral("Done");
-const QString kAborted = QStringLiteral("Aborted");
-const QString kCommunicationFailure = QStringLiteral("Communication failure");
-const QString kIndeterminate = QStringLiteral("Tessra configuration indeterminate");
-const QString kRfMissing = QStringLiteral("RF Unit was not detected");
-const QString kJbMissing = QStringLiteral("JB Unit was not detected");
-const QString kNoCommunicationMark =
-    QStringLiteral("The Programmer could not communicate with the Tessra system. ");
-const QString kNoSerialMark = QStringLiteral("Failed to get device serial number or name");
-const QString kIndeterminateMark = QStringLiteral(
-    "The Programmer could not determine the configuration of the Tessra system. Please repeat");
+using namespace prg_text;
 
 bool isRunMode(int mode) {
     return mode >= pdmProgram && mode <= pdmCompare;
@@ -223,19 +197,19 @@ QString TPrgListDialogModel::StateText(int row) const {
     if (row < 0 || row >= kPrgListRowCount) return QString();
     switch (PrgListStates[static_cast<size_t>(row)]) {
         case plsProgramming:
-            return QStringLiteral("Programming...");
+            return kStateProgramming;
         case plsLoading:
-            return QStringLiteral("Loading...");
+            return kStateLoading;
         case plsComparing:
-            return QStringLiteral("Comparing...");
+            return kStateComparing;
         case plsSame:
-            return QStringLiteral("Same");
+            return kStateSame;
         case plsDifferent:
-            return QStringLiteral("Different");
+            return kStateDifferent;
         case plsDone:
             return kDone;
         case plsFailed:
-            return QStringLiteral("Failed");
+            return kStateFailed;
         case plsAborted:
             return abortedText_[static_cast<size_t>(row)] ? kAborted : QString();
         default:
@@ -275,7 +249,7 @@ void TPrgListDialogModel::ListFailed(int listId) {
 
 void TPrgListDialogModel::OperationFailed(const QString& message) {
     if (isRunMode(mode_)) caption_ = kFailedCaption[mode_] + QStringLiteral(": ") + message;
-    if (message.contains(kNoCommunicationMark) || message.contains(kNoSerialMark))
+    if (message.contains(kNoTessraCommunication) || message.contains(kNoSerialMark))
         status_ = kCommunicationFailure;
     else if (message.contains(kIndeterminateMark))
         status_ = kIndeterminate;

@@ -574,9 +574,39 @@ bool Dataset::locate(const QString& fields, const QList<FieldValue>& values, int
         scrolled();
         return true;
     }
+    // An exact search for a text compares the stored texts as they are, without copies.
+    std::vector<FieldValue> plainText(static_cast<size_t>(idx.size()));
+    std::vector<bool> plain(static_cast<size_t>(idx.size()), false);
+    for (int i = 0; i < idx.size(); ++i) {
+        if (options || idx[i] >= dataFields_ || (defs_[idx[i]].isNumeric() && !values[i].isBytes())) continue;
+        plain[static_cast<size_t>(i)] = true;
+        plainText[static_cast<size_t>(i)] = FieldValue::bytes(values[i].toBytes());
+    }
+    // A text that orders the view is found by halving; the rows of equal texts stand
+    // together, the first of them first.
+    if (idx.size() == 1 && plain[0] && !orderIdx_.empty() && orderIdx_[0] == idx[0] && defs_[idx[0]].isText() &&
+        !plainText[0].toBytes().isEmpty()) {
+        const size_t f = static_cast<size_t>(idx[0]);
+        const FieldValue& want = plainText[0];
+        const auto it = std::lower_bound(view_.begin(), view_.end(), want, [f](const DsRow* row, const FieldValue& w) {
+            return FieldValue::compare(row->values[f], w) < 0;
+        });
+        if (it == view_.end() || !((*it)->values[f] == want)) return false;
+        cur_ = static_cast<int>(it - view_.begin());
+        bof_ = eof_ = false;
+        scrolled();
+        return true;
+    }
     for (size_t r = 0; r < view_.size(); ++r) {
         bool match = true;
         for (int i = 0; i < idx.size() && match; ++i) {
+            if (plain[static_cast<size_t>(i)]) {
+                const FieldValue& stored = view_[r]->values[static_cast<size_t>(idx[i])];
+                if (stored.isBytes()) {
+                    match = stored == plainText[static_cast<size_t>(i)];
+                    continue;
+                }
+            }
             const FieldValue v = valueOfRow(*view_[r], idx[i]);
             const FieldValue want = values[i];
             if (defs_[idx[i]].isNumeric() && !want.isBytes()) {

@@ -1,36 +1,117 @@
 #include "shell/engine_bridge.h"
 
-#include "profile/errors.h"
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "device/engine_callbacks.h"
+#include "device/programming_engine.h"
+#include "device/ui/device_selection_dialog.h"
+#include "device/ui/uniform_form.h"
+#include "profile/shell_services.h"
+#include "profile/system_model.h"
+#include "shell/main_window.h"
 
 namespace {
 
-[[noreturn]] void noEngine() {
-    throw RuvoGeneralError(QStringLiteral("This build of the program has no programming engine."));
+// The wait window of a save: "Please wait while the profile is being saved.", above the
+// main window while the file is written.
+QPointer<QDialog> gSaveWait;
+
+void showSaveWait(QWidget* owner, bool shown) {
+    if (!shown) {
+        delete gSaveWait.data();
+        return;
+    }
+    if (gSaveWait) return;
+    auto* wait = new QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                                        Qt::CustomizeWindowHint);
+    wait->setObjectName(QStringLiteral("WaitProfileSaveForm"));
+    wait->setWindowTitle(SyxApplicationTitle().isEmpty() ? QStringLiteral("Ruvo")
+                                                         : SyxApplicationTitle());
+    auto* layout = new QVBoxLayout(wait);
+    layout->addWidget(
+        new QLabel(QStringLiteral("Please wait while the profile is being saved."), wait));
+    gSaveWait = wait;
+    wait->show();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace
 
 void ShellConnectAndIdentify(int mode) {
-    (void)mode;
-    noEngine();
+    PrgConnectAndIdentify(mode);
 }
 
-bool ShellRunObjectExists() { return false; }
+bool ShellRunObjectExists() {
+    return PrgProgrammingProgress != nullptr;
+}
 
 bool ShellSaveProfile(int mode) {
-    (void)mode;
-    noEngine();
+    PrgConnectAndIdentify(kPrgSave);
+    if (!PrgProgrammingProgress) return false;
+    if (mode == kPrgSave && ProfileHasFile) {
+        PrgRun(kPrgSave);  // the profile's own file; a failed write raises
+        return true;
+    }
+    // Save As (also a Save of a profile without a file). The engine marks the profile as
+    // having a file only once it has written one, so the mark tells whether the dialog
+    // was cancelled; the profile's own file stays its file meanwhile.
+    const bool hadFile = ProfileHasFile;
+    ProfileHasFile = false;
+    try {
+        PrgRun(kPrgSaveAs);
+    } catch (...) {
+        ProfileHasFile = hadFile;
+        throw;
+    }
+    const bool written = ProfileHasFile;
+    if (!written) ProfileHasFile = hadFile;
+    return written;
 }
 
-void ShellRunOpen() { noEngine(); }
+void ShellRunOpen() {
+    PrgRun(kPrgOpen);
+}
 
-int ShellTransceiverNumber() { return -1; }
+int ShellTransceiverNumber() {
+    if (!PrgProgrammingProgress) PrgProgrammingProgress = new TPrgProgrammingProgress_Form;
+    return PrgProgrammingProgress->DetectRadioType();
+}
 
 void ShellUniformRun(int mode) {
-    (void)mode;
-    noEngine();
+    UniformRun(mode);
 }
 
-void ShellInstallEngineHooks(TQuorvMain_Form* window) { (void)window; }
+void ShellInstallEngineHooks(TQuorvMain_Form* window) {
+    TPrgMainWindowCallbacks& hooks = PrgMainWindowCallbacks();
+    hooks.AdoptTransceiverType = [window] { return window->AdoptTransceiverType(); };
+    hooks.NewProfileFromFile = [window] {
+        return window->NewProfile(window, 0, QString(), true, true);
+    };
+    hooks.SetModified = [window](bool modified) { window->SetModified(modified); };
+    hooks.ShowListAccess = [window](int accessWord) {
+        window->ShowListAccess(static_cast<quint16>(accessWord));
+    };
+    hooks.RefreshChannelEditor = [window] { window->RefreshChannelEditor(); };
+    hooks.ResetToEmptyProfile = [window] { window->ResetToEmptyProfile(); };
+    hooks.ShowSaveWait = [window](bool shown) { showSaveWait(window, shown); };
+    hooks.SelectDevices = [window](QList<TIDevDesc_Type>& devices) {
+        return SldSelectDevices(window, kSldListView, devices);
+    };
+    hooks.SetHourglass = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+}
 
-void ShellRemoveEngineHooks() {}
+void ShellRemoveEngineHooks() {
+    // A run object that a cancelled login left behind goes with the main window.
+    PrgFreeRunObject();
+    PrgMainWindowCallbacks() = TPrgMainWindowCallbacks{};
+    delete gSaveWait.data();
+}

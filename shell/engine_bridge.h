@@ -25,6 +25,7 @@ int ShellTransceiverNumber();
 // Opens the Program/Load/Compare dialog in a mode (0, 1, 2) and frees the run object
 // when it closes.
 void ShellUniformRun(int mode);
-// The engine's calls into the main window, installed while the window lives.
+// The engine's calls into the main window, installed while the window lives; removing
+// them also frees a run object still there.
 void ShellInstallEngineHooks(TQuorvMain_Form* window);
 void ShellRemoveEngineHooks();

@@ -1,6 +1,7 @@
 #include "shell/entry_routine.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -36,7 +37,7 @@ void leaveLoop() {
 }
 
 class Hourglass {
-public:
+  public:
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
     Hourglass(const Hourglass&) = delete;
@@ -52,7 +53,9 @@ QString messageOf(const std::exception& e) {
 
 TRuvoEntry::TRuvoEntry(TRuvoEntryOptions options) : options_(std::move(options)) {}
 
-TRuvoEntry::~TRuvoEntry() { ShutDown(); }
+TRuvoEntry::~TRuvoEntry() {
+    ShutDown();
+}
 
 bool TRuvoEntry::StartUp() {
     Hourglass busy;
@@ -70,19 +73,23 @@ bool TRuvoEntry::StartUp() {
         return false;
     }
 
-    const QString dataFolder =
-        options_.dataFolder.isEmpty() ? OptGetExeDir() + QStringLiteral("Data") : options_.dataFolder;
+    const QString dataFolder = options_.dataFolder.isEmpty()
+                                   ? OptGetExeDir() + QStringLiteral("Data")
+                                   : options_.dataFolder;
     try {
         OptSetDefaults();
         if (!OptEnsureDataDir())
             throw EFCreateError(QStringLiteral("Cannot create the folder %1").arg(OptGetDataDir()));
+        // The user's profiles live in the data root, not beside the program.
+        QDir().mkpath(OptGetDataDir() + QStringLiteral("/Profiles"));
         OptLoadSettings();
         TGdbDBCommonServices::SetFolders(dataFolder, TGdbDBCommonServices::MakePrivateFolder());
         databaseOpen_ = true;
         TGdbDBCommonServices::OpenDatabase();
     } catch (const std::exception& e) {
         const QString message = messageOf(e);
-        if (databaseOpen_) TGdbDBCommonServices::CloseDatabase(false);  // no private folder left behind
+        if (databaseOpen_)
+            TGdbDBCommonServices::CloseDatabase(false);  // no private folder left behind
         databaseOpen_ = false;
         RuvoPrompts().messageBox(message, shell_text::kErrorCaption, MsgIcon::Warning, mbOK);
         RequestApplicationTerminate();
@@ -110,10 +117,11 @@ bool TRuvoEntry::StartUp() {
         return false;
     }
     if (TSyxSingleInstance* instance = SyxInstance()) {
-        QObject::connect(instance, &TSyxSingleInstance::activationRequested, main_, [window = main_] {
-            if (window->isMinimized()) window->showNormal();
-            SyxForceForeground(window);
-        });
+        QObject::connect(instance, &TSyxSingleInstance::activationRequested, main_,
+                         [window = main_] {
+                             if (window->isMinimized()) window->showNormal();
+                             SyxForceForeground(window);
+                         });
     }
     SetApplicationTerminateHook(&leaveLoop);
 

@@ -34,7 +34,7 @@ struct TRuvoEntryOptions {
 };
 
 class TRuvoEntry {
-public:
+  public:
     explicit TRuvoEntry(TRuvoEntryOptions options);
     // Runs the shut-down when start-up made the main window and it has not run yet.
     ~TRuvoEntry();
@@ -58,7 +58,7 @@ public:
     // trace line "Keeping Temp Files"), closing both databases.
     static void DeleteTempTables(bool keepTemp);
 
-private:
+  private:
     void freeGlobals();
 
     TRuvoEntryOptions options_;

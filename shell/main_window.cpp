@@ -67,7 +67,7 @@ const ViewItem kViewItems[kRuvoEditorKindCount] = {
 
 // The hourglass cursor for a scope; the previous cursor comes back also on failure.
 class Hourglass {
-public:
+  public:
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
     Hourglass(const Hourglass&) = delete;
@@ -88,7 +88,8 @@ QString shortHint(const QString& hint) {
 
 // ---------------------------------------------------------------- creation
 
-TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent) {
     setObjectName(QStringLiteral("QuorvMain_Form"));
     QuorvMain_Form = this;
     workspace_ = new QMdiArea(this);
@@ -145,8 +146,8 @@ TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent) 
     browser_ = std::make_unique<TRuvoBrowser>();
     // The firmware upgrade is not part of this program yet: its recent entries are kept
     // and shown, but cannot be opened.
-    firmwareRecent_ = std::make_unique<TRuvoReopenFile>(OptGetDataDir() + QStringLiteral("/Upgrade.recent"),
-                                                        nullptr, toolsMenu_);
+    firmwareRecent_ = std::make_unique<TRuvoReopenFile>(
+        OptGetDataDir() + QStringLiteral("/Upgrade.recent"), nullptr, toolsMenu_);
     for (QAction* entry : firmwareRecent_->Entries()) entry->setEnabled(false);
     profileRecent_ = std::make_unique<TRuvoReopenFile>(
         OptGetDataDir() + QStringLiteral("/Open.recent"),
@@ -183,7 +184,9 @@ QAction* TQuorvMain_Form::makeAction(const char* name, const QString& caption, c
         action->setToolTip(shortHint(hint));
         action->setStatusTip(longHint(hint));
     }
-    if (command) connect(action, &QAction::triggered, this, [this, command] { Guard([this, command] { (this->*command)(); }); });
+    if (command)
+        connect(action, &QAction::triggered, this,
+                [this, command] { Guard([this, command] { (this->*command)(); }); });
     return action;
 }
 
@@ -193,26 +196,31 @@ QAction* TQuorvMain_Form::ActionNamed(const QString& name) const {
 
 void TQuorvMain_Form::buildActions() {
     using M = TQuorvMain_Form;
-    QAction* a = makeAction("New_Action", QStringLiteral("&New"), QStringLiteral("Create a new profile"),
-                            &M::QuorvCreateNewUP_BitBtnClick);
+    QAction* a =
+        makeAction("New_Action", QStringLiteral("&New"), QStringLiteral("Create a new profile"),
+                   &M::QuorvCreateNewUP_BitBtnClick);
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     a = makeAction("Open_Action", QStringLiteral("&Open"), QStringLiteral("Open a new profile"),
                    &M::QuorvOpenUP_BitBtnClick);
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    makeAction("Close_Action", QStringLiteral("&Close"), QStringLiteral("Close|Close current profile"),
-               &M::QuorvCloseUP_SubMenuItemClick);
-    a = makeAction("Save_Action", QStringLiteral("&Save"), QStringLiteral("Save the current profile"),
-                   &M::QuorvSaveUP_SubMenuItemClick);
+    makeAction("Close_Action", QStringLiteral("&Close"),
+               QStringLiteral("Close|Close current profile"), &M::QuorvCloseUP_SubMenuItemClick);
+    a = makeAction("Save_Action", QStringLiteral("&Save"),
+                   QStringLiteral("Save the current profile"), &M::QuorvSaveUP_SubMenuItemClick);
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     a->setEnabled(false);  // not modified
     makeAction("SaveAs_Action", QStringLiteral("Save &As..."),
-               QStringLiteral("Save As|Save current file with different name"), &M::QuorvSaveUPAs_SubMenuItemClick);
+               QStringLiteral("Save As|Save current file with different name"),
+               &M::QuorvSaveUPAs_SubMenuItemClick);
     makeAction("LoadFromTransceiver_Action", QStringLiteral("&Load From Transceiver"),
-               QStringLiteral("Load profile from the tranceiver"), &M::QuorvReadPXBDevice_BitBtnClick);
+               QStringLiteral("Load profile from the tranceiver"),
+               &M::QuorvReadPXBDevice_BitBtnClick);
     makeAction("ProgramTransceiver_Action", QStringLiteral("P&rogram Transceiver..."),
-               QStringLiteral("Program tranceiver with current profile"), &M::QuorvProgramPXBDevice_BitBtnClick);
+               QStringLiteral("Program tranceiver with current profile"),
+               &M::QuorvProgramPXBDevice_BitBtnClick);
     makeAction("CompareWithTransceiver_Action", QStringLiteral("Co&mpare With Transceiver..."),
-               QStringLiteral("Compare tranceiver profile with current"), &M::QuorvVerifyPXBDevice_BitBtnClick);
+               QStringLiteral("Compare tranceiver profile with current"),
+               &M::QuorvVerifyPXBDevice_BitBtnClick);
     // The channel import and the printout belong to windows this program does not have
     // yet: shown, disabled.
     makeAction("ImportOlderChannels_Action", QStringLiteral("&Import Zelt C&hannels ..."),
@@ -221,22 +229,26 @@ void TQuorvMain_Form::buildActions() {
     makeAction("PrintPreview_Action", QStringLiteral("Print Pre&view"),
                QStringLiteral("Print preview of the current profile"))
         ->setEnabled(false);
-    makeAction("Print_Action", QStringLiteral("&Print"), QStringLiteral("Print the current profile"))->setEnabled(false);
-    makeAction("Exit_Action", QStringLiteral("E&xit"), QStringLiteral("Exit"), &M::QuorvExit_BitBtnClick);
+    makeAction("Print_Action", QStringLiteral("&Print"),
+               QStringLiteral("Print the current profile"))
+        ->setEnabled(false);
+    makeAction("Exit_Action", QStringLiteral("E&xit"), QStringLiteral("Exit"),
+               &M::QuorvExit_BitBtnClick);
 
     // View: one command per editor window, offered once its editor kind is registered.
     for (int k = 0; k < kRuvoEditorKindCount; ++k) {
         const ViewItem& v = kViewItems[k];
-        QAction* view = makeAction(v.name, QString::fromLatin1(v.caption), QString::fromLatin1(v.hint));
+        QAction* view =
+            makeAction(v.name, QString::fromLatin1(v.caption), QString::fromLatin1(v.hint));
         view->setEnabled(static_cast<bool>(RuvoEditorFactory(static_cast<TRuvoEditorKind>(k))));
-        connect(view, &QAction::triggered, this, [this, k] {
-            Guard([this, k] { ShowEditor(static_cast<TRuvoEditorKind>(k)); });
-        });
+        connect(view, &QAction::triggered, this,
+                [this, k] { Guard([this, k] { ShowEditor(static_cast<TRuvoEditorKind>(k)); }); });
         viewActions_[static_cast<size_t>(k)] = view;
     }
-    makeAction("Preferences_Action", QStringLiteral("P&references..."), QStringLiteral("Display preferences"),
-               &M::ShowPreferences);
-    makeAction("SystemView_Action", QStringLiteral("System View..."), QString(), &M::ShowSystemView);
+    makeAction("Preferences_Action", QStringLiteral("P&references..."),
+               QStringLiteral("Display preferences"), &M::ShowPreferences);
+    makeAction("SystemView_Action", QStringLiteral("System View..."), QString(),
+               &M::ShowSystemView);
 
     // Edit: routed to the active editor; disabled until an editor enables them.
     struct EditItem {
@@ -251,84 +263,123 @@ void TQuorvMain_Form::buildActions() {
         {"Copy_Action", "&Copy", "Copy", ecCopy, QKeySequence(Qt::CTRL | Qt::Key_C)},
         {"Paste_Action", "&Paste", "Paste", ecPaste, QKeySequence(Qt::CTRL | Qt::Key_V)},
         {"Delete_Action", "&Delete", "Delete", ecDelete, QKeySequence(Qt::CTRL | Qt::Key_D)},
-        {"SelectAll_Action", "Select All", "Select All", ecSelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"SelectAll_Action", "Select All", "Select All", ecSelectAll,
+         QKeySequence(Qt::CTRL | Qt::Key_A)},
         {"Find_Action", "&Find", "Find", ecFind, QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {"AccessRightsList_Action", "&List...", "Sets the access rights for this list", ecAccessList, {}},
-        {"AccessRightsEntry_Action", "&Entry...", "Sets the access rights for this record", ecAccessEntry, {}},
-        {"AccessRightsField_Action", "&Field...", "Sets the access rights for this field", ecAccessField, {}},
-        {"SortList_Action", "&Sort List", "Sort list in ascending order by entry name", ecSortList, {}},
-        {"ClearList_Action", "Cl&ear List", "Empty the contents of the active list", ecClearList, {}},
+        {"AccessRightsList_Action",
+         "&List...",
+         "Sets the access rights for this list",
+         ecAccessList,
+         {}},
+        {"AccessRightsEntry_Action",
+         "&Entry...",
+         "Sets the access rights for this record",
+         ecAccessEntry,
+         {}},
+        {"AccessRightsField_Action",
+         "&Field...",
+         "Sets the access rights for this field",
+         ecAccessField,
+         {}},
+        {"SortList_Action",
+         "&Sort List",
+         "Sort list in ascending order by entry name",
+         ecSortList,
+         {}},
+        {"ClearList_Action",
+         "Cl&ear List",
+         "Empty the contents of the active list",
+         ecClearList,
+         {}},
     };
     for (const EditItem& e : edits) {
-        QAction* edit = makeAction(e.name, QString::fromLatin1(e.caption), QString::fromLatin1(e.hint));
+        QAction* edit =
+            makeAction(e.name, QString::fromLatin1(e.caption), QString::fromLatin1(e.hint));
         edit->setShortcut(e.key);
         edit->setEnabled(false);
         const TRuvoEditCommand command = e.command;
-        connect(edit, &QAction::triggered, this, [this, command] { Guard([this, command] { routeEdit(command); }); });
+        connect(edit, &QAction::triggered, this,
+                [this, command] { Guard([this, command] { routeEdit(command); }); });
     }
 
     // Window.
-    makeAction("WindowClose_Action", QStringLiteral("C&lose"), QStringLiteral("Close current active window"));
-    makeAction("WindowCloseAll_Action", QStringLiteral("Cl&ose All"), QStringLiteral("Close all active windows"));
+    makeAction("WindowClose_Action", QStringLiteral("C&lose"),
+               QStringLiteral("Close current active window"));
+    makeAction("WindowCloseAll_Action", QStringLiteral("Cl&ose All"),
+               QStringLiteral("Close all active windows"));
     makeAction("WindowCascade_Action", QStringLiteral("&Cascade"), QStringLiteral("Cascade"));
     makeAction("WindowTileHorizontally_Action", QStringLiteral("Tile &Horizontally"),
                QStringLiteral("Tile Horizontally"));
-    makeAction("WindowTileVertically_Action", QStringLiteral("Tile &Vertically"), QStringLiteral("Tile Vertically"));
-    makeAction("WindowMinimizeAll_Action", QStringLiteral("&Minimize All"), QStringLiteral("Minimize All"));
-    makeAction("WindowArrangeAll_Action", QStringLiteral("&Arrange All"), QStringLiteral("Arrange All"));
+    makeAction("WindowTileVertically_Action", QStringLiteral("Tile &Vertically"),
+               QStringLiteral("Tile Vertically"));
+    makeAction("WindowMinimizeAll_Action", QStringLiteral("&Minimize All"),
+               QStringLiteral("Minimize All"));
+    makeAction("WindowArrangeAll_Action", QStringLiteral("&Arrange All"),
+               QStringLiteral("Arrange All"));
     connect(ActionNamed(QStringLiteral("WindowClose_Action")), &QAction::triggered, workspace_,
             &QMdiArea::closeActiveSubWindow);
-    connect(ActionNamed(QStringLiteral("WindowCloseAll_Action")), &QAction::triggered, this, [this] {
-        Guard([this] {
-            if (TRuvoEditorForm* channels = editors_[ekChannels]) {
-                if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(channels->parentWidget())) sub->close();
-            }
-            CloseEditors();
+    connect(
+        ActionNamed(QStringLiteral("WindowCloseAll_Action")), &QAction::triggered, this, [this] {
+            Guard([this] {
+                if (TRuvoEditorForm* channels = editors_[ekChannels]) {
+                    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(channels->parentWidget()))
+                        sub->close();
+                }
+                CloseEditors();
+            });
         });
-    });
     auto arrange = [this](const QString& caption) {
         if (RuvoOptions().LoadLastProfileOnStartup) {
             RuvoOptions().OptTileHoriz_b = caption == QLatin1String("Tile &Horizontally");
             RuvoOptions().OptTileVert_b = caption == QLatin1String("Tile &Vertically");
             RuvoOptions().OptTileCascade_b = caption == QLatin1String("&Cascade");
         }
-        if (caption != QLatin1String("&Cascade") && editors_[ekNetworks] && browser_ && browser_->Count() >= 7) {
+        if (caption != QLatin1String("&Cascade") && editors_[ekNetworks] && browser_ &&
+            browser_->Count() >= 7) {
             if (QWidget* sub = editors_[ekNetworks]->parentWidget()) sub->showMinimized();
         }
     };
-    connect(ActionNamed(QStringLiteral("WindowCascade_Action")), &QAction::triggered, this, [this, arrange] {
-        arrange(QStringLiteral("&Cascade"));
-        workspace_->cascadeSubWindows();
-    });
+    connect(ActionNamed(QStringLiteral("WindowCascade_Action")), &QAction::triggered, this,
+            [this, arrange] {
+                arrange(QStringLiteral("&Cascade"));
+                workspace_->cascadeSubWindows();
+            });
     connect(ActionNamed(QStringLiteral("WindowTileHorizontally_Action")), &QAction::triggered, this,
             [this, arrange] {
                 arrange(QStringLiteral("Tile &Horizontally"));
                 workspace_->tileSubWindows();
             });
-    connect(ActionNamed(QStringLiteral("WindowTileVertically_Action")), &QAction::triggered, this, [this, arrange] {
-        arrange(QStringLiteral("Tile &Vertically"));
-        workspace_->tileSubWindows();
-    });
-    connect(ActionNamed(QStringLiteral("WindowMinimizeAll_Action")), &QAction::triggered, this, [this] {
-        for (QMdiSubWindow* sub : workspace_->subWindowList()) sub->showMinimized();
-    });
+    connect(ActionNamed(QStringLiteral("WindowTileVertically_Action")), &QAction::triggered, this,
+            [this, arrange] {
+                arrange(QStringLiteral("Tile &Vertically"));
+                workspace_->tileSubWindows();
+            });
+    connect(ActionNamed(QStringLiteral("WindowMinimizeAll_Action")), &QAction::triggered, this,
+            [this] {
+                for (QMdiSubWindow* sub : workspace_->subWindowList()) sub->showMinimized();
+            });
     connect(ActionNamed(QStringLiteral("WindowArrangeAll_Action")), &QAction::triggered, this,
             [this] { workspace_->tileSubWindows(); });
 
     // Tools: the firmware upgrade and the profile converter are not part of this program.
-    makeAction("LaunchConverter_Action", QStringLiteral("&Launch Profile Converter"), QString())->setVisible(false);
-    makeAction("ConvertProfile_Action", QStringLiteral("&Convert current profile ..."), QString())->setVisible(false);
-    makeAction("FirmwareUpgrade_Action", QStringLiteral("Firmware &Upgrade..."), QStringLiteral("Upgrade the transceiver"))
+    makeAction("LaunchConverter_Action", QStringLiteral("&Launch Profile Converter"), QString())
+        ->setVisible(false);
+    makeAction("ConvertProfile_Action", QStringLiteral("&Convert current profile ..."), QString())
+        ->setVisible(false);
+    makeAction("FirmwareUpgrade_Action", QStringLiteral("Firmware &Upgrade..."),
+               QStringLiteral("Upgrade the transceiver"))
         ->setEnabled(false);
 
     // Help.
-    makeAction("Contents_Action", QStringLiteral("&Contents"), QStringLiteral("Display Help Contents"));
+    makeAction("Contents_Action", QStringLiteral("&Contents"),
+               QStringLiteral("Display Help Contents"));
     connect(ActionNamed(QStringLiteral("Contents_Action")), &QAction::triggered, this,
             [] { SyxShowHelp(OptGetInstallRoot()); });
     makeAction("About_Action", QStringLiteral("&About Ruvo"), QString(), &M::ShowAbout);
 
     // Tool bar switch and the dump button.
-    QAction* toolbar = makeAction("Toolbar_Action", QStringLiteral("Toolbar"), QStringLiteral("Enable toolbar"));
+    QAction* toolbar =
+        makeAction("Toolbar_Action", QStringLiteral("Toolbar"), QStringLiteral("Enable toolbar"));
     toolbar->setCheckable(true);
     connect(toolbar, &QAction::triggered, this, [this](bool checked) {
         Guard([this, checked] {
@@ -341,13 +392,18 @@ void TQuorvMain_Form::buildActions() {
 }
 
 void TQuorvMain_Form::buildMenus() {
-    auto add = [this](QMenu* menu, const char* name) { menu->addAction(ActionNamed(QString::fromLatin1(name))); };
+    auto add = [this](QMenu* menu, const char* name) {
+        menu->addAction(ActionNamed(QString::fromLatin1(name)));
+    };
     QMenuBar* bar = menuBar();
     fileMenu_ = bar->addMenu(QStringLiteral("&File"));
     fileMenu_->setObjectName(QStringLiteral("File_Menu"));
-    for (const char* n : {"New_Action", "Open_Action", "Close_Action", "Save_Action", "SaveAs_Action"}) add(fileMenu_, n);
+    for (const char* n :
+         {"New_Action", "Open_Action", "Close_Action", "Save_Action", "SaveAs_Action"})
+        add(fileMenu_, n);
     fileMenu_->addSeparator();
-    for (const char* n : {"LoadFromTransceiver_Action", "ProgramTransceiver_Action", "CompareWithTransceiver_Action"})
+    for (const char* n : {"LoadFromTransceiver_Action", "ProgramTransceiver_Action",
+                          "CompareWithTransceiver_Action"})
         add(fileMenu_, n);
     fileMenu_->addSeparator();
     add(fileMenu_, "ImportOlderChannels_Action");
@@ -381,7 +437,8 @@ void TQuorvMain_Form::buildMenus() {
     access->setObjectName(QStringLiteral("AccessRights_Menu"));
     access->menuAction()->setObjectName(QStringLiteral("AccessRights_Action"));
     access->menuAction()->setStatusTip(QStringLiteral("Set access rights"));
-    for (const char* n : {"AccessRightsList_Action", "AccessRightsEntry_Action", "AccessRightsField_Action"})
+    for (const char* n :
+         {"AccessRightsList_Action", "AccessRightsEntry_Action", "AccessRightsField_Action"})
         add(access, n);
     editMenu_->addSeparator();
     add(editMenu_, "SortList_Action");
@@ -398,8 +455,8 @@ void TQuorvMain_Form::buildMenus() {
     windowMenu_ = bar->addMenu(QStringLiteral("&Window"));
     windowMenu_->setObjectName(QStringLiteral("Window_Menu"));
     for (const char* n : {"WindowClose_Action", "WindowCloseAll_Action", "WindowCascade_Action",
-                          "WindowTileHorizontally_Action", "WindowTileVertically_Action", "WindowMinimizeAll_Action",
-                          "WindowArrangeAll_Action"})
+                          "WindowTileHorizontally_Action", "WindowTileVertically_Action",
+                          "WindowMinimizeAll_Action", "WindowArrangeAll_Action"})
         add(windowMenu_, n);
 
     helpMenu_ = bar->addMenu(QStringLiteral("&Help"));
@@ -415,10 +472,25 @@ void TQuorvMain_Form::buildMenus() {
 void TQuorvMain_Form::buildToolBarAndStatus() {
     buttonBar_ = addToolBar(QStringLiteral("Buttons"));
     buttonBar_->setObjectName(QStringLiteral("QuorvButtons_ToolBar"));
-    const char* const buttons[] = {"New_Action", "Open_Action", "Save_Action", nullptr, "Print_Action", "PrintPreview_Action",
-                          nullptr, "Cut_Action", "Copy_Action", "Paste_Action", nullptr, "Find_Action", nullptr,
-                          "Delete_Action", nullptr, "WindowCascade_Action", "WindowTileHorizontally_Action",
-                          "WindowTileVertically_Action", "Dump_Action"};
+    const char* const buttons[] = {"New_Action",
+                                   "Open_Action",
+                                   "Save_Action",
+                                   nullptr,
+                                   "Print_Action",
+                                   "PrintPreview_Action",
+                                   nullptr,
+                                   "Cut_Action",
+                                   "Copy_Action",
+                                   "Paste_Action",
+                                   nullptr,
+                                   "Find_Action",
+                                   nullptr,
+                                   "Delete_Action",
+                                   nullptr,
+                                   "WindowCascade_Action",
+                                   "WindowTileHorizontally_Action",
+                                   "WindowTileVertically_Action",
+                                   "Dump_Action"};
     for (const char* n : buttons) {
         if (n)
             buttonBar_->addAction(ActionNamed(QString::fromLatin1(n)));
@@ -452,12 +524,15 @@ void TQuorvMain_Form::buildToolBarAndStatus() {
     statusPanel1_ = new QLabel(statusBar());
     statusPanel1_->setObjectName(QStringLiteral("QuorvStatus1_Label"));
     statusPanel1_->setMinimumWidth(90);
+    // Panel 0 takes the width the serial port panel leaves.
     statusBar()->addWidget(statusPanel0_, 1);
     statusBar()->addPermanentWidget(statusPanel1_);
     statusBar()->setSizeGripEnabled(true);
 }
 
-QLabel* TQuorvMain_Form::StatusPanel(int panel) const { return panel == 0 ? statusPanel0_ : statusPanel1_; }
+QLabel* TQuorvMain_Form::StatusPanel(int panel) const {
+    return panel == 0 ? statusPanel0_ : statusPanel1_;
+}
 
 void TQuorvMain_Form::installHooks() {
     RuvoSetMainWindow(this);
@@ -479,7 +554,9 @@ void TQuorvMain_Form::installHooks() {
     main.SetAdminVerified = [this](bool value) { SetAdminVerified(value); };
     main.AdminPassword = [this] { return AdminPassword(); };
     main.SetAdminPassword = [this](const QByteArray& password) { SetAdminPassword(password); };
-    main.CloseProgram = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
+    main.CloseProgram = [this] {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    };
     TPrgProfileFileHooks& files = PrgProfileFileHooks();
     files.setProfileCaption = [this](const QString& fileName) { SetProfileCaption(fileName); };
     files.setModified = [this](bool modified) { SetModified(modified); };
@@ -511,11 +588,6 @@ void TQuorvMain_Form::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void TQuorvMain_Form::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    statusPanel0_->setMinimumWidth(std::max(100, width() - 100 - 40));
-}
-
 void TQuorvMain_Form::closeEvent(QCloseEvent* event) {
     if (closing_) {
         event->accept();
@@ -537,18 +609,26 @@ void TQuorvMain_Form::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- callbacks
 
-void TQuorvMain_Form::SetModified(bool modified) { ActionNamed(QStringLiteral("Save_Action"))->setEnabled(modified); }
+void TQuorvMain_Form::SetModified(bool modified) {
+    ActionNamed(QStringLiteral("Save_Action"))->setEnabled(modified);
+}
 
-bool TQuorvMain_Form::Modified() const { return ActionNamed(QStringLiteral("Save_Action"))->isEnabled(); }
+bool TQuorvMain_Form::Modified() const {
+    return ActionNamed(QStringLiteral("Save_Action"))->isEnabled();
+}
 
-void TQuorvMain_Form::On3GChange() { SetModified(true); }
+void TQuorvMain_Form::On3GChange() {
+    SetModified(true);
+}
 
 void TQuorvMain_Form::EnableEditActions(bool enabled) {
-    for (const char* n : {"Cut_Action", "Copy_Action", "Delete_Action", "SelectAll_Action", "Find_Action",
-                          "SortList_Action", "ClearList_Action", "AccessRightsEntry_Action", "AccessRightsField_Action"})
+    for (const char* n : {"Cut_Action", "Copy_Action", "Delete_Action", "SelectAll_Action",
+                          "Find_Action", "SortList_Action", "ClearList_Action",
+                          "AccessRightsEntry_Action", "AccessRightsField_Action"})
         ActionNamed(QString::fromLatin1(n))->setEnabled(enabled);
     ActionNamed(QStringLiteral("AccessRightsList_Action"))->setEnabled(true);
-    if (QAction* access = findChild<QAction*>(QStringLiteral("AccessRights_Action"))) access->setEnabled(true);
+    if (QAction* access = findChild<QAction*>(QStringLiteral("AccessRights_Action")))
+        access->setEnabled(true);
     ActionNamed(QStringLiteral("Paste_Action"))->setEnabled(false);
     updatePaste();
 }
@@ -576,13 +656,17 @@ void TQuorvMain_Form::ShowChannelCount(int used, int maximum, bool visible) {
     channelCountLabel_->setVisible(visible);
 }
 
-void TQuorvMain_Form::EditorCreated(TRuvoEditorForm* editor) { (void)editor; }
+void TQuorvMain_Form::EditorCreated(TRuvoEditorForm* editor) {
+    (void)editor;
+}
 
 void TQuorvMain_Form::EditorDestroyed(TRuvoEditorForm* editor) {
     if (browser_ && editor && editor->viewMenuItem) browser_->Remove(editor->viewMenuItem.data());
 }
 
-void TQuorvMain_Form::AccessRightsEntry() { routeEdit(ecAccessEntry); }
+void TQuorvMain_Form::AccessRightsEntry() {
+    routeEdit(ecAccessEntry);
+}
 
 TRuvoEditorForm* TQuorvMain_Form::Editor(TRuvoEditorKind kind) const {
     if (kind < 0 || kind >= kRuvoEditorKindCount) return nullptr;
@@ -623,7 +707,8 @@ void TQuorvMain_Form::subWindowActivated(QMdiSubWindow* window) {
 void TQuorvMain_Form::routeEdit(TRuvoEditCommand command) {
     TRuvoEditorForm* editor = ActiveEditor();
     if (!editor || !editor->EditCommandAvailable(command)) return;
-    if (command == ecCut || command == ecCopy || command == ecPaste || command == ecDelete || command == ecSortList) {
+    if (command == ecCut || command == ecCopy || command == ecPaste || command == ecDelete ||
+        command == ecSortList) {
         Hourglass busy;
         editor->RunEditCommand(command);
     } else {
@@ -646,7 +731,8 @@ void TQuorvMain_Form::HandleException(const std::exception& error) {
         message = QString::fromLocal8Bit(error.what());
     if (message == shell_text::kKeyViolation) message = shell_text::kKeyViolationText;
     GmnLog(kLogError, QStringLiteral("Shown to the user: ") + message);
-    const QString title = SyxApplicationTitle().isEmpty() ? shell_text::kApplicationTitle : SyxApplicationTitle();
+    const QString title =
+        SyxApplicationTitle().isEmpty() ? shell_text::kApplicationTitle : SyxApplicationTitle();
     RuvoPrompts().messageBox(message, title, MsgIcon::Error, mbOK);
 }
 
@@ -720,7 +806,7 @@ void TQuorvMain_Form::PostActiveEditor() {
     if (TRuvoEditorForm* editor = ActiveEditor()) editor->PostEditor(editor);
 }
 
-void TQuorvMain_Form::reloadChannelEditor() {
+void TQuorvMain_Form::RefreshChannelEditor() {
     TRuvoEditorForm* channels = editors_[ekChannels];
     if (!channels) return;
     channels->refreshOrClose = true;
@@ -745,7 +831,8 @@ void TQuorvMain_Form::ShowSystemView() {
     Hourglass busy;
     const int status = TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(RuvoOptions().SerialPort);
     if (status != 0)
-        throw RuvoGeneralError(QStringLiteral("The Programmer could not communicate with the Tessra system. "));
+        throw RuvoGeneralError(
+            QStringLiteral("The Programmer could not communicate with the Tessra system. "));
     if (PrgAdminLogin() == 2) return;
     setEnabled(false);
     std::unique_ptr<TSldSelDev_Dlg> dialog;
@@ -784,8 +871,8 @@ void TQuorvMain_Form::ShutDown() {
         }
     } catch (const std::exception& e) {
         const auto* ruvo = dynamic_cast<const RuvoException*>(&e);
-        RuvoPrompts().messageBox(ruvo ? ruvo->message() : QString::fromLocal8Bit(e.what()), shell_text::kErrorCaption,
-                                 MsgIcon::Error, mbOK);
+        RuvoPrompts().messageBox(ruvo ? ruvo->message() : QString::fromLocal8Bit(e.what()),
+                                 shell_text::kErrorCaption, MsgIcon::Error, mbOK);
     }
     if (QMdiSubWindow* active = workspace_->activeSubWindow())
         RuvoOptions().LastChildWinMode = active->isMaximized() ? 2 : active->isMinimized() ? 1 : 0;
@@ -801,7 +888,8 @@ void TQuorvMain_Form::SaveOpenWindows() {
     QString windows;
     for (QMdiSubWindow* sub : workspace_->subWindowList(QMdiArea::CreationOrder)) {
         for (int k = 0; k < kRuvoEditorKindCount; ++k)
-            if (editors_[static_cast<size_t>(k)] && sub->widget() == editors_[static_cast<size_t>(k)])
+            if (editors_[static_cast<size_t>(k)] &&
+                sub->widget() == editors_[static_cast<size_t>(k)])
                 windows += QString::number(k);
     }
     RuvoOptions().OptProfileWindows_str = windows;

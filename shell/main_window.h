@@ -37,7 +37,7 @@ class TRuvoReopenFile;
 
 class TQuorvMain_Form : public QMainWindow, public TRuvoMainWindowAccess {
     Q_OBJECT
-public:
+  public:
     // The window's creation (QuorvFormCreate), with the command line (without the
     // program's name) that the entry routine was given.
     explicit TQuorvMain_Form(const QStringList& arguments, QWidget* parent = nullptr);
@@ -65,13 +65,16 @@ public:
     // "CurrentImportProfile" (fromFile) or from the settings; without one, the system type
     // and type name given are used. False when the save question was cancelled, the
     // dialog cancelled, or the file's type refused.
-    bool NewProfile(QObject* sender, int systemType, const QString& typeName, bool prompt, bool fromFile);
+    bool NewProfile(QObject* sender, int systemType, const QString& typeName, bool prompt,
+                    bool fromFile);
     // Load From Transceiver: an empty profile of the connected transceiver's type; false
     // when the type belongs to another edition.
     bool AdoptTransceiverType();
     // A profile whose opening failed is replaced by an empty profile of the same system
     // and radio type.
     void ResetToEmptyProfile();
+    // The Channel List editor, when open, re-reads its list after a load or an open.
+    void RefreshChannelEditor();
     bool AdminVerified() const { return adminVerified_; }
     void SetAdminVerified(bool value);
     QByteArray AdminPassword() const { return adminPassword_; }
@@ -101,17 +104,19 @@ public:
     void On3GChange();
 
     // ---- commands
-    void QuorvCreateNewUP_BitBtnClick();        // New
-    void QuorvOpenUP_BitBtnClick();             // Open
+    void QuorvCreateNewUP_BitBtnClick();  // New
+    void QuorvOpenUP_BitBtnClick();       // Open
     void OpenProfileFile(const QString& fileName);
-    void QuorvImportUP_BitBtnClick();           // the open step
-    void QuorvCloseUP_SubMenuItemClick();       // Close
-    void QuorvSaveUP_SubMenuItemClick();        // Save
-    void QuorvSaveUPAs_SubMenuItemClick();      // Save As
-    void QuorvReadPXBDevice_BitBtnClick();      // Load From Transceiver
-    void QuorvProgramPXBDevice_BitBtnClick();   // Program Transceiver
-    void QuorvVerifyPXBDevice_BitBtnClick();    // Compare With Transceiver
-    void QuorvExit_BitBtnClick();               // Exit
+    // The open step: the file dialog unless a file was named, then the engine's open;
+    // false when nothing was opened.
+    bool QuorvImportUP_BitBtnClick();
+    void QuorvCloseUP_SubMenuItemClick();      // Close
+    void QuorvSaveUP_SubMenuItemClick();       // Save
+    void QuorvSaveUPAs_SubMenuItemClick();     // Save As
+    void QuorvReadPXBDevice_BitBtnClick();     // Load From Transceiver
+    void QuorvProgramPXBDevice_BitBtnClick();  // Program Transceiver
+    void QuorvVerifyPXBDevice_BitBtnClick();   // Compare With Transceiver
+    void QuorvExit_BitBtnClick();              // Exit
     void ShowPreferences();
     void ShowSystemView();
     void ShowAbout();
@@ -148,17 +153,16 @@ public:
     QToolBar* ButtonToolBar() const { return buttonBar_; }
     TRuvoEditorForm* ActiveEditor() const;
 
-signals:
+  signals:
     // The close sequence ended with the window closed (the entry routine leaves its loop).
     void closed();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void buildActions();
     void buildMenus();
     void buildToolBarAndStatus();
@@ -176,7 +180,6 @@ private:
     void writeCaption(const QString& form, const QString& profile);
     void clear3GNetworks();
     bool checkSerialPort();
-    void reloadChannelEditor();
     int chooseTypeCode(bool* accepted);
 
     // Profile state.

@@ -29,7 +29,7 @@
 namespace {
 
 class Hourglass {
-public:
+  public:
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
     Hourglass(const Hourglass&) = delete;
@@ -64,24 +64,40 @@ bool TQuorvMain_Form::IsSupportedType(const QString& typeName) {
 
 QString TQuorvMain_Form::TransceiverTypeNameOf(int number) {
     switch (number) {
-        case 0: return QStringLiteral("Kelo");
-        case 1: return QStringLiteral("Mirn (2010)");
-        case 2: return QStringLiteral("Pask");
-        case 3: return QStringLiteral("Mirn (2011) Mirn Mobile");
-        case 4: return QStringLiteral("Pask Voice");
-        case 5: return QStringLiteral("Tove");
-        case 6: return QStringLiteral("4730");
-        case 7: return QStringLiteral("Kelox");
-        case 12: return QStringLiteral("Wend");
-        case 13: return QStringLiteral("4730v");
-        case 14: return QStringLiteral("4730M");
-        case 15: return QStringLiteral("Sorv");
-        case 16: return QStringLiteral("Yarl");
-        default: return QStringLiteral("Kelo");
+        case 0:
+            return QStringLiteral("Kelo");
+        case 1:
+            return QStringLiteral("Mirn (2010)");
+        case 2:
+            return QStringLiteral("Pask");
+        case 3:
+            return QStringLiteral("Mirn (2011) Mirn Mobile");
+        case 4:
+            return QStringLiteral("Pask Voice");
+        case 5:
+            return QStringLiteral("Tove");
+        case 6:
+            return QStringLiteral("4730");
+        case 7:
+            return QStringLiteral("Kelox");
+        case 12:
+            return QStringLiteral("Wend");
+        case 13:
+            return QStringLiteral("4730v");
+        case 14:
+            return QStringLiteral("4730M");
+        case 15:
+            return QStringLiteral("Sorv");
+        case 16:
+            return QStringLiteral("Yarl");
+        default:
+            return QStringLiteral("Kelo");
     }
 }
 
-QString TQuorvMain_Form::TransceiverTypeName() { return TransceiverTypeNameOf(ShellTransceiverNumber()); }
+QString TQuorvMain_Form::TransceiverTypeName() {
+    return TransceiverTypeNameOf(ShellTransceiverNumber());
+}
 
 QString TQuorvMain_Form::DefaultTypeName() {
     const int code = TUpfChooseUPType_Form::InitialCode(RuvoOptions().DefaultTransceiverType);
@@ -99,7 +115,8 @@ void TQuorvMain_Form::clear3GNetworks() {
     Current3GNetworks->OnChange = std::move(onChange);
 }
 
-bool TQuorvMain_Form::setUpEmptyProfile(int systemType, const QString& typeName, const QString& captionForm) {
+bool TQuorvMain_Form::setUpEmptyProfile(int systemType, const QString& typeName,
+                                        const QString& captionForm) {
     profileNamed_ = false;
     if (!CloseEditors()) return false;
     SyxCurrentSysCfg->FreeDeviceConfigurations();
@@ -112,7 +129,7 @@ bool TQuorvMain_Form::setUpEmptyProfile(int systemType, const QString& typeName,
     profileName_.clear();
     PrgProfileFileState().profileName.clear();
     clear3GNetworks();
-    reloadChannelEditor();
+    RefreshChannelEditor();
     TGdbDBCommonServices::EmptyClipboardTables();
     RefreshEditors();
     return true;
@@ -125,8 +142,8 @@ int TQuorvMain_Form::chooseTypeCode(bool* accepted) {
     return dialog.chosenCode;
 }
 
-bool TQuorvMain_Form::NewProfile(QObject* sender, int systemType, const QString& typeName, bool prompt,
-                                 bool fromFile) {
+bool TQuorvMain_Form::NewProfile(QObject* sender, int systemType, const QString& typeName,
+                                 bool prompt, bool fromFile) {
     if (!ConfirmSave()) return false;
     QString type = typeName;
     int system = systemType;
@@ -152,13 +169,14 @@ bool TQuorvMain_Form::NewProfile(QObject* sender, int systemType, const QString&
             const QString fileName = options.CurrentImportProfile;
             // Reading the type must not create the file when it is missing.
             if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
-                RuvoPrompts().messageBox(shell_text::kProfileMissing.arg(fileName), shell_text::kErrorCaption,
-                                         MsgIcon::Error, mbOK);
+                RuvoPrompts().messageBox(shell_text::kProfileMissing.arg(fileName),
+                                         shell_text::kErrorCaption, MsgIcon::Error, mbOK);
                 return refuse();
             }
             try {
                 auto file = RuvoOpenPrivateIni(fileName);
-                type = ruvo::cp1252ToString(RuvoIniReadString("General", "TransceiverType", QByteArray(), *file));
+                type = ruvo::cp1252ToString(
+                    RuvoIniReadString("General", "TransceiverType", QByteArray(), *file));
                 TPrivateIniFile::CloseAndFree(file, false);
             } catch (const RuvoException& e) {
                 RuvoPrompts().messageBox(e.message(), appTitle(), MsgIcon::Error, mbOK);
@@ -179,8 +197,10 @@ bool TQuorvMain_Form::NewProfile(QObject* sender, int systemType, const QString&
     }
     if (SyxRadioTypeCode(type) < 0) {
         // A type this program does not know: nothing of the open profile is touched.
-        GmnLog(kLogError, QStringLiteral("Profile of unknown transceiver type '%1' refused").arg(type));
-        RuvoPrompts().messageBox(shell_text::kUnknownType.arg(type), appTitle(), MsgIcon::Warning, mbOK);
+        GmnLog(kLogError,
+               QStringLiteral("Profile of unknown transceiver type '%1' refused").arg(type));
+        RuvoPrompts().messageBox(shell_text::kUnknownType.arg(type), appTitle(), MsgIcon::Warning,
+                                 mbOK);
         return refuse();
     }
     if (!setUpEmptyProfile(system, type, shell_text::kCaptionTransceiver)) return refuse();
@@ -244,7 +264,8 @@ void TQuorvMain_Form::QuorvCreateNewUP_BitBtnClick() {
         (void)channels;
         const TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[kBookChannel];
         Dataset* table = cfg ? cfg->workTables[kBookChannel] : nullptr;
-        ShowChannelCount(table ? table->recordCount() : 0, GlmBkDataLimits->GetMaxRecords(kBookChannel), true);
+        ShowChannelCount(table ? table->recordCount() : 0,
+                         GlmBkDataLimits->GetMaxRecords(kBookChannel), true);
     }
 }
 
@@ -257,13 +278,16 @@ void TQuorvMain_Form::OpenProfileFile(const QString& fileName) {
     if (!fileName.isEmpty() && !QFileInfo(fileName).isFile()) {
         // A recent entry or a start profile whose file has gone: said plainly, nothing
         // changes and nothing is created.
-        RuvoPrompts().messageBox(shell_text::kProfileMissing.arg(fileName), shell_text::kErrorCaption,
-                                 MsgIcon::Error, mbOK);
+        RuvoPrompts().messageBox(shell_text::kProfileMissing.arg(fileName),
+                                 shell_text::kErrorCaption, MsgIcon::Error, mbOK);
         return;
     }
     if (!ConfirmSave()) return;
     directOpen_ = false;
     TRuvoOptions& options = RuvoOptions();
+    // An open that is refused or fails leaves the settings naming the profile on screen.
+    const QString previousImport = options.CurrentImportProfile;
+    const QString previousName = profileName_;
     if (!fileName.isEmpty()) {
         profileName_ = QFileInfo(fileName).fileName();
         options.CurrentImportProfile = fileName;
@@ -275,7 +299,18 @@ void TQuorvMain_Form::OpenProfileFile(const QString& fileName) {
     } clearDirect{directOpen_};
     {
         Hourglass busy;
-        QuorvImportUP_BitBtnClick();
+        bool opened = false;
+        try {
+            opened = QuorvImportUP_BitBtnClick();
+        } catch (...) {
+            options.CurrentImportProfile = previousImport;
+            throw;
+        }
+        if (!opened) {
+            options.CurrentImportProfile = previousImport;
+            profileName_ = previousName;
+            return;
+        }
         if (TRuvoEditorForm* channels = Editor(ekChannels)) {
             channels->LoadListAccess(kBookChannel);
             ShowListAccess(channels->listAccess);
@@ -283,53 +318,49 @@ void TQuorvMain_Form::OpenProfileFile(const QString& fileName) {
             const TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[kBookChannel];
             Dataset* table = cfg ? cfg->workTables[kBookChannel] : nullptr;
             if (table) table->first();
-            ShowChannelCount(table ? table->recordCount() : 0, GlmBkDataLimits->GetMaxRecords(kBookChannel), true);
+            ShowChannelCount(table ? table->recordCount() : 0,
+                             GlmBkDataLimits->GetMaxRecords(kBookChannel), true);
         }
     }
     options.CurrentLoadProfile = profileNamed_ ? profileName_ : QString();
 }
 
-void TQuorvMain_Form::QuorvImportUP_BitBtnClick() {
+bool TQuorvMain_Form::QuorvImportUP_BitBtnClick() {
     TRuvoOptions& options = RuvoOptions();
-    const QString previous = options.CurrentImportProfile;
     if (!(directOpen_ && QFileInfo(options.CurrentImportProfile).isFile())) {
         QString folder;
-        if (!options.CurrentImportProfile.isEmpty() && QFileInfo(options.CurrentImportProfile).exists())
+        if (!options.CurrentImportProfile.isEmpty() &&
+            QFileInfo(options.CurrentImportProfile).exists())
             folder = QFileInfo(options.CurrentImportProfile).absolutePath();
         else
             folder = OptGetAppDataDir() + QStringLiteral("/Profiles");
-        const QString chosen = RuvoPrompts().openFileName(QString(), shell_text::kProfileFilter, folder);
-        if (chosen.isEmpty()) return;
+        const QString chosen =
+            RuvoPrompts().openFileName(QString(), shell_text::kProfileFilter, folder);
+        if (chosen.isEmpty()) return false;
         if (!QFileInfo(chosen).isFile()) {
-            RuvoPrompts().messageBox(shell_text::kProfileMissing.arg(chosen), shell_text::kErrorCaption,
-                                     MsgIcon::Error, mbOK);
-            return;
+            RuvoPrompts().messageBox(shell_text::kProfileMissing.arg(chosen),
+                                     shell_text::kErrorCaption, MsgIcon::Error, mbOK);
+            return false;
         }
         options.CurrentImportProfile = chosen;
     }
-    if (!CloseEditors()) {
-        options.CurrentImportProfile = previous;
-        return;
-    }
+    if (!CloseEditors()) return false;
     {
         Hourglass busy;
         try {
             ShellConnectAndIdentify(7);
             if (ShellRunObjectExists()) ShellRunOpen();
         } catch (...) {
-            // The profile on screen is no longer the file's: the engine left an empty
-            // profile, named by nothing.
+            // The profile on screen is no longer the file's: an empty profile, named by
+            // nothing, takes its place.
             if (!SyxRadioType->refused) ResetToEmptyProfile();
-            options.CurrentImportProfile = previous;
             throw;
         }
     }
-    if (SyxRadioType->refused) {
-        options.CurrentImportProfile = previous;
-        return;
-    }
+    if (SyxRadioType->refused) return false;
     if (profileRecent_) profileRecent_->Add(options.CurrentImportProfile);
     SetProfileCaption(QFileInfo(options.CurrentImportProfile).fileName());
+    return true;
 }
 
 void TQuorvMain_Form::QuorvCloseUP_SubMenuItemClick() {
@@ -337,7 +368,8 @@ void TQuorvMain_Form::QuorvCloseUP_SubMenuItemClick() {
     ProfileHasFile = false;
     QString type;
     if (RuvoOptions().PromptForTransceiverType)
-        type = TSyxRadioType_cls().names.value(chooseTypeCode(nullptr));  // whichever button closed it
+        type =
+            TSyxRadioType_cls().names.value(chooseTypeCode(nullptr));  // whichever button closed it
     else
         type = DefaultTypeName();
     if (!setUpEmptyProfile(sstMobile, type, shell_text::kCaptionTransceiver)) return;
@@ -364,7 +396,8 @@ void TQuorvMain_Form::QuorvSaveUPAs_SubMenuItemClick() {
 
 bool TQuorvMain_Form::checkSerialPort() {
     if (RuvoOptions().SerialPort >= 0) return true;
-    RuvoPrompts().messageBox(shell_text::kNoComPort, shell_text::kComPortError, MsgIcon::Error, mbOK);
+    RuvoPrompts().messageBox(shell_text::kNoComPort, shell_text::kComPortError, MsgIcon::Error,
+                             mbOK);
     return false;
 }
 
@@ -401,7 +434,9 @@ void TQuorvMain_Form::QuorvVerifyPXBDevice_BitBtnClick() {
                                  MsgIcon::Warning, mbOK);
 }
 
-void TQuorvMain_Form::QuorvExit_BitBtnClick() { close(); }
+void TQuorvMain_Form::QuorvExit_BitBtnClick() {
+    close();
+}
 
 // ---------------------------------------------------------------- the start profile
 

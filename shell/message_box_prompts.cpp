@@ -14,26 +14,38 @@ struct ButtonMap {
 };
 
 const ButtonMap kButtons[] = {
-    {mbOK, QMessageBox::Ok, mrOk},           {mbCancel, QMessageBox::Cancel, mrCancel},
-    {mbYes, QMessageBox::Yes, mrYes},        {mbNo, QMessageBox::No, mrNo},
-    {mbAbort, QMessageBox::Abort, mrAbort},  {mbRetry, QMessageBox::Retry, mrRetry},
-    {mbIgnore, QMessageBox::Ignore, mrIgnore}, {mbAll, QMessageBox::YesToAll, mrAll},
-    {mbYesToAll, QMessageBox::YesToAll, mrYesToAll}, {mbNoToAll, QMessageBox::NoToAll, mrNoToAll},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbAbort, QMessageBox::Abort, mrAbort},
+    {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore},
+    {mbAll, QMessageBox::YesToAll, mrAll},
+    {mbYesToAll, QMessageBox::YesToAll, mrYesToAll},
+    {mbNoToAll, QMessageBox::NoToAll, mrNoToAll},
 };
 
 QMessageBox::Icon iconOf(MsgIcon icon) {
     switch (icon) {
-        case MsgIcon::Error: return QMessageBox::Critical;
-        case MsgIcon::Warning: return QMessageBox::Warning;
-        case MsgIcon::Information: return QMessageBox::Information;
-        case MsgIcon::Confirmation: return QMessageBox::Question;
-        default: return QMessageBox::NoIcon;
+        case MsgIcon::Error:
+            return QMessageBox::Critical;
+        case MsgIcon::Warning:
+            return QMessageBox::Warning;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Confirmation:
+            return QMessageBox::Question;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
 // The program writes a line break as CR LF (or a lone CR); the box wants LF.
 QString lineBreaks(const QString& text) {
-    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return QString(text)
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 // A filter of the form "Profile files (*.RUVO)|*.RUVO;*.QVL|Any file(*.*)|*.*" (text and
@@ -56,10 +68,10 @@ QString dialogFilter(const QString& filter) {
 
 }  // namespace
 
-int MessageBoxPrompts::messageBox(const QString& text, const QString& caption, MsgIcon icon, int buttons,
-                                  int defaultButton) {
-    QMessageBox box(iconOf(icon), caption, lineBreaks(text),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+int MessageBoxPrompts::messageBox(const QString& text, const QString& caption, MsgIcon icon,
+                                  int buttons, int defaultButton) {
+    QMessageBox box(iconOf(icon), caption, lineBreaks(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
     for (const ButtonMap& b : kButtons) {
         if (!(buttons & b.button)) continue;
         QPushButton* added = box.addButton(b.standard);
@@ -73,14 +85,19 @@ int MessageBoxPrompts::messageBox(const QString& text, const QString& caption, M
     return buttons & mbCancel ? mrCancel : mrOk;
 }
 
-void MessageBoxPrompts::beep() { QApplication::beep(); }
-
-QString MessageBoxPrompts::openFileName(const QString& title, const QString& filter, const QString& folder) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, dialogFilter(filter));
+void MessageBoxPrompts::beep() {
+    QApplication::beep();
 }
 
-QString MessageBoxPrompts::saveFileName(const QString& title, const QString& filter, const QString& folder,
-                                        const QString& defaultName) {
+QString MessageBoxPrompts::openFileName(const QString& title, const QString& filter,
+                                        const QString& folder) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder,
+                                        dialogFilter(filter));
+}
+
+QString MessageBoxPrompts::saveFileName(const QString& title, const QString& filter,
+                                        const QString& folder, const QString& defaultName) {
     const QString start = defaultName.isEmpty() ? folder : folder + QLatin1Char('/') + defaultName;
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, dialogFilter(filter));
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start,
+                                        dialogFilter(filter));
 }

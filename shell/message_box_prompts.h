@@ -4,10 +4,12 @@
 #include "profile/prompts.h"
 
 class MessageBoxPrompts : public Prompts {
-public:
-    int messageBox(const QString& text, const QString& caption, MsgIcon icon, int buttons, int defaultButton) override;
+  public:
+    int messageBox(const QString& text, const QString& caption, MsgIcon icon, int buttons,
+                   int defaultButton) override;
     void beep() override;
-    QString openFileName(const QString& title, const QString& filter, const QString& folder) override;
+    QString openFileName(const QString& title, const QString& filter,
+                         const QString& folder) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& folder,
                          const QString& defaultName) override;
 };

@@ -23,19 +23,22 @@ inline const QString kConfirmation = QStringLiteral("Confirmation");
 inline const QString kNoComPort = QStringLiteral("A COM port has not been selected");
 inline const QString kComPortError = QStringLiteral("COM Port Error");
 inline const QString kCannotLoadProfileType = QStringLiteral(
-    "Cannot load the profile for the \"%1\" transceiver type. Please install Military Ruvo to work with "
+    "Cannot load the profile for the \"%1\" transceiver type. Please install Military Ruvo to work "
+    "with "
     "%2 transceivers.");
 inline const QString kCannotLoadFromType = QStringLiteral(
-    "Cannot load a profile from the \"%1\" transceiver. Please install Military Ruvo to work with %2 "
+    "Cannot load a profile from the \"%1\" transceiver. Please install Military Ruvo to work with "
+    "%2 "
     "transceivers.");
 inline const QString kCannotProgramType = QStringLiteral(
-    "Cannot program the \"%1\" transceiver with a profile. Please install Military Ruvo to work with "
+    "Cannot program the \"%1\" transceiver with a profile. Please install Military Ruvo to work "
+    "with "
     "%2 transceivers.");
 inline const QString kCannotCompareType = QStringLiteral(
     "Cannot compare with the \"%1\" transceiver. Please install Military Ruvo to work with %2 "
     "transceivers.");
-inline const QString kUnknownType =
-    QStringLiteral("The profile is for the transceiver type \"%1\", which this program does not know.");
+inline const QString kUnknownType = QStringLiteral(
+    "The profile is for the transceiver type \"%1\", which this program does not know.");
 inline const QString kProfileMissing = QStringLiteral("The profile file \"%1\" does not exist.");
 
 // Labels of the main window.

@@ -14,7 +14,7 @@ class QTimer;
 
 class TSplashScreen : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TSplashScreen(QWidget* parent = nullptr);
     ~TSplashScreen() override;
 
@@ -28,12 +28,12 @@ public:
     // The bitmap's path.
     static QString BitmapPath();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void TimerTimer();
 
     QLabel* picture_;

@@ -16,7 +16,9 @@
 namespace {
 
 // The codes of the other edition's types, never offered.
-bool hiddenCode(int code) { return code == 10 || code == 11; }
+bool hiddenCode(int code) {
+    return code == 10 || code == 11;
+}
 
 }  // namespace
 
@@ -98,5 +100,6 @@ void TUpfChooseUPType_Form::OkClicked() {
             return;
         }
     }
-    RuvoPrompts().messageBox(shell_text::kTypeNotSpecified, QStringLiteral("Warning"), MsgIcon::Warning, mbOK);
+    RuvoPrompts().messageBox(shell_text::kTypeNotSpecified, QStringLiteral("Warning"),
+                             MsgIcon::Warning, mbOK);
 }

@@ -15,7 +15,7 @@ class QRadioButton;
 
 class TUpfChooseUPType_Form : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TUpfChooseUPType_Form(QWidget* parent = nullptr);
 
     // The chosen type code (0 to 12); kept when Home unchecks every button.
@@ -34,7 +34,7 @@ public:
     // Home unchecks every button and moves the focus to the group.
     void UncheckAll();
 
-private:
+  private:
     void OkClicked();
 
     std::array<QRadioButton*, kRadioTypeCount> buttons_{};

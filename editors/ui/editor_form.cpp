@@ -35,7 +35,9 @@ bool TRuvoEditorForm::EditCommandAvailable(TRuvoEditCommand command) const {
     return false;
 }
 
-void TRuvoEditorForm::RunEditCommand(TRuvoEditCommand command) { (void)command; }
+void TRuvoEditorForm::RunEditCommand(TRuvoEditCommand command) {
+    (void)command;
+}
 
 Dataset* TRuvoEditorForm::PasteSourceTable() const {
     return clipboardTables.isEmpty() ? nullptr : clipboardTables.first();

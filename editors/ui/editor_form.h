@@ -39,7 +39,7 @@ enum TRuvoEditCommand : int {
 
 class TRuvoEditorForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TRuvoEditorForm(QWidget* parent = nullptr);
     ~TRuvoEditorForm() override;
 

@@ -13,7 +13,9 @@ std::array<TRuvoEditorFactory, kRuvoEditorKindCount>& factories() {
 
 }  // namespace
 
-TRuvoMainWindowAccess* RuvoMainWindow() { return gMainWindow; }
+TRuvoMainWindowAccess* RuvoMainWindow() {
+    return gMainWindow;
+}
 
 TRuvoMainWindowAccess* RuvoSetMainWindow(TRuvoMainWindowAccess* window) {
     TRuvoMainWindowAccess* previous = gMainWindow;

@@ -35,7 +35,7 @@ enum TRuvoEditorKind : int {
 constexpr int kRuvoEditorKindCount = 9;
 
 class TRuvoMainWindowAccess {
-public:
+  public:
     virtual ~TRuvoMainWindowAccess() = default;
     // The profile's modified state (the enabled state of Save).
     virtual void SetModified(bool modified) = 0;

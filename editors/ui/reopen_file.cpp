@@ -9,7 +9,9 @@
 #include "profile/trace_log.h"
 
 TRuvoReopenFile::TRuvoReopenFile(QString filePath, OpenCallback openCallback, QMenu* parentMenu)
-    : QObject(parentMenu), filePath_(std::move(filePath)), openCallback_(std::move(openCallback)),
+    : QObject(parentMenu),
+      filePath_(std::move(filePath)),
+      openCallback_(std::move(openCallback)),
       parent_(parentMenu) {
     QFile file(filePath_);
     if (file.open(QIODevice::ReadOnly)) {
@@ -28,14 +30,17 @@ TRuvoReopenFile::TRuvoReopenFile(QString filePath, OpenCallback openCallback, QM
     }
 }
 
-TRuvoReopenFile::~TRuvoReopenFile() { Save(); }
+TRuvoReopenFile::~TRuvoReopenFile() {
+    Save();
+}
 
 QString TRuvoReopenFile::EntryCaption(const QString& fileName) {
     return QString(fileName).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 QAction* TRuvoReopenFile::makeEntry(const QString& fileName) {
-    auto* entry = new QAction(EntryCaption(fileName), parent_ ? static_cast<QObject*>(parent_) : this);
+    auto* entry =
+        new QAction(EntryCaption(fileName), parent_ ? static_cast<QObject*>(parent_) : this);
     connect(entry, &QAction::triggered, this, [this, entry] { MenuItemOnClick(entry); });
     return entry;
 }

@@ -20,7 +20,7 @@ class QMenu;
 
 class TRuvoReopenFile : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kMaxEntries = 5;
     using OpenCallback = std::function<void(const QString& fileName)>;
 
@@ -44,7 +44,7 @@ public:
     // a hot key.
     static QString EntryCaption(const QString& fileName);
 
-private:
+  private:
     QAction* makeEntry(const QString& fileName);
     void insertEntry(QAction* entry, int position);
     void MenuItemOnClick(QAction* entry);

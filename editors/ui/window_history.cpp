@@ -14,9 +14,13 @@ void TRuvoBrowser::Add(QAction* menuItem) {
     history_.append(menuItem);
 }
 
-void TRuvoBrowser::Remove(QAction* menuItem) { history_.removeOne(menuItem); }
+void TRuvoBrowser::Remove(QAction* menuItem) {
+    history_.removeOne(menuItem);
+}
 
-bool TRuvoBrowser::Contains(QAction* menuItem) const { return history_.contains(menuItem); }
+bool TRuvoBrowser::Contains(QAction* menuItem) const {
+    return history_.contains(menuItem);
+}
 
 QAction* TRuvoBrowser::Item(int index) const {
     return index >= 0 && index < history_.size() ? history_.at(index) : nullptr;

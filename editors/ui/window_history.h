@@ -12,7 +12,7 @@ class QAction;
 class TRuvoEditorForm;
 
 class TRuvoBrowser {
-public:
+  public:
     TRuvoBrowser() = default;
     // Called on every activation of an editor window: records its View-menu command when
     // new and makes it the current position. An editor without one is not recorded.
@@ -26,7 +26,7 @@ public:
     int Position() const { return position_; }
     QAction* Item(int index) const;
 
-private:
+  private:
     QList<QAction*> history_;  // not owned
     int position_ = 0;
 };

@@ -273,3 +273,52 @@ TEST_F(Matching, PrintPreparesTheTablesOfTheSelectedDevices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Matching, ADifferenceOnOneOfTwoJunctionBoxesMakesTheListDifferent) {
+    dualMobile();
+    prompts->answers = {mrYes};
+    {
+        TPrgListDialogModel dialog(pdmProgram);
+        runOperation(kPrgProgram, dialog);
+        ASSERT_FALSE(dialog.Failed()) << dialog.Caption().toStdString();
+    }
+    ASSERT_EQ(IFlCreateLink(0), 0);
+    IFbSetBkInstData(0x0040001A, 2, 0,
+                     "ST2\x04"
+                     "2,\x04"
+                     "CHANGED\x04\x04\x04",
+                     0);
+    IFlCloseConnection();
+    prompts->answers = {mrYes};
+    TPrgListDialogModel dialog(pdmCompare);
+    runOperation(kPrgCompare, dialog);
+    EXPECT_FALSE(dialog.Failed()) << dialog.Caption().toStdString();
+    EXPECT_EQ(PrgListStates[kRowAddresses], plsDifferent);
+    EXPECT_EQ(PrgListStates[kRowPhoneLinks], plsSame);
+    EXPECT_EQ(PrgListStates[kRowChannels], plsSame);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Matching, ACancelledDeviceChoiceKeepsTheDefaultPairingOverANewLink) {
+    dualMobile();
+    prompts->answers = {mrNo};
+    // The selection dialog closes the link it made, whatever the user chose.
+    PrgMainWindowCallbacks().SelectDevices = [](QList<TIDevDesc_Type>&) {
+        IFlCloseConnection();
+        return static_cast<int>(mrCancel);
+    };
+    TPrgListDialogModel dialog(pdmProgram);
+    runOperation(kPrgProgram, dialog);
+    EXPECT_FALSE(dialog.Failed()) << dialog.Caption().toStdString();
+    const QList<QByteArray> writes = journalCalls("IFbSetBkInstData");
+    EXPECT_TRUE(wroteTo(writes, "0x3FE0"));
+    EXPECT_TRUE(wroteTo(writes, "0x0040"));
+    EXPECT_TRUE(journal().last().startsWith("IFlCloseConnection("));
+}
+
+}  // namespace

@@ -33,6 +33,8 @@ TEST_F(EngineTest, ProgramThenLoadGivesTheProfileBackAndCompareFindsItTheSame) {
         EXPECT_EQ(dialog.Gauge(), 100);
     }
     EXPECT_EQ(PrgProgrammingProgress, nullptr);
+    // The Mobile Control List is whole again with the RF unit.
+    EXPECT_TRUE(Table(sdsJB1, kBookControl).isEmpty());
     // The programmed profile is the one it was.
     for (int list : kRoundTripLists)
         EXPECT_EQ(ContentDifferences(content(list), original[list]), "") << "list " << list;

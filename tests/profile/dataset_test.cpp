@@ -188,6 +188,31 @@ TEST_F(DatasetTest, FiltersArePredicatesAndLocateFindsInTheView) {
     EXPECT_EQ(current(), "NorthEast");
 }
 
+TEST_F(DatasetTest, LocateByTheOrderingTextFindsWhatAWalkWouldFind) {
+    t->open();
+    t->addIndex(QStringLiteral("BY_LABEL"), QStringLiteral("LABEL;REC_NUM_ID"));
+    for (int i = 0; i < 50; ++i) add(QByteArray("L" + QByteArray::number(i % 7)).constData(), i, 50 - i);
+    add("", 99, 0);  // a row without a label
+    t->setIndexName(QStringLiteral("BY_LABEL"));
+    // The first of the equal labels in the view's order, as the walk meets them.
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("L3")}));
+    EXPECT_EQ(current(), "L3");
+    const qint64 first = t->fieldByName(QStringLiteral("REC_NUM_ID")).asInteger();
+    for (t->first(); current() != "L3"; t->next()) {
+    }
+    EXPECT_EQ(t->fieldByName(QStringLiteral("REC_NUM_ID")).asInteger(), first);
+    EXPECT_FALSE(t->locate(QStringLiteral("LABEL"), {B("L7")}));
+    EXPECT_FALSE(t->locate(QStringLiteral("LABEL"), {B("L")}));
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("")}));  // the empty text finds the empty label
+    EXPECT_EQ(t->fieldByName(QStringLiteral("RX_FREQ")).asFloat(), 99);
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("l3")}, loCaseInsensitive));
+    EXPECT_EQ(current(), "L3");
+    t->setFilters({Filter::equalsNumber(QStringLiteral("RX_FREQ"), 45)});  // 45 % 7 = 3
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("L3")}));
+    EXPECT_EQ(t->fieldByName(QStringLiteral("RX_FREQ")).asFloat(), 45);
+    EXPECT_FALSE(t->locate(QStringLiteral("LABEL"), {B("L4")}));
+}
+
 TEST_F(DatasetTest, DetailFollowsItsMasterAndAnInsertFillsTheLinkField) {
     db->createTable(QStringLiteral("netw.db"), {fd("NETW_NAME", FieldType::ftString, 20), fd("REC_ENTRY_ID", FieldType::ftDateTime)});
     Dataset nets(*db, QStringLiteral("netw.db"));

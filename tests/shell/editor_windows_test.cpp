@@ -16,8 +16,8 @@
 #include "editors/ui/main_window_access.h"
 #include "editors/ui/reopen_file.h"
 #include "editors/ui/window_history.h"
-#include "profile/db_services.h"
 #include "profile/dataset.h"
+#include "profile/db_services.h"
 #include "profile/settings.h"
 #include "shell/main_window.h"
 #include "shell_test_support.h"
@@ -26,7 +26,7 @@ namespace {
 
 // An editor that records what the main window asks of it.
 class RecordingEditor : public TRuvoEditorForm {
-public:
+  public:
     explicit RecordingEditor(QWidget* parent) : TRuvoEditorForm(parent) { editEnabled = true; }
     void RefreshWindow(TRuvoEditorForm*) override { ++refreshes; }
     void PostEditor(TRuvoEditorForm*) override { ++posts; }
@@ -41,7 +41,7 @@ public:
 };
 
 class EditorWindowsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (TRuvoEditorKind kind : {ekPhoneLinks, ekAddresses, ekModes})
             RuvoRegisterEditor(kind, [](QWidget* parent) { return new RecordingEditor(parent); });
@@ -50,7 +50,8 @@ protected:
     }
     void TearDown() override {
         s.shutDown();
-        for (TRuvoEditorKind kind : {ekPhoneLinks, ekAddresses, ekModes}) RuvoRegisterEditor(kind, nullptr);
+        for (TRuvoEditorKind kind : {ekPhoneLinks, ekAddresses, ekModes})
+            RuvoRegisterEditor(kind, nullptr);
     }
     RecordingEditor* open(const QString& viewAction) {
         s.trigger(viewAction);
@@ -72,7 +73,8 @@ TEST_F(EditorWindowsTest, ViewCommandsOpenOneWindowPerKindAndRecordTheHistory) {
     RecordingEditor* modes = open(QStringLiteral("ViewModes_Action"));
     ASSERT_NE(address, nullptr);
     ASSERT_NE(modes, nullptr);
-    EXPECT_EQ(open(QStringLiteral("ViewPhoneLinks_Action")), phone);  // brought forward, not made again
+    EXPECT_EQ(open(QStringLiteral("ViewPhoneLinks_Action")),
+              phone);  // brought forward, not made again
     EXPECT_EQ(s.main().Workspace()->subWindowList().size(), 4);
 
     TRuvoBrowser* history = s.main().Browser();
@@ -178,10 +180,14 @@ TEST(WindowHistory, OrderOfFirstActivation) {
     EXPECT_EQ(history.Count(), 2);
 }
 
-class RecentFilesTest : public ::testing::Test {
-protected:
+// The application before any widget of the fixture.
+struct AppFirst {
+    AppFirst() { ShellApp(); }
+};
+
+class RecentFilesTest : public ::testing::Test, private AppFirst {
+  protected:
     void SetUp() override {
-        ShellApp();
         menu.addAction(QStringLiteral("E&xit"));
         menu.addSeparator();
         path = env.file(QStringLiteral("Open.recent"));
@@ -203,8 +209,10 @@ TEST_F(RecentFilesTest, SameFileMovesToTopAndLetterCaseIsIgnored) {
     list.Add(QStringLiteral("/p/a.ruvo"));
     list.Add(QStringLiteral("/p/b.ruvo"));
     list.Add(QStringLiteral("/P/A.RUVO"));
-    EXPECT_EQ(list.Names(), (QStringList{QStringLiteral("/p/a.ruvo"), QStringLiteral("/p/b.ruvo")}));
-    EXPECT_EQ(entryTexts(list), (QStringList{QStringLiteral("/p/a.ruvo"), QStringLiteral("/p/b.ruvo")}));
+    EXPECT_EQ(list.Names(),
+              (QStringList{QStringLiteral("/p/a.ruvo"), QStringLiteral("/p/b.ruvo")}));
+    EXPECT_EQ(entryTexts(list),
+              (QStringList{QStringLiteral("/p/a.ruvo"), QStringLiteral("/p/b.ruvo")}));
     EXPECT_EQ(ReadWholeFile(path), QByteArray("/p/a.ruvo\r\n/p/b.ruvo\r\n"));
 }
 
@@ -220,11 +228,14 @@ TEST_F(RecentFilesTest, SixthFileDropsTheOldest) {
 TEST_F(RecentFilesTest, LongFileShowsItsFirstFiveAndClickOpensTheEntry) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("/p/1.ruvo\r\n/p/2 & 3.ruvo\r\n/p/3.ruvo\r\n/p/4.ruvo\r\n/p/5.ruvo\r\n/p/6.ruvo\r\n/p/7.ruvo\r\n");
+    f.write(
+        "/p/1.ruvo\r\n/p/2 & "
+        "3.ruvo\r\n/p/3.ruvo\r\n/p/4.ruvo\r\n/p/5.ruvo\r\n/p/6.ruvo\r\n/p/7.ruvo\r\n");
     f.close();
     QStringList opened;
     {
-        TRuvoReopenFile list(path, [&](const QString& name) { opened << name; }, &menu);
+        TRuvoReopenFile list(
+            path, [&](const QString& name) { opened << name; }, &menu);
         EXPECT_EQ(list.Names().size(), 5);
         EXPECT_EQ(menu.actions().size(), 2 + 5);
         EXPECT_EQ(list.Entries().at(1)->text(), QStringLiteral("/p/2 && 3.ruvo"));
@@ -233,7 +244,8 @@ TEST_F(RecentFilesTest, LongFileShowsItsFirstFiveAndClickOpensTheEntry) {
         EXPECT_EQ(menu.actions().size(), 2 + 5);
     }
     EXPECT_EQ(opened, QStringList{QStringLiteral("/p/2 & 3.ruvo")});
-    EXPECT_EQ(ReadWholeFile(path), QByteArray("/p/8.ruvo\r\n/p/1.ruvo\r\n/p/2 & 3.ruvo\r\n/p/3.ruvo\r\n/p/4.ruvo\r\n"));
+    EXPECT_EQ(ReadWholeFile(path),
+              QByteArray("/p/8.ruvo\r\n/p/1.ruvo\r\n/p/2 & 3.ruvo\r\n/p/3.ruvo\r\n/p/4.ruvo\r\n"));
 }
 
 TEST_F(RecentFilesTest, MissingFileIsAnEmptyList) {

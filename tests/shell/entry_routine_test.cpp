@@ -24,7 +24,8 @@
 namespace {
 
 QString caption(const QString& type, const QString& profile = QStringLiteral("unnamed")) {
-    return QStringLiteral("Ruvo   Transceiver Type: ") + type + QStringLiteral("     Profile: ") + profile;
+    return QStringLiteral("Ruvo   Transceiver Type: ") + type + QStringLiteral("     Profile: ") +
+           profile;
 }
 
 TEST(EntryRoutine, StartsAndShutsDownRemovingThePrivateFolder) {
@@ -58,6 +59,7 @@ TEST(EntryRoutine, StartsAndShutsDownRemovingThePrivateFolder) {
     // The recent-file lists live in the data root, beside the settings.
     EXPECT_TRUE(QFileInfo(s.dataRoot() + QStringLiteral("/Open.recent")).isFile());
     EXPECT_TRUE(QFileInfo(s.dataRoot() + QStringLiteral("/Upgrade.recent")).isFile());
+    EXPECT_TRUE(QFileInfo(s.dataRoot() + QStringLiteral("/Profiles")).isDir());
 }
 
 TEST(EntryRoutine, KeepTempKeepsTheWorkTables) {
@@ -89,7 +91,9 @@ TEST(EntryRoutine, MissingTemplateDatabaseShowsErrorAndEndsWithoutWritingSetting
     s.shutDown();
     EXPECT_EQ(ReadWholeFile(s.settingsFile()), before);
     // No private folder is left in the temporary folder.
-    EXPECT_TRUE(QDir(s.env.file(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(s.env.file(QStringLiteral("tmp")))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
     EXPECT_FALSE(TGdbDBCommonServices::IsOpen());
 }
 
@@ -100,7 +104,9 @@ TEST(EntryRoutine, CommandLineErrorEndsBeforeTheDatabaseOrAProfile) {
     ASSERT_EQ(s.prompts.boxes.size(), 1);
     EXPECT_EQ(s.prompts.boxes.first().caption, QStringLiteral("Invalid option on command line"));
     EXPECT_FALSE(TGdbDBCommonServices::IsOpen());
-    EXPECT_TRUE(QDir(s.env.file(QStringLiteral("tmp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(s.env.file(QStringLiteral("tmp")))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
     EXPECT_FALSE(QFileInfo::exists(s.settingsFile()));
     EXPECT_TRUE(s.dialogs.shown.isEmpty());  // no splash, no profile
 }
@@ -132,8 +138,8 @@ TEST(EntryRoutine, SecondStartHandsOverToTheRunningInstance) {
         second.waitForFinished(20);
     }
     if (second.state() != QProcess::NotRunning) second.kill();
-    ASSERT_EQ(second.state(), QProcess::NotRunning) << second.readAllStandardError().toStdString()
-                                                    << instance->ServerName().toStdString();
+    ASSERT_EQ(second.state(), QProcess::NotRunning)
+        << second.readAllStandardError().toStdString() << instance->ServerName().toStdString();
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(activated.count(), 1, 2000);
@@ -191,9 +197,11 @@ TEST(EntryRoutine, SettingsReadAtStartUp) {
     };
     for (const Case& c : cases) {
         ShellSession s;
-        s.writeSettings({QStringLiteral("[Communications]"), QStringLiteral("SerialPort=%1").arg(c.port),
-                         QStringLiteral("[General]"), QStringLiteral("LastMainWinMode=%1").arg(c.winMode),
-                         QStringLiteral("[Transceiver]"), QStringLiteral("DefaultTransceiverType=%1").arg(c.defaultType)});
+        s.writeSettings({QStringLiteral("[Communications]"),
+                         QStringLiteral("SerialPort=%1").arg(c.port), QStringLiteral("[General]"),
+                         QStringLiteral("LastMainWinMode=%1").arg(c.winMode),
+                         QStringLiteral("[Transceiver]"),
+                         QStringLiteral("DefaultTransceiverType=%1").arg(c.defaultType)});
         ASSERT_TRUE(s.start());
         EXPECT_EQ(s.main().windowTitle(), caption(c.type)) << c.defaultType;
         EXPECT_EQ(s.main().StatusPanel(1)->text(), c.panel);

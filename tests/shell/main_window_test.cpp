@@ -1,6 +1,8 @@
 // The main window driven as a user would: New and Close with the transceiver-type
 // dialog, the save question, the caption, Exit, the status bar and labels, the 3G change,
 // the exception handler, and the commands that stop before the radio is reached.
+#include "shell/main_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,21 +11,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusTipEvent>
-#include <QToolBar>
 #include <QTest>
+#include <QToolBar>
 
 #include "profile/errors.h"
 #include "profile/networks_3g.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
-#include "shell/main_window.h"
 #include "shell/transceiver_type_dialog.h"
 #include "shell_test_support.h"
 
 namespace {
 
 QString caption(const QString& type, const QString& profile = QStringLiteral("unnamed")) {
-    return QStringLiteral("Ruvo   Transceiver Type: ") + type + QStringLiteral("     Profile: ") + profile;
+    return QStringLiteral("Ruvo   Transceiver Type: ") + type + QStringLiteral("     Profile: ") +
+           profile;
 }
 
 // A step that picks a type in the transceiver-type dialog and presses OK.
@@ -36,9 +38,10 @@ ModalScript::Step chooseType(int code) {
 }
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        s.writeSettings({QStringLiteral("[Transceiver]"), QStringLiteral("PromptForTransceiverType=1"),
+        s.writeSettings({QStringLiteral("[Transceiver]"),
+                         QStringLiteral("PromptForTransceiverType=1"),
                          QStringLiteral("DefaultTransceiverType=1")});
         ASSERT_TRUE(s.start());
         QApplication::setActiveWindow(&s.main());
@@ -68,7 +71,8 @@ TEST_F(MainWindowTest, TypeDialogHidesOtherEditionsAndStartsFromTheSetting) {
         int setting;
         int checked;
     };
-    for (const Case c : {Case{1, 1}, Case{9, 9}, Case{12, 12}, Case{0, 0}, Case{10, 0}, Case{11, 0}, Case{40, 0}}) {
+    for (const Case c : {Case{1, 1}, Case{9, 9}, Case{12, 12}, Case{0, 0}, Case{10, 0}, Case{11, 0},
+                         Case{40, 0}}) {
         RuvoOptions().DefaultTransceiverType = c.setting;
         TUpfChooseUPType_Form dialog;
         EXPECT_TRUE(dialog.TypeButton(c.checked)->isChecked()) << c.setting;
@@ -84,7 +88,8 @@ TEST_F(MainWindowTest, TypeDialogHomeThenOkWarnsAndStaysOpen) {
     s.dialogs.steps << [&](QDialog& d) {
         auto& dialog = dynamic_cast<TUpfChooseUPType_Form&>(d);
         QTest::keyClick(&dialog, Qt::Key_Home);
-        for (int code = 0; code < kRadioTypeCount; ++code) EXPECT_FALSE(dialog.TypeButton(code)->isChecked());
+        for (int code = 0; code < kRadioTypeCount; ++code)
+            EXPECT_FALSE(dialog.TypeButton(code)->isChecked());
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         stayedOpen = dialog.isVisible();
         ClickRadio(dialog.TypeButton(5));
@@ -93,8 +98,9 @@ TEST_F(MainWindowTest, TypeDialogHomeThenOkWarnsAndStaysOpen) {
     s.trigger(QStringLiteral("New_Action"));
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(s.prompts.boxes.size(), 1);
-    EXPECT_EQ(s.prompts.boxes.first().text,
-              QStringLiteral("Transceiver type is not specified. Please select a transceiver type."));
+    EXPECT_EQ(
+        s.prompts.boxes.first().text,
+        QStringLiteral("Transceiver type is not specified. Please select a transceiver type."));
     EXPECT_EQ(s.prompts.boxes.first().icon, MsgIcon::Warning);
     EXPECT_EQ(s.main().windowTitle(), caption(QStringLiteral("Tove")));
 }
@@ -211,7 +217,8 @@ TEST_F(MainWindowTest, A3GChangeMarksTheProfileModified) {
 
 TEST_F(MainWindowTest, TransferCommandsWithoutASerialPortSayWhy) {
     RuvoOptions().SerialPort = -1;
-    for (const char* name : {"LoadFromTransceiver_Action", "ProgramTransceiver_Action", "CompareWithTransceiver_Action"}) {
+    for (const char* name : {"LoadFromTransceiver_Action", "ProgramTransceiver_Action",
+                             "CompareWithTransceiver_Action"}) {
         s.prompts.boxes.clear();
         s.trigger(QString::fromLatin1(name));
         ASSERT_EQ(s.prompts.boxes.size(), 1) << name;
@@ -225,7 +232,8 @@ TEST_F(MainWindowTest, OpeningAMissingFileSaysSoAndCreatesNothing) {
     const QString gone = s.env.file(QStringLiteral("gone.ruvo"));
     s.main().OpenProfileFile(gone);
     ASSERT_EQ(s.prompts.boxes.size(), 1);
-    EXPECT_EQ(s.prompts.boxes.first().text, QStringLiteral("The profile file \"%1\" does not exist.").arg(gone));
+    EXPECT_EQ(s.prompts.boxes.first().text,
+              QStringLiteral("The profile file \"%1\" does not exist.").arg(gone));
     EXPECT_EQ(s.prompts.boxes.first().caption, QStringLiteral("Error"));
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_EQ(s.main().windowTitle(), caption(QStringLiteral("Kelo")));
@@ -257,9 +265,11 @@ TEST_F(MainWindowTest, NewProfileFromAFileOfAnotherEditionIsRefused) {
     EXPECT_FALSE(s.main().NewProfile(&s.main(), 0, QString(), true, true));
     EXPECT_TRUE(SyxRadioType->refused);
     ASSERT_EQ(s.prompts.boxes.size(), 1);
-    EXPECT_EQ(s.prompts.boxes.first().text,
-              QStringLiteral("Cannot load the profile for the \"Sorv\" transceiver type. Please install Military "
-                             "Ruvo to work with Sorv transceivers."));
+    EXPECT_EQ(
+        s.prompts.boxes.first().text,
+        QStringLiteral(
+            "Cannot load the profile for the \"Sorv\" transceiver type. Please install Military "
+            "Ruvo to work with Sorv transceivers."));
     EXPECT_EQ(s.main().windowTitle(), caption(QStringLiteral("Kelo")));
     EXPECT_TRUE(ProfileHasFile);  // the open profile keeps its file
 }
@@ -268,9 +278,13 @@ TEST_F(MainWindowTest, ExceptionHandlerShowsTheUsersMessage) {
     s.main().Guard([] { throw EAbort(); });
     EXPECT_TRUE(s.prompts.boxes.isEmpty());
     s.main().Guard([] { throw EDatabaseError(QStringLiteral("Key violation.")); });
-    s.main().Guard([] { throw RuvoGeneralError(QStringLiteral("The Programmer could not communicate with the Tessra system. ")); });
+    s.main().Guard([] {
+        throw RuvoGeneralError(
+            QStringLiteral("The Programmer could not communicate with the Tessra system. "));
+    });
     ASSERT_EQ(s.prompts.boxes.size(), 2);
-    EXPECT_EQ(s.prompts.boxes.at(0).text, QStringLiteral("The first field must be unique for every record in the list."));
+    EXPECT_EQ(s.prompts.boxes.at(0).text,
+              QStringLiteral("The first field must be unique for every record in the list."));
     EXPECT_EQ(s.prompts.boxes.at(1).text,
               QStringLiteral("The Programmer could not communicate with the Tessra system. "));
     EXPECT_EQ(s.prompts.boxes.at(1).caption, QStringLiteral("Ruvo"));
@@ -279,20 +293,23 @@ TEST_F(MainWindowTest, ExceptionHandlerShowsTheUsersMessage) {
 
 TEST_F(MainWindowTest, LabelsAndStatusBar) {
     s.main().ShowChannelCount(12, 400, true);
-    EXPECT_EQ(s.main().ChannelCountLabel()->text(), QStringLiteral("Total Channels Used 12 of 400"));
+    EXPECT_EQ(s.main().ChannelCountLabel()->text(),
+              QStringLiteral("Total Channels Used 12 of 400"));
     EXPECT_TRUE(s.main().ChannelCountLabel()->isVisible());
     s.main().ShowChannelCount(0, 0, false);
     EXPECT_FALSE(s.main().ChannelCountLabel()->isVisible());
     s.main().ShowListAccess(0x45);
     EXPECT_TRUE(s.main().ListAccessLabel()->isVisible());
-    EXPECT_EQ(s.main().ListAccessLabel()->text(), QStringLiteral("List is Administrator Hidden / Administrator Locked"));
+    EXPECT_EQ(s.main().ListAccessLabel()->text(),
+              QStringLiteral("List is Administrator Hidden / Administrator Locked"));
     s.main().ShowListAccess(0);
     EXPECT_FALSE(s.main().ListAccessLabel()->isVisible());
     // The long hint of an action goes to panel 0.
     QStatusTipEvent tip(QStringLiteral("Close current profile"));
     QApplication::sendEvent(&s.main(), &tip);
     EXPECT_EQ(s.main().StatusPanel(0)->text(), QStringLiteral("Close current profile"));
-    EXPECT_EQ(s.action(QStringLiteral("Close_Action"))->statusTip(), QStringLiteral("Close current profile"));
+    EXPECT_EQ(s.action(QStringLiteral("Close_Action"))->statusTip(),
+              QStringLiteral("Close current profile"));
 }
 
 TEST_F(MainWindowTest, AdministratorFlagAndPassword) {
@@ -317,13 +334,14 @@ TEST_F(MainWindowTest, PreferencesOpenModally) {
 }
 
 TEST_F(MainWindowTest, CommandsOfOtherWindowsStayDisabled) {
-    for (const char* name : {"Print_Action", "PrintPreview_Action", "ImportOlderChannels_Action", "FirmwareUpgrade_Action",
-                             "Cut_Action", "Copy_Action", "Paste_Action", "Delete_Action", "Find_Action",
-                             "SortList_Action", "ClearList_Action", "ViewNetworks_Action"})
+    for (const char* name : {"Print_Action", "PrintPreview_Action", "ImportOlderChannels_Action",
+                             "FirmwareUpgrade_Action", "Cut_Action", "Copy_Action", "Paste_Action",
+                             "Delete_Action", "Find_Action", "SortList_Action", "ClearList_Action",
+                             "ViewNetworks_Action"})
         EXPECT_FALSE(s.action(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char* name : {"New_Action", "Open_Action", "Close_Action", "SaveAs_Action", "LoadFromTransceiver_Action",
-                             "ProgramTransceiver_Action", "CompareWithTransceiver_Action", "Exit_Action",
-                             "ViewChannels_Action"})
+    for (const char* name : {"New_Action", "Open_Action", "Close_Action", "SaveAs_Action",
+                             "LoadFromTransceiver_Action", "ProgramTransceiver_Action",
+                             "CompareWithTransceiver_Action", "Exit_Action", "ViewChannels_Action"})
         EXPECT_TRUE(s.action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_FALSE(s.action(QStringLiteral("Save_Action"))->isEnabled());  // not modified
 }

@@ -4,10 +4,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "device/ui/password_dialog.h"
 #include "profile/settings.h"
 #include "shell/main_window.h"
 
@@ -49,7 +52,11 @@ ModalScript::ModalScript() {
         dialog.show();
         (void)QTest::qWaitForWindowExposed(&dialog);
         QApplication::setActiveWindow(&dialog);
-        if (steps.isEmpty()) {
+        auto* password = qobject_cast<TPasswordDlg*>(&dialog);
+        if (password && !adminPassword.isEmpty()) {
+            QTest::keyClicks(password->PasswordEdit(), adminPassword);
+            QTest::mouseClick(password->OkButton(), Qt::LeftButton);
+        } else if (steps.isEmpty()) {
             dialog.reject();
         } else {
             steps.takeFirst()(dialog);
@@ -60,15 +67,21 @@ ModalScript::ModalScript() {
     });
 }
 
-ModalScript::~ModalScript() { RsdSetModalRunner(previous_); }
+ModalScript::~ModalScript() {
+    RsdSetModalRunner(previous_);
+}
 
-ShellSession::ShellSession() { ShellApp(); }
+ShellSession::ShellSession() {
+    ShellApp();
+}
 
 ShellSession::~ShellSession() {
     shutDown();
 }
 
-QString ShellSession::dataRoot() const { return OptGetDataDir(); }
+QString ShellSession::dataRoot() const {
+    return OptGetDataDir();
+}
 
 void ShellSession::writeSettings(const QStringList& lines) {
     QDir().mkpath(dataRoot());
@@ -76,7 +89,8 @@ void ShellSession::writeSettings(const QStringList& lines) {
     if (f.open(QIODevice::WriteOnly)) f.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
 }
 
-bool ShellSession::start(const QStringList& arguments, bool startProfile, const QString& dataFolder) {
+bool ShellSession::start(const QStringList& arguments, bool startProfile,
+                         const QString& dataFolder) {
     TRuvoEntryOptions options;
     options.arguments = arguments;
     options.dataFolder = dataFolder.isEmpty() ? TemplateDataFolder() : dataFolder;
@@ -91,9 +105,18 @@ void ShellSession::shutDown() {
     entry.reset();
 }
 
-TQuorvMain_Form& ShellSession::main() const { return *entry->MainWindow(); }
+TQuorvMain_Form& ShellSession::main() const {
+    return *entry->MainWindow();
+}
 
-QAction* ShellSession::action(const QString& name) const { return main().ActionNamed(name); }
+QAction* ShellSession::action(const QString& name) const {
+    return main().ActionNamed(name);
+}
+
+void ShellSession::shortcut(Qt::Key key) {
+    QApplication::setActiveWindow(&main());
+    QTest::keyClick(&main(), key, Qt::ControlModifier);
+}
 
 void ShellSession::trigger(const QString& name) {
     QAction* a = action(name);

@@ -27,30 +27,35 @@ QString ShellRuntimeFolder();
 // to the next step (which acts as the user and closes it) and its result returned. A
 // dialog without a step is cancelled. The object names of the dialogs shown are kept.
 class ModalScript {
-public:
+  public:
     using Step = std::function<void(QDialog& dialog)>;
     ModalScript();
     ~ModalScript();
     QList<Step> steps;
     QStringList shown;
+    // When set, the administrator password dialog is answered with it (taking no step).
+    QString adminPassword;
 
-private:
+  private:
     TRsdModalRunner previous_;
 };
 
 // The program started in-process: private data root and temporary folder, scripted
 // boxes and dialogs, the template database of the build.
 class ShellSession {
-public:
+  public:
     ShellSession();
     ~ShellSession();
     // Writes the settings file before the start (lines joined with CR LF).
     void writeSettings(const QStringList& lines);
     // Starts the program; false when the entry routine ended the start.
-    bool start(const QStringList& arguments = {}, bool startProfile = false, const QString& dataFolder = {});
+    bool start(const QStringList& arguments = {}, bool startProfile = false,
+               const QString& dataFolder = {});
     void shutDown();
     TQuorvMain_Form& main() const;
     QAction* action(const QString& name) const;
+    // Presses Ctrl and the key on the main window, made the active window first.
+    void shortcut(Qt::Key key);
     // Triggers the action as its menu item would.
     void trigger(const QString& name);
     QString dataRoot() const;
