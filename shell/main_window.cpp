@@ -40,6 +40,7 @@
 #include "profile/ui/help_window.h"
 #include "profile/ui/options_form.h"
 #include "shell/engine_bridge.h"
+#include "shell/grid_actions.h"
 #include "shell/shell_strings.h"
 #include "shell/splash_screen.h"
 
@@ -106,6 +107,7 @@ TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent)
     buildActions();
     buildMenus();
     buildToolBarAndStatus();
+    QuorvBuildGridActions(*this);
 
     // "/dump" in any letter case and with blanks around it; each one beeps.
     for (const QString& arg : arguments) {
@@ -631,6 +633,7 @@ void TQuorvMain_Form::EnableEditActions(bool enabled) {
         access->setEnabled(true);
     ActionNamed(QStringLiteral("Paste_Action"))->setEnabled(false);
     updatePaste();
+    QuorvUpdateDatasetActions(*this);
 }
 
 void TQuorvMain_Form::updatePaste() {

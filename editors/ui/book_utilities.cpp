@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include "editors/editor_strings.h"
 #include "editors/ui/access_rights_dialog.h"
@@ -67,6 +68,14 @@ TGbkBookUtilities_cls::TGbkBookUtilities_cls(int listId, qint64 maxRecords, Grid
             [this](int, int column, int, int previousColumn) {
                 if (column != previousColumn) UpdateGridEditMode();
             });
+    // The grid's pop-up menu is the main window's: the Edit commands on the active editor.
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        TRuvoMainWindowAccess* main = RuvoMainWindow();
+        QWidget* window = main ? main->Window() : nullptr;
+        auto* menu = window ? window->findChild<QMenu*>(QStringLiteral("QuorvGrid_PopupMenu")) : nullptr;
+        if (menu && grid_) menu->popup(grid_->viewport()->mapToGlobal(at));
+    });
 }
 
 TGbkBookUtilities_cls::~TGbkBookUtilities_cls() {

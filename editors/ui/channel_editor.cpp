@@ -563,7 +563,11 @@ void TEdcChannelBookEdit_Form::EdcCloseModePopup(bool apply) {
 // ---------------------------------------------------------------- window
 
 void TEdcChannelBookEdit_Form::showCount(bool visible) {
-    if (clipboardWindow_ && visible && !utilities_->OwnerIsActive()) return;
+    // The count is the profile's: the Channel Clipboard hides it.
+    if (clipboardWindow_) {
+        if (utilities_->OwnerIsActive()) RuvoShowChannelCount(0, 0, false);
+        return;
+    }
     const Dataset* t = ChannelTable();
     RuvoShowChannelCount(t ? t->recordCount() : 0, static_cast<int>(utilities_->MaxRecords()), visible);
 }
