@@ -31,7 +31,8 @@ namespace {
 
 class QuietPrompts : public Prompts {
   public:
-    int messageBox(const QString& text, const QString&, MsgIcon, int buttons, int defaultButton) override {
+    int messageBox(const QString& text, const QString&, MsgIcon, int buttons,
+                   int defaultButton) override {
         std::fprintf(stderr, "box: %s\n", qPrintable(text));
         return defaultButton ? defaultButton : (buttons & mbOK) ? mrOk : mrCancel;
     }
@@ -77,8 +78,8 @@ double timed(const std::function<void()>& step) {
 void report(const Timing& t) {
     std::vector<double> v = t.ms;
     std::sort(v.begin(), v.end());
-    std::printf("%-48s median %7.1f ms   slowest %7.1f ms   (%zu runs)\n", t.what, v[v.size() / 2], v.back(),
-                v.size());
+    std::printf("%-48s median %7.1f ms   slowest %7.1f ms   (%zu runs)\n", t.what, v[v.size() / 2],
+                v.back(), v.size());
 }
 
 }  // namespace
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(home.filePath(QStringLiteral("data/Halvern/RUVO")));
     QFile settings(home.filePath(QStringLiteral("data/Halvern/RUVO/ruvo.ini")));
     if (settings.open(QIODevice::WriteOnly))
-        settings.write("[Transceiver]\r\nPromptForTransceiverType=0\r\nDefaultTransceiverType=1\r\n");
+        settings.write(
+            "[Transceiver]\r\nPromptForTransceiverType=0\r\nDefaultTransceiverType=1\r\n");
     settings.close();
     QApplication app(argc, argv);
     QuietPrompts prompts;
@@ -126,7 +128,8 @@ int main(int argc, char** argv) {
         editor->UpdateLocalEditMenu();
         grid->setFocus();
         QCoreApplication::processEvents();
-        paste.ms.push_back(timed([&] { main.ActionNamed(QStringLiteral("Paste_Action"))->trigger(); }));
+        paste.ms.push_back(
+            timed([&] { main.ActionNamed(QStringLiteral("Paste_Action"))->trigger(); }));
         if (editor->ChannelTable()->recordCount() != 600) {
             std::fprintf(stderr, "paste left %d channels\n", editor->ChannelTable()->recordCount());
             return 1;
@@ -142,7 +145,8 @@ int main(int argc, char** argv) {
         editor->UpdateLocalEditMenu();
         grid->setFocus();
         QCoreApplication::processEvents();
-        sort.ms.push_back(timed([&] { main.ActionNamed(QStringLiteral("SortList_Action"))->trigger(); }));
+        sort.ms.push_back(
+            timed([&] { main.ActionNamed(QStringLiteral("SortList_Action"))->trigger(); }));
     }
 
     Timing scroll{"Scroll 2,000 channels top to bottom (Page Down)", {}};

@@ -29,7 +29,8 @@ class ControlsHeld {
 // Takes the table's BeforePost handler off for the length of a scope.
 class BeforePostDetached {
   public:
-    explicit BeforePostDetached(Dataset& table, bool detach = true) : table_(table), saved_(table.events.beforePost) {
+    explicit BeforePostDetached(Dataset& table, bool detach = true)
+        : table_(table), saved_(table.events.beforePost) {
         if (detach) table_.events.beforePost = nullptr;
     }
     ~BeforePostDetached() { table_.events.beforePost = saved_; }
@@ -52,7 +53,8 @@ QList<int> copiedFields(const Dataset& table) {
 void copyByPosition(Dataset& target, Dataset& source) {
     const QList<int> from = copiedFields(source);
     const QList<int> to = copiedFields(target);
-    for (int i = 0; i < from.size() && i < to.size(); ++i) target.field(to[i]).setValue(source.field(from[i]).value());
+    for (int i = 0; i < from.size() && i < to.size(); ++i)
+        target.field(to[i]).setValue(source.field(from[i]).value());
 }
 
 bool isEditing(const Dataset& table) {
@@ -107,7 +109,8 @@ void TGbkBookEditing::PrepareNewRecordNumber(Dataset& table) {
         n = RecordNumber(table) + 1;
 }
 
-void TGbkBookEditing::AssignNewRecordNumber(Dataset& table, qint64 maximum, const QString& message) {
+void TGbkBookEditing::AssignNewRecordNumber(Dataset& table, qint64 maximum,
+                                            const QString& message) {
     // The record being inserted is part of the view already.
     const int held = table.recordCount() - (table.state() == DataSetState::dsInsert ? 1 : 0);
     if (held >= maximum) {
@@ -144,7 +147,8 @@ void TGbkBookEditing::InitRecordAccess(Dataset& table) {
 
 // ---------------------------------------------------------------- clipboard
 
-void TGbkBookEditing::CopyRecordsToClipboard(Dataset& table, const QList<Bookmark>& records, Dataset& clipboard) {
+void TGbkBookEditing::CopyRecordsToClipboard(Dataset& table, const QList<Bookmark>& records,
+                                             Dataset& clipboard) {
     ControlsHeld held(clipboard);
     clipboard.emptyTable();
     if (IsChannelClipboard(&clipboard)) ChannelClipboardMarker() = false;
@@ -202,7 +206,8 @@ void TGbkBookEditing::PasteFromClipboard(Dataset& table, Dataset& clipboard, qin
         }
         const QByteArray base = name.asString();
         if (fromChannelClipboard && PastedChannelModes().requested) {
-            PastedChannelModes().allowedModes = clipboard.fieldByName(QStringLiteral("ALLOWED_MODES")).asInteger();
+            PastedChannelModes().allowedModes =
+                clipboard.fieldByName(QStringLiteral("ALLOWED_MODES")).asInteger();
             PastedChannelModes().allowedModesName =
                 clipboard.fieldByName(QStringLiteral("ALLOWED_MODES_NAME")).asString();
         }
@@ -231,7 +236,8 @@ void TGbkBookEditing::PasteFromClipboard(Dataset& table, Dataset& clipboard, qin
                     if (isEditing(table)) table.cancel();
                     GmnLog(kLogError, QStringLiteral("Paste stopped at \"%1\": %2")
                                           .arg(ruvo::cp1252ToString(tried), e.message()));
-                    throw EDatabaseError(gbk_text::kPasteStopped.arg(ruvo::cp1252ToString(base), reason));
+                    throw EDatabaseError(
+                        gbk_text::kPasteStopped.arg(ruvo::cp1252ToString(base), reason));
                 } catch (...) {
                     if (isEditing(table)) table.cancel();
                     throw;
@@ -295,14 +301,15 @@ QByteArray TGbkBookEditing::FindKey(const QByteArray& text) {
     return key;
 }
 
-bool TGbkBookEditing::FindText(Dataset& table, const QString& text, const QString& fieldName, bool wholeCell,
-                               bool forward) {
+bool TGbkBookEditing::FindText(Dataset& table, const QString& text, const QString& fieldName,
+                               bool wholeCell, bool forward) {
     if (isEditing(table)) table.checkBrowseMode();
     const QByteArray wanted = FindKey(ruvo::stringToCp1252(text));
     Field& field = table.fieldByName(fieldName);
     auto valueText = [&]() -> QByteArray {
         if (field.isNull()) return {};
-        return FindKey(field.dataType() == FieldType::ftString || field.dataType() == FieldType::ftMemo
+        return FindKey(field.dataType() == FieldType::ftString ||
+                               field.dataType() == FieldType::ftMemo
                            ? field.asBytes()
                            : field.asString());
     };
@@ -315,8 +322,8 @@ bool TGbkBookEditing::FindText(Dataset& table, const QString& text, const QStrin
     // At the end: go on from the other end when the user agrees.
     auto wrap = [&] {
         const QString question = forward ? gbk_text::kEndOfList : gbk_text::kBeginningOfList;
-        if (RuvoPrompts().messageBox(question, gbk_text::kCaptionConfirmation, MsgIcon::Confirmation,
-                                     mbOK | mbCancel) != mrOk)
+        if (RuvoPrompts().messageBox(question, gbk_text::kCaptionConfirmation,
+                                     MsgIcon::Confirmation, mbOK | mbCancel) != mrOk)
             return false;
         forward ? table.first() : table.last();
         return true;
@@ -370,10 +377,11 @@ void TGbkBookEditing::CopyRecordFields(Dataset& target, Dataset& source, qint64 
     copyByPosition(target, source);
 }
 
-void TGbkBookEditing::CopyLinkedValue(int targetDevice, const QList<int>& sourceDevices, const QString& targetFieldName,
-                                      const QByteArray& name, int targetList, int sourceList) {
-    if (targetDevice < 0 || targetDevice >= kSlotCount || sourceList < 0 || sourceList >= kBookCount ||
-        targetList < 0 || targetList >= kBookCount)
+void TGbkBookEditing::CopyLinkedValue(int targetDevice, const QList<int>& sourceDevices,
+                                      const QString& targetFieldName, const QByteArray& name,
+                                      int targetList, int sourceList) {
+    if (targetDevice < 0 || targetDevice >= kSlotCount || sourceList < 0 ||
+        sourceList >= kBookCount || targetList < 0 || targetList >= kBookCount)
         return;
     TSyxDeviceConfiguration_cls* source = nullptr;
     for (int slot : sourceDevices)
@@ -387,11 +395,13 @@ void TGbkBookEditing::CopyLinkedValue(int targetDevice, const QList<int>& source
     if (!source->bookLists[sourceList].FindByName(name, index)) return;
     Dataset* table = target->workTables[targetList];
     if (!table) return;
-    table->fieldByName(targetFieldName).setFloat(source->bookLists[sourceList].GetItem(index)->entryId);
+    table->fieldByName(targetFieldName)
+        .setFloat(source->bookLists[sourceList].GetItem(index)->entryId);
 }
 
-void TGbkBookEditing::CopyEntryIdIfLinked(Dataset& source, Dataset& target, const QString& targetField,
-                                          const QString& sourceField, const QString& testField) {
+void TGbkBookEditing::CopyEntryIdIfLinked(Dataset& source, Dataset& target,
+                                          const QString& targetField, const QString& sourceField,
+                                          const QString& testField) {
     if (target.fieldByName(testField).isNull()) return;
     target.fieldByName(targetField).setFloat(source.fieldByName(sourceField).asFloat());
 }
@@ -408,7 +418,8 @@ bool TGbkBookEditing::FilterOutChannelRanges(const RecordRef& record) {
 }
 
 Filter TGbkBookEditing::ChannelRangeFilter() {
-    return Filter{QStringLiteral("not RF_LABEL like '*...*'"), &TGbkBookEditing::FilterOutChannelRanges};
+    return Filter{QStringLiteral("not RF_LABEL like '*...*'"),
+                  &TGbkBookEditing::FilterOutChannelRanges};
 }
 
 void TGbkBookEditing::TildeToSpace(QString& text) {

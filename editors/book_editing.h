@@ -18,7 +18,8 @@
 
 // Copies one clipboard record into the list record just inserted (target, clipboard,
 // the record number the insert gave it).
-using TGbkPasteCallback = std::function<void(Dataset& target, Dataset& clipboard, qint64 recordNumber)>;
+using TGbkPasteCallback =
+    std::function<void(Dataset& target, Dataset& clipboard, qint64 recordNumber)>;
 
 // The scan mode that a channel pasted from the channel clipboard brings along, noted for
 // the Network List editor while it asks for it.
@@ -63,7 +64,8 @@ class TGbkBookEditing {
     // order; none: the current record) into it. Only stored fields are copied, by their
     // position among the stored fields; calculated fields (the access text, a slot
     // column) are worked out by the clipboard table itself.
-    static void CopyRecordsToClipboard(Dataset& table, const QList<Bookmark>& records, Dataset& clipboard);
+    static void CopyRecordsToClipboard(Dataset& table, const QList<Bookmark>& records,
+                                       Dataset& clipboard);
     // True when the clipboard's records fit into the list under its maximum.
     static bool PasteFits(const Dataset& table, const Dataset& clipboard, qint64 maximum);
     // Inserts the clipboard's records before the current record, in clipboard order,
@@ -92,8 +94,8 @@ class TGbkBookEditing {
     // else contains it. At the end (beginning) of the list the user is asked whether to
     // go on from the other end; a whole pass without a match ends the search. On a match
     // it becomes the current record (true); else the cursor goes back (false).
-    static bool FindText(Dataset& table, const QString& text, const QString& fieldName, bool wholeCell,
-                         bool forward);
+    static bool FindText(Dataset& table, const QString& text, const QString& fieldName,
+                         bool wholeCell, bool forward);
     // The text as the find compares it: its first 255 characters, A to Z in lower case.
     static QByteArray FindKey(const QByteArray& text);
 
@@ -106,8 +108,9 @@ class TGbkBookEditing {
     // Looks the name up in the named-entry list of sourceList of the first present device
     // of sourceDevices and, when found, writes that entry's id into the field of the
     // current record of targetList's table of targetDevice.
-    static void CopyLinkedValue(int targetDevice, const QList<int>& sourceDevices, const QString& targetFieldName,
-                                const QByteArray& name, int targetList, int sourceList);
+    static void CopyLinkedValue(int targetDevice, const QList<int>& sourceDevices,
+                                const QString& targetFieldName, const QByteArray& name,
+                                int targetList, int sourceList);
     // When the target's test field is not null: target field := source field.
     static void CopyEntryIdIfLinked(Dataset& source, Dataset& target, const QString& targetField,
                                     const QString& sourceField, const QString& testField);

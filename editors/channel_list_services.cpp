@@ -3,10 +3,10 @@
 #include "editors/book_editing.h"
 #include "editors/book_helpers.h"
 #include "editors/editor_strings.h"
-#include "profile/prompts.h"
-#include "profile/trace_log.h"
 #include "profile/dataset.h"
 #include "profile/db_services.h"
+#include "profile/prompts.h"
+#include "profile/trace_log.h"
 
 void TEdcChannelBookServices::EdcRebuildChannelBookList(Dataset& channels, TSyxBookList& list) {
     list.Clear();
@@ -75,7 +75,8 @@ QString TEdcChannelBookServices::EdcMaximumMessage(qint64 maximum) {
     return gbk_text::kChannelMaximum.arg(maximum);
 }
 
-void TEdcChannelBookServices::EdcBeforePost(Dataset& channels, qint64 defaultMask, const QByteArray& defaultNames) {
+void TEdcChannelBookServices::EdcBeforePost(Dataset& channels, qint64 defaultMask,
+                                            const QByteArray& defaultNames) {
     Field& rx = channels.fieldByName(QStringLiteral("RX_FREQ"));
     if (rx.isNull()) rx.setValue(channels.fieldByName(QStringLiteral("TX_FREQ")).value());
     TGbkBookEditing::InitRecordAccess(channels);
@@ -93,7 +94,8 @@ bool TEdcChannelBookServices::EdcIncompleteChannel(Dataset& channels) {
             channels.fieldByName(QStringLiteral("RX_FREQ")).isNull());
 }
 
-QList<TEdcModeChoice> TEdcChannelBookServices::EdcModeChoices(const Dataset* modes, const QList<QByteArray>& only) {
+QList<TEdcModeChoice> TEdcChannelBookServices::EdcModeChoices(const Dataset* modes,
+                                                              const QList<QByteArray>& only) {
     QList<TEdcModeChoice> choices;
     if (!modes || !modes->active()) return choices;
     const int name = modes->fieldIndex(QStringLiteral("MODE_NAME"));
@@ -104,7 +106,8 @@ QList<TEdcModeChoice> TEdcChannelBookServices::EdcModeChoices(const Dataset* mod
     return choices;
 }
 
-void TEdcChannelBookServices::EdcDefaultModes(const QList<TEdcModeChoice>& modes, qint64& mask, QByteArray& names) {
+void TEdcChannelBookServices::EdcDefaultModes(const QList<TEdcModeChoice>& modes, qint64& mask,
+                                              QByteArray& names) {
     const int index = SyxRadioType ? SyxRadioType->defaultSidebandIndex : 0;
     mask = SyxRadioType ? SyxRadioType->defaultSidebandMask : 1;
     names.clear();
@@ -115,7 +118,8 @@ void TEdcChannelBookServices::EdcDefaultModes(const QList<TEdcModeChoice>& modes
 QByteArray TEdcChannelBookServices::EdcModeNames(const QList<TEdcModeChoice>& modes, qint64 mask) {
     QByteArray names;
     for (const TEdcModeChoice& m : modes)
-        if (mask & (qint64(1) << m.bit)) names += (names.isEmpty() ? QByteArray() : QByteArray("/")) + m.name;
+        if (mask & (qint64(1) << m.bit))
+            names += (names.isEmpty() ? QByteArray() : QByteArray("/")) + m.name;
     return names;
 }
 
@@ -135,7 +139,8 @@ bool TEdcChannelBookServices::EdcCheckPastedModes() {
         for (const QByteArray& n : names.split('/'))
             if (!known.contains(n)) ok = false;
         if (!ok) {
-            RuvoPrompts().messageBox(gbk_text::kUnsupportedModes, gbk_text::kModeErrorCaption, MsgIcon::None, mbOK);
+            RuvoPrompts().messageBox(gbk_text::kUnsupportedModes, gbk_text::kModeErrorCaption,
+                                     MsgIcon::None, mbOK);
             return false;
         }
     }
@@ -146,7 +151,8 @@ int TEdcChannelBookServices::EdcTruncateToMaxChannels(int limit) {
     Dataset* channels = EdcChannelListTable();
     if (!channels || limit < 0 || channels->recordCount() <= limit) return 0;
     if (RuvoPrompts().messageBox(gbk_text::kTruncateChannels.arg(gbk_text::kChannelListCaption),
-                                 gbk_text::kCaptionWarning, MsgIcon::Warning, mbOK | mbCancel) != mrOk)
+                                 gbk_text::kCaptionWarning, MsgIcon::Warning,
+                                 mbOK | mbCancel) != mrOk)
         return 0;
     if (channels->state() != DataSetState::dsBrowse) channels->checkBrowseMode();
     int deleted = 0;

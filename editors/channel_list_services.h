@@ -50,15 +50,18 @@ class TEdcChannelBookServices {
     // The rules of a channel record before it is posted: an empty Rx takes the Tx, a
     // record without an access word gets 0, and a channel without allowed modes gets the
     // default ones.
-    static void EdcBeforePost(Dataset& channels, qint64 defaultMask, const QByteArray& defaultNames);
+    static void EdcBeforePost(Dataset& channels, qint64 defaultMask,
+                              const QByteArray& defaultNames);
     // True when the current record cannot stay in the list: it has no name, or neither
     // frequency.
     static bool EdcIncompleteChannel(Dataset& channels);
     // The modes of the mode table that channels can allow, in table order (with the
     // names given only those, for a radio type that offers fewer in a window).
-    static QList<TEdcModeChoice> EdcModeChoices(const Dataset* modes, const QList<QByteArray>& only = {});
+    static QList<TEdcModeChoice> EdcModeChoices(const Dataset* modes,
+                                                const QList<QByteArray>& only = {});
     // The default allowed modes of new channels: the radio type's default mode.
-    static void EdcDefaultModes(const QList<TEdcModeChoice>& modes, qint64& mask, QByteArray& names);
+    static void EdcDefaultModes(const QList<TEdcModeChoice>& modes, qint64& mask,
+                                QByteArray& names);
     // The names of the allowed modes of a mask, joined by "/" in mode order.
     static QByteArray EdcModeNames(const QList<TEdcModeChoice>& modes, qint64 mask);
 

@@ -18,7 +18,8 @@ inline const QString kPasteMaximum =
     QStringLiteral("The maximum number of records you can paste into the list is ");
 inline const QString kClearList = QStringLiteral("Clear list contents?");
 inline const QString kClearChannelList = QStringLiteral("Clear contents of network channel list?");
-inline const QString kEndOfList = QStringLiteral("End of list reached. Continue from the beginning?");
+inline const QString kEndOfList =
+    QStringLiteral("End of list reached. Continue from the beginning?");
 inline const QString kBeginningOfList =
     QStringLiteral("Beginning of list reached. Continue from the end?");
 inline const QString kSelectedEntries = QStringLiteral("selected entries");
@@ -26,10 +27,8 @@ inline const QString kEntrySuffix = QStringLiteral(" Entry");
 inline const QString kFieldSuffix = QStringLiteral(" Field");
 // A pasted record whose post fails for another reason than its name, or whose name
 // cannot be made unique within the name field.
-inline const QString kPasteStopped =
-    QStringLiteral("The record \"%1\" could not be pasted: %2");
-inline const QString kPasteNoUniqueName =
-    QStringLiteral("no unique name fits into the name field");
+inline const QString kPasteStopped = QStringLiteral("The record \"%1\" could not be pasted: %2");
+inline const QString kPasteNoUniqueName = QStringLiteral("no unique name fits into the name field");
 // The duplicate-key message of the database, and what the user is shown instead.
 inline const QString kUniqueFirstField =
     QStringLiteral("The first field must be unique for every record in the list.");
@@ -66,14 +65,15 @@ inline const QString kChannelListCaption = QStringLiteral("Channel List");
 inline const QString kChannelClipboardCaption = QStringLiteral("Channel Clipboard");
 inline const QString kChannelsMenuItem = QStringLiteral("&Channels");
 inline const QString kChannelClipboardMenuItem = QStringLiteral("C&hannel Clipboard");
-inline const QString kChannelMaximum =
-    QStringLiteral("The maximum allowed number of channels in a profile is %1. A new entry cannot be created");
+inline const QString kChannelMaximum = QStringLiteral(
+    "The maximum allowed number of channels in a profile is %1. A new entry cannot be created");
 inline const QString kModeErrorCaption = QStringLiteral("Mode Error");
 inline const QString kUnsupportedModes = QStringLiteral(
     "Some channels have modes which are not supported for this radio type.\rThese channels will be "
     "ignored by the radio when programming.");
 inline const QString kTruncateChannels = QStringLiteral(
-    "The number of records in the %1 could be truncated to the maximum number of records allowed for the "
+    "The number of records in the %1 could be truncated to the maximum number of records allowed "
+    "for the "
     "current transceiver type");
 inline const QString kColumnChannelName = QStringLiteral("Channel Name");
 inline const QString kColumnTx = QStringLiteral("Tx [kHz]");
@@ -81,7 +81,8 @@ inline const QString kColumnRx = QStringLiteral("Rx [kHz]");
 inline const QString kColumnAllowedModes = QStringLiteral("Allowed Modes");
 inline const QString kColumnAccessRights = QStringLiteral("Access Rights");
 inline const QString kChannelGridHint = QStringLiteral(
-    "Enter,Tab, Arrows - Navigate | Enter,Tab, Arrows - Navigate;  Shift+DownArrow - select records");
+    "Enter,Tab, Arrows - Navigate | Enter,Tab, Arrows - Navigate;  Shift+DownArrow - select "
+    "records");
 inline const QString kAllowedModesHint = QStringLiteral(
     "Alt+Down Arrow or click | Press Alt + DownArrow or click to setup allowed modes");
 inline const QString kModePopupHint = QStringLiteral(

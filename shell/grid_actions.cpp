@@ -40,16 +40,25 @@ void move(TQuorvMain_Form& main, int step) {
     const int current = std::max(grid->currentRow(), 0);
     int row = current;
     switch (step) {
-        case 0: row = 0; break;
-        case 1: row = current - 1; break;
-        case 2: row = current + 1; break;
-        default: row = rows - 1; break;
+        case 0:
+            row = 0;
+            break;
+        case 1:
+            row = current - 1;
+            break;
+        case 2:
+            row = current + 1;
+            break;
+        default:
+            row = rows - 1;
+            break;
     }
     row = std::clamp(row, 0, rows - 1);
     if (row != current) grid->setCurrentCell(row, std::max(grid->currentColumn(), 0));
 }
 
-QAction* makeAction(TQuorvMain_Form& main, const char* name, const QString& caption, const QString& hint) {
+QAction* makeAction(TQuorvMain_Form& main, const char* name, const QString& caption,
+                    const QString& hint) {
     auto* action = new QAction(caption, &main);
     action->setObjectName(QString::fromLatin1(name));
     action->setToolTip(hint);
@@ -61,21 +70,23 @@ QAction* makeAction(TQuorvMain_Form& main, const char* name, const QString& capt
 }  // namespace
 
 void QuorvBuildGridActions(TQuorvMain_Form& main) {
-    const QString captions[] = {QStringLiteral("&First"), QStringLiteral("&Prior"), QStringLiteral("&Next"),
-                                QStringLiteral("&Last")};
-    const QString hints[] = {QStringLiteral("First"), QStringLiteral("Prior"), QStringLiteral("Next"),
-                             QStringLiteral("Last")};
+    const QString captions[] = {QStringLiteral("&First"), QStringLiteral("&Prior"),
+                                QStringLiteral("&Next"), QStringLiteral("&Last")};
+    const QString hints[] = {QStringLiteral("First"), QStringLiteral("Prior"),
+                             QStringLiteral("Next"), QStringLiteral("Last")};
     QAction* del = main.ActionNamed(QStringLiteral("Delete_Action"));
     if (del) del->setProperty("category", QStringLiteral("Dataset"));
     QToolBar* bar = main.ButtonToolBar();
     for (int i = 0; i < 4; ++i) {
         QAction* a = makeAction(main, kNavigation[i], captions[i], hints[i]);
         a->setEnabled(false);
-        QObject::connect(a, &QAction::triggered, &main, [&main, i] { main.Guard([&main, i] { move(main, i); }); });
+        QObject::connect(a, &QAction::triggered, &main,
+                         [&main, i] { main.Guard([&main, i] { move(main, i); }); });
         if (bar) bar->insertAction(del, a);
     }
     if (bar && del) bar->insertSeparator(del);
-    QAction* refresh = makeAction(main, "Refresh_Action", QStringLiteral("&Refresh"), QStringLiteral("Refresh"));
+    QAction* refresh =
+        makeAction(main, "Refresh_Action", QStringLiteral("&Refresh"), QStringLiteral("Refresh"));
     refresh->setVisible(false);
     QObject::connect(refresh, &QAction::triggered, &main, [&main] {
         main.Guard([&main] {
@@ -95,17 +106,19 @@ void QuorvBuildGridActions(TQuorvMain_Form& main) {
     if (QAction* a = main.ActionNamed(QStringLiteral("SelectAll_Action"))) popup->addAction(a);
 
     // (Not while the main window takes its workspace down.)
-    QObject::connect(qApp, &QApplication::focusChanged, &main, [&main, area = QPointer<QMdiArea>(main.Workspace())] {
-        if (area) QuorvUpdateDatasetActions(main);
-    });
+    QObject::connect(qApp, &QApplication::focusChanged, &main,
+                     [&main, area = QPointer<QMdiArea>(main.Workspace())] {
+                         if (area) QuorvUpdateDatasetActions(main);
+                     });
 }
 
 void QuorvUpdateDatasetActions(TQuorvMain_Form& main) {
     TRuvoEditorForm* active = main.ActiveEditor();
     if (active && active == main.Editor(ekModes)) {
-        for (const char* n : {"Delete_Action", "RecordFirst_Action", "RecordPrior_Action", "RecordNext_Action",
-                              "RecordLast_Action", "Refresh_Action"})
-            if (QAction* a = main.ActionNamed(QString::fromLatin1(n))) a->setEnabled(active->editEnabled);
+        for (const char* n : {"Delete_Action", "RecordFirst_Action", "RecordPrior_Action",
+                              "RecordNext_Action", "RecordLast_Action", "Refresh_Action"})
+            if (QAction* a = main.ActionNamed(QString::fromLatin1(n)))
+                a->setEnabled(active->editEnabled);
         return;
     }
     const bool records = hasRecords(focusedGrid(main));
@@ -115,5 +128,6 @@ void QuorvUpdateDatasetActions(TQuorvMain_Form& main) {
 }
 
 QMenu* QuorvGridPopupMenu(TQuorvMain_Form& main) {
-    return main.findChild<QMenu*>(QStringLiteral("QuorvGrid_PopupMenu"), Qt::FindDirectChildrenOnly);
+    return main.findChild<QMenu*>(QStringLiteral("QuorvGrid_PopupMenu"),
+                                  Qt::FindDirectChildrenOnly);
 }

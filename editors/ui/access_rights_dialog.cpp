@@ -27,27 +27,33 @@ QCheckBox* makeBox(QWidget* parent, const char* name, const QString& caption, bo
 
 }  // namespace
 
-TNacAccessRight_Form::TNacAccessRight_Form(quint16 word, const QString& title, int kind, QWidget* parent)
+TNacAccessRight_Form::TNacAccessRight_Form(quint16 word, const QString& title, int kind,
+                                           QWidget* parent)
     : QDialog(parent), start_(word), result_(word), kind_(kind) {
     setObjectName(QStringLiteral("AccessRightsDlg"));
     setWindowTitle(gbk_text::kAccessRightsFor + title);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setProperty("tag", kind);
 
     NacAccess_GroupBox = new QGroupBox(gbk_text::kAccessGroup, this);
     NacAccess_GroupBox->setObjectName(QStringLiteral("NacAccess_GroupBox"));
     // The factory boxes are never shown; the four visible boxes stand in their order.
-    NacFactoryHiddenCheckBox = makeBox(NacAccess_GroupBox, "NacFactoryHiddenCheckBox", gbk_text::kFactoryHidden, false);
+    NacFactoryHiddenCheckBox =
+        makeBox(NacAccess_GroupBox, "NacFactoryHiddenCheckBox", gbk_text::kFactoryHidden, false);
     NacFactoryProtectedCheckBox =
         makeBox(NacAccess_GroupBox, "NacFactoryProtectedCheckBox", gbk_text::kFactoryLocked, false);
-    NacAdminHidden_CheckBox = makeBox(NacAccess_GroupBox, "NacAdminHidden_CheckBox", gbk_text::kAdminHidden, true);
+    NacAdminHidden_CheckBox =
+        makeBox(NacAccess_GroupBox, "NacAdminHidden_CheckBox", gbk_text::kAdminHidden, true);
     NacAdminMdfyPrtct_CheckBox =
         makeBox(NacAccess_GroupBox, "NacAdminMdfyPrtct_CheckBox", gbk_text::kAdminLocked, true);
-    NacUserHidden_CheckBox = makeBox(NacAccess_GroupBox, "NacUserHidden_CheckBox", gbk_text::kUserHidden, true);
-    NacUserMdfyPrtct_CheckBox = makeBox(NacAccess_GroupBox, "NacUserMdfyPrtct_CheckBox", gbk_text::kUserLocked, true);
+    NacUserHidden_CheckBox =
+        makeBox(NacAccess_GroupBox, "NacUserHidden_CheckBox", gbk_text::kUserHidden, true);
+    NacUserMdfyPrtct_CheckBox =
+        makeBox(NacAccess_GroupBox, "NacUserMdfyPrtct_CheckBox", gbk_text::kUserLocked, true);
     auto* boxes = new QVBoxLayout(NacAccess_GroupBox);
-    for (QCheckBox* b : {NacAdminHidden_CheckBox, NacAdminMdfyPrtct_CheckBox, NacUserHidden_CheckBox,
-                         NacUserMdfyPrtct_CheckBox})
+    for (QCheckBox* b : {NacAdminHidden_CheckBox, NacAdminMdfyPrtct_CheckBox,
+                         NacUserHidden_CheckBox, NacUserMdfyPrtct_CheckBox})
         boxes->addWidget(b);
 
     NacOk_BitBtn = new QPushButton(gbk_text::kOkButton, this);
@@ -71,11 +77,13 @@ TNacAccessRight_Form::TNacAccessRight_Form(quint16 word, const QString& title, i
 
     connect(NacOk_BitBtn, &QPushButton::clicked, this, &TNacAccessRight_Form::NacOk_BitBtnClick);
     connect(NacCancel_BitBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(NacHelp_BitBtn, &QPushButton::clicked, this, &TNacAccessRight_Form::nacHelp_BitBtnClick);
+    connect(NacHelp_BitBtn, &QPushButton::clicked, this,
+            &TNacAccessRight_Form::nacHelp_BitBtnClick);
 
     NacFormCreate();
-    for (QCheckBox* b : {NacFactoryHiddenCheckBox, NacFactoryProtectedCheckBox, NacAdminHidden_CheckBox,
-                         NacAdminMdfyPrtct_CheckBox, NacUserHidden_CheckBox, NacUserMdfyPrtct_CheckBox})
+    for (QCheckBox* b :
+         {NacFactoryHiddenCheckBox, NacFactoryProtectedCheckBox, NacAdminHidden_CheckBox,
+          NacAdminMdfyPrtct_CheckBox, NacUserHidden_CheckBox, NacUserMdfyPrtct_CheckBox})
         connect(b, &QCheckBox::toggled, this, &TNacAccessRight_Form::NacCheckBoxClick);
     THlpHelp_cls::AssignHelpContexts(this);
     adjustSize();

@@ -27,7 +27,8 @@
 namespace {
 
 TSyxDeviceConfiguration_cls* listDevice(int listId) {
-    return listId >= 0 && listId < kBookCount ? SyxBookDevice[static_cast<size_t>(listId)] : nullptr;
+    return listId >= 0 && listId < kBookCount ? SyxBookDevice[static_cast<size_t>(listId)]
+                                              : nullptr;
 }
 
 bool confirm(const QString& question) {
@@ -37,9 +38,12 @@ bool confirm(const QString& question) {
 
 }  // namespace
 
-TGbkBookUtilities_cls::TGbkBookUtilities_cls(int listId, qint64 maxRecords, GridIncrementalSearch* searchEdit,
-                                             TGbkPasteCallback pasteCallback, TGbkCanEditCallback canEditCallback,
-                                             Dataset* clipboardTable, DataGrid* grid, TRuvoEditorForm* ownerEditor)
+TGbkBookUtilities_cls::TGbkBookUtilities_cls(int listId, qint64 maxRecords,
+                                             GridIncrementalSearch* searchEdit,
+                                             TGbkPasteCallback pasteCallback,
+                                             TGbkCanEditCallback canEditCallback,
+                                             Dataset* clipboardTable, DataGrid* grid,
+                                             TRuvoEditorForm* ownerEditor)
     : QObject(grid),
       listId_(listId),
       maxRecords_(maxRecords),
@@ -51,7 +55,8 @@ TGbkBookUtilities_cls::TGbkBookUtilities_cls(int listId, qint64 maxRecords, Grid
       owner_(ownerEditor) {
     if (owner_) {
         if (const TSyxDeviceConfiguration_cls* cfg = listDevice(listId_))
-            owner_->listAccess = static_cast<quint16>(cfg->listAccess[static_cast<size_t>(listId_)]);
+            owner_->listAccess =
+                static_cast<quint16>(cfg->listAccess[static_cast<size_t>(listId_)]);
     }
     if (!grid_) return;
     grid_->keyDownHook = [this](QKeyEvent& key) {
@@ -73,7 +78,8 @@ TGbkBookUtilities_cls::TGbkBookUtilities_cls(int listId, qint64 maxRecords, Grid
     connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         TRuvoMainWindowAccess* main = RuvoMainWindow();
         QWidget* window = main ? main->Window() : nullptr;
-        auto* menu = window ? window->findChild<QMenu*>(QStringLiteral("QuorvGrid_PopupMenu")) : nullptr;
+        auto* menu =
+            window ? window->findChild<QMenu*>(QStringLiteral("QuorvGrid_PopupMenu")) : nullptr;
         if (menu && grid_) menu->popup(grid_->viewport()->mapToGlobal(at));
     });
 }
@@ -98,13 +104,15 @@ bool TGbkBookUtilities_cls::editing() const {
 
 // ---------------------------------------------------------------- events
 
-void TGbkBookUtilities_cls::WireTableEvents(Dataset& table, std::function<QString(qint64 maximum)> maximumMessage,
+void TGbkBookUtilities_cls::WireTableEvents(Dataset& table,
+                                            std::function<QString(qint64 maximum)> maximumMessage,
                                             std::function<void(Dataset&)> afterInsert,
                                             std::function<void(Dataset&)> beforePost,
                                             std::function<void(Dataset&)> afterPost) {
     table.events.beforeInsert = [](Dataset& t) { PrepareNewRecordNumber(t); };
     table.events.afterInsert = [this, maximumMessage, afterInsert](Dataset& t) {
-        AssignNewRecordNumber(t, maxRecords_, maximumMessage ? maximumMessage(maxRecords_) : QString());
+        AssignNewRecordNumber(t, maxRecords_,
+                              maximumMessage ? maximumMessage(maxRecords_) : QString());
         if (afterInsert) afterInsert(t);
     };
     table.events.beforePost = [beforePost](Dataset& t) {
@@ -191,8 +199,10 @@ void TGbkBookUtilities_cls::PostOnDeactivate() {
                                     ? gbk_text::kEditDropped
                                     : refused + QStringLiteral("\r\n") + gbk_text::kEditDropped;
         GmnLog(kLogWarning, QStringLiteral("Pending edit dropped: ") + refused);
-        RuvoPrompts().messageBox(message, SyxApplicationTitle().isEmpty() ? QStringLiteral("Ruvo") : SyxApplicationTitle(),
-                                 MsgIcon::Error, mbOK);
+        RuvoPrompts().messageBox(
+            message,
+            SyxApplicationTitle().isEmpty() ? QStringLiteral("Ruvo") : SyxApplicationTitle(),
+            MsgIcon::Error, mbOK);
     }
 }
 
@@ -314,7 +324,8 @@ bool TGbkBookUtilities_cls::ClearList(bool ask) {
     MarkBookModified(listId_);
     // The list's access word goes with its contents; a scratch list has none of its own.
     if (profileList) {
-        if (TSyxDeviceConfiguration_cls* cfg = listDevice(listId_)) cfg->listAccess[static_cast<size_t>(listId_)] = 0;
+        if (TSyxDeviceConfiguration_cls* cfg = listDevice(listId_))
+            cfg->listAccess[static_cast<size_t>(listId_)] = 0;
         if (owner_) owner_->listAccess = 0;
         if (OwnerIsActive()) RuvoShowListAccess(0);
     }
@@ -355,8 +366,10 @@ void TGbkBookUtilities_cls::EditListAccess() {
     PostIfEditing();
     quint16 word = static_cast<quint16>(cfg->listAccess[static_cast<size_t>(listId_)]);
     const quint16 old = word;
-    const QString title = QuorvLngGlobalConst ? QuorvLngGlobalConst->text(kVocListName + listId_) : QString();
-    if (TNacAccessRight_Form::EditAccessRights(word, title, TNacAccessRight_Form::akList) && word != old) {
+    const QString title =
+        QuorvLngGlobalConst ? QuorvLngGlobalConst->text(kVocListName + listId_) : QString();
+    if (TNacAccessRight_Form::EditAccessRights(word, title, TNacAccessRight_Form::akList) &&
+        word != old) {
         cfg->listAccess[static_cast<size_t>(listId_)] = word;
         RuvoSetModified(true);
         if (owner_) owner_->listAccess = word;
@@ -374,8 +387,10 @@ void TGbkBookUtilities_cls::EditEntryAccess(Dataset& table, const QString& acces
     quint16 word = 0;
     QString title = gbk_text::kSelectedEntries;
     if (!several) {
-        word = static_cast<quint16>(TGdbDBCommonServices::ReadAccessWord(table.fieldByName(accessFieldName)));
-        title = ruvo::cp1252ToString(table.fieldByName(labelFieldName).asString()) + gbk_text::kEntrySuffix;
+        word = static_cast<quint16>(
+            TGdbDBCommonServices::ReadAccessWord(table.fieldByName(accessFieldName)));
+        title = ruvo::cp1252ToString(table.fieldByName(labelFieldName).asString()) +
+                gbk_text::kEntrySuffix;
     }
     const quint16 old = word;
     if (TNacAccessRight_Form::EditAccessRights(word, title, TNacAccessRight_Form::akEntry)) {
@@ -429,12 +444,14 @@ void TGbkBookUtilities_cls::EditFieldAccess() {
     const int column = grid_->currentColumn();
     const QString field = grid_->fieldNameOf(column);
     for (int i = 0; i < kFieldAccessCount; ++i) {
-        if (field.isEmpty() || GstGlobalConst->fieldNames[static_cast<size_t>(i)] != field) continue;
+        if (field.isEmpty() || GstGlobalConst->fieldNames[static_cast<size_t>(i)] != field)
+            continue;
         quint16 word = static_cast<quint16>(cfg->fieldAccess[static_cast<size_t>(i)]);
         const quint16 old = word;
         QString title = grid_->column(column).title + gbk_text::kFieldSuffix;
         TildeToSpace(title);
-        if (TNacAccessRight_Form::EditAccessRights(word, title, TNacAccessRight_Form::akField) && word != old) {
+        if (TNacAccessRight_Form::EditAccessRights(word, title, TNacAccessRight_Form::akField) &&
+            word != old) {
             cfg->fieldAccess[static_cast<size_t>(i)] = word;
             RuvoSetModified(true);
         }
@@ -442,7 +459,8 @@ void TGbkBookUtilities_cls::EditFieldAccess() {
     focusGrid(false);
 }
 
-bool TGbkBookUtilities_cls::FindText(const QString& text, const QString& fieldName, bool wholeCell, bool forward) {
+bool TGbkBookUtilities_cls::FindText(const QString& text, const QString& fieldName, bool wholeCell,
+                                     bool forward) {
     Dataset* t = Table();
     if (!t) return false;
     PostIfEditing();
@@ -477,7 +495,8 @@ bool TGbkBookUtilities_cls::OwnerIsActive() const {
 
 void TGbkBookUtilities_cls::MarkBookModified(int listId) {
     if (!profileList || !OwnerIsActive()) return;
-    if (TSyxDeviceConfiguration_cls* cfg = listDevice(listId)) cfg->modified[static_cast<size_t>(listId)] = 1;
+    if (TSyxDeviceConfiguration_cls* cfg = listDevice(listId))
+        cfg->modified[static_cast<size_t>(listId)] = 1;
     RuvoSetModified(true);
 }
 
@@ -540,8 +559,9 @@ void TGbkBookUtilities_cls::ShowError(const std::exception& error) {
     if (text.isEmpty()) return;
     if (editing()) shownForPending_ = text;
     GmnLog(kLogError, QStringLiteral("Shown to the user: ") + text);
-    RuvoPrompts().messageBox(text, SyxApplicationTitle().isEmpty() ? QStringLiteral("Ruvo") : SyxApplicationTitle(),
-                             MsgIcon::Error, mbOK);
+    RuvoPrompts().messageBox(
+        text, SyxApplicationTitle().isEmpty() ? QStringLiteral("Ruvo") : SyxApplicationTitle(),
+        MsgIcon::Error, mbOK);
 }
 
 // ---------------------------------------------------------------- class routines
@@ -561,7 +581,8 @@ int TGbkBookUtilities_cls::EditorWindowState(const QWidget* editor) {
 
 void TGbkBookUtilities_cls::RestoreEditorWindowState(QWidget* editor) {
     if (!editor) return;
-    QWidget* window = qobject_cast<QMdiSubWindow*>(editor->parentWidget()) ? editor->parentWidget() : nullptr;
+    QWidget* window =
+        qobject_cast<QMdiSubWindow*>(editor->parentWidget()) ? editor->parentWidget() : nullptr;
     if (!window) return;
     switch (RuvoOptions().LastChildWinMode) {
         case 1:
@@ -576,7 +597,8 @@ void TGbkBookUtilities_cls::RestoreEditorWindowState(QWidget* editor) {
     }
 }
 
-void TGbkBookUtilities_cls::AttachColumnControl(DataGrid& grid, const QString& fieldName, GridCellEditor* control) {
+void TGbkBookUtilities_cls::AttachColumnControl(DataGrid& grid, const QString& fieldName,
+                                                GridCellEditor* control) {
     const int column = grid.columnOf(fieldName);
     if (column < 0 || !control) return;
     QList<GridColumn> columns;
@@ -590,11 +612,13 @@ QStringList TGbkBookUtilities_cls::AllowedModeNames(Dataset& record, Dataset& mo
     const qint64 mask = record.fieldByName(QStringLiteral("ALLOWED_MODES")).asInteger();
     const int name = modes.fieldIndex(QStringLiteral("MODE_NAME"));
     for (int r = 0; r < modes.recordCount() && r < 32; ++r)
-        if (mask & (qint64(1) << r)) names << ruvo::cp1252ToString(modes.rowValue(r, name).toBytes());
+        if (mask & (qint64(1) << r))
+            names << ruvo::cp1252ToString(modes.rowValue(r, name).toBytes());
     return names;
 }
 
-void TGbkBookUtilities_cls::FillAllowedModeCombo(QComboBox& combo, Dataset& record, Dataset& modes) {
+void TGbkBookUtilities_cls::FillAllowedModeCombo(QComboBox& combo, Dataset& record,
+                                                 Dataset& modes) {
     combo.clear();
     combo.addItems(AllowedModeNames(record, modes));
 }

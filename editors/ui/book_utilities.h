@@ -71,8 +71,8 @@ class TGbkBookUtilities_cls : public QObject, public TGbkBookServices, public TG
 
     // ---- events
     // Wires the table's insert, post and delete events to the numbering (with the
-    // editor's message for the maximum at the time), the access word of new records and the empty-list check.
-    // The editor's own rules run after them (beforePost) or before them.
+    // editor's message for the maximum at the time), the access word of new records and the
+    // empty-list check. The editor's own rules run after them (beforePost) or before them.
     void WireTableEvents(Dataset& table, std::function<QString(qint64 maximum)> maximumMessage,
                          std::function<void(Dataset&)> afterInsert = nullptr,
                          std::function<void(Dataset&)> beforePost = nullptr,
@@ -102,7 +102,8 @@ class TGbkBookUtilities_cls : public QObject, public TGbkBookServices, public TG
     bool ClearChannelListRecords(bool ask);
     void RenumberRecords();
     void EditListAccess();
-    void EditEntryAccess(Dataset& table, const QString& accessFieldName, const QString& labelFieldName);
+    void EditEntryAccess(Dataset& table, const QString& accessFieldName,
+                         const QString& labelFieldName);
     void EditFieldAccess();
     bool FindText(const QString& text, const QString& fieldName, bool wholeCell, bool forward);
     // Select All: every record of the grid, from the column of its first field (or the
@@ -136,7 +137,8 @@ class TGbkBookUtilities_cls : public QObject, public TGbkBookServices, public TG
     static int EditorWindowState(const QWidget* editor);
     static void RestoreEditorWindowState(QWidget* editor);
     // Makes the cell editor the in-place editor of the column of the field.
-    static void AttachColumnControl(DataGrid& grid, const QString& fieldName, GridCellEditor* control);
+    static void AttachColumnControl(DataGrid& grid, const QString& fieldName,
+                                    GridCellEditor* control);
     // The names of the first 32 modes whose bits the record's ALLOWED_MODES holds.
     static QStringList AllowedModeNames(Dataset& record, Dataset& modes);
     static void FillAllowedModeCombo(QComboBox& combo, Dataset& record, Dataset& modes);

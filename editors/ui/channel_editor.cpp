@@ -71,8 +71,8 @@ bool inAppRegistry(const Dataset* table) {
 }
 
 // Writes a typed frequency into its field, within the range of the data limits.
-void storeFrequency(Dataset& table, const QString& fieldName, const QString& title, const QString& text,
-                    bool transmit) {
+void storeFrequency(Dataset& table, const QString& fieldName, const QString& title,
+                    const QString& text, bool transmit) {
     Field& field = table.fieldByName(fieldName);
     QString typed = text.trimmed();
     typed.remove(QLatin1Char(','));
@@ -87,9 +87,9 @@ void storeFrequency(Dataset& table, const QString& fieldName, const QString& tit
         const double low = transmit ? GlmBkDataLimits->txMin : GlmBkDataLimits->rxMin;
         const double high = transmit ? GlmBkDataLimits->txMax : GlmBkDataLimits->rxMax;
         if (high > low && (value < low || value > high))
-            throw EDatabaseError(gbk_text::kFieldRange.arg(QString::fromLatin1(FloatToText(value)), title,
-                                                           QString::fromLatin1(FloatToText(low)),
-                                                           QString::fromLatin1(FloatToText(high))));
+            throw EDatabaseError(gbk_text::kFieldRange.arg(
+                QString::fromLatin1(FloatToText(value)), title,
+                QString::fromLatin1(FloatToText(low)), QString::fromLatin1(FloatToText(high))));
     }
     field.setFloat(value);
 }
@@ -130,7 +130,8 @@ void TEdcModePopup::SetModes(const QList<TEdcModeChoice>& modes, qint64 mask) {
 qint64 TEdcModePopup::TickedMask() const {
     qint64 mask = 0;
     for (int r = 0; r < modes_.size() && r < rowCount(); ++r)
-        if (item(r, 1) && item(r, 1)->checkState() == Qt::Checked) mask |= qint64(1) << modes_[r].bit;
+        if (item(r, 1) && item(r, 1)->checkState() == Qt::Checked)
+            mask |= qint64(1) << modes_[r].bit;
     return mask;
 }
 
@@ -169,7 +170,8 @@ void TEdcModePopup::mousePressEvent(QMouseEvent* event) {
 void TEdcModePopup::focusOutEvent(QFocusEvent* event) {
     QTableWidget::focusOutEvent(event);
     // Leaving the pop-up applies it, unless the focus only went to one of its parts.
-    if (isVisible() && event->reason() != Qt::PopupFocusReason && !isAncestorOf(QApplication::focusWidget()))
+    if (isVisible() && event->reason() != Qt::PopupFocusReason &&
+        !isAncestorOf(QApplication::focusWidget()))
         emit closeRequested(true);
 }
 
@@ -179,7 +181,8 @@ TEdcChannelBookEdit_Form::TEdcChannelBookEdit_Form(QWidget* parent, bool clipboa
     : TRuvoEditorForm(parent), clipboardWindow_(clipboardWindow) {
     setObjectName(clipboardWindow ? QStringLiteral("EdcChannelClipboard_Form")
                                   : QStringLiteral("EdcChannelBookEdit_Form"));
-    setWindowTitle(clipboardWindow ? gbk_text::kChannelClipboardCaption : gbk_text::kChannelListCaption);
+    setWindowTitle(clipboardWindow ? gbk_text::kChannelClipboardCaption
+                                   : gbk_text::kChannelListCaption);
     EdcChanBook_wwDBGrid = new DataGrid(this);
     EdcChanBook_wwDBGrid->setObjectName(QStringLiteral("EdcChannel_Grid"));
     EdcChanBook_wwDBGrid->setToolTip(gbk_text::kChannelGridHint);
@@ -200,9 +203,11 @@ TEdcChannelBookEdit_Form::TEdcChannelBookEdit_Form(QWidget* parent, bool clipboa
     Dataset* clipboard = GdbClipboard().Channels;
     if (clipboard) TGdbDBCommonServices::EnsureRecNumIndex(*clipboard, kLabel);
     utilities_ = new TGbkBookUtilities_cls(
-        kBookChannel, GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(kBookChannel) : kNoRecordLimit, nullptr,
-        &TGbkBookEditing::CopyRecordKeepEntryId, [this](DataGrid& grid) { return EdcCanSelectRows(grid); },
-        clipboard, EdcChanBook_wwDBGrid, this);
+        kBookChannel,
+        GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(kBookChannel) : kNoRecordLimit, nullptr,
+        &TGbkBookEditing::CopyRecordKeepEntryId,
+        [this](DataGrid& grid) { return EdcCanSelectRows(grid); }, clipboard, EdcChanBook_wwDBGrid,
+        this);
     utilities_->profileList = !clipboardWindow_;
     utilities_->editorKeyDown = [this](QKeyEvent& key) { return gridKeys(key); };
     if (clipboard) clipboardTables << clipboard;
@@ -218,10 +223,12 @@ TEdcChannelBookEdit_Form::TEdcChannelBookEdit_Form(QWidget* parent, bool clipboa
                 if (previousColumn == colTx && column != colTx) columnLeft(previousColumn);
                 if (active_) showCount(true);
             });
-    connect(EdcChanBook_wwDBGrid, &DataGrid::cellEdited, this, [this] { utilities_->MarkBookModified(kBookChannel); });
+    connect(EdcChanBook_wwDBGrid, &DataGrid::cellEdited, this,
+            [this] { utilities_->MarkBookModified(kBookChannel); });
     if (TRuvoMainWindowAccess* main = RuvoMainWindow()) {
         if (QMdiArea* area = main->Workspace())
-            connect(area, &QMdiArea::subWindowActivated, this, &TEdcChannelBookEdit_Form::subWindowActivated);
+            connect(area, &QMdiArea::subWindowActivated, this,
+                    &TEdcChannelBookEdit_Form::subWindowActivated);
     }
 }
 
@@ -237,7 +244,8 @@ Dataset* TEdcChannelBookEdit_Form::ChannelTable() const {
 Dataset* TEdcChannelBookEdit_Form::EdcClipboardWindowTable() {
     if (!inAppRegistry(gClipboardWindowTable)) {
         gClipboardWindowTable = nullptr;
-        TGdbDBCommonServices::CreateWorkTable(*GdbTemplates().ChanBk00, gClipboardWindowTable, TGdbRegistry::App);
+        TGdbDBCommonServices::CreateWorkTable(*GdbTemplates().ChanBk00, gClipboardWindowTable,
+                                              TGdbRegistry::App);
         TGdbDBCommonServices::EnsureRecNumIndex(*gClipboardWindowTable, kLabel);
     }
     return gClipboardWindowTable;
@@ -245,7 +253,8 @@ Dataset* TEdcChannelBookEdit_Form::EdcClipboardWindowTable() {
 
 void TEdcChannelBookEdit_Form::setUpGrid() {
     DataGrid* grid = EdcChanBook_wwDBGrid;
-    auto frequency = [this](const QString& field, const QString& title, const QString& picture, bool transmit) {
+    auto frequency = [this](const QString& field, const QString& title, const QString& picture,
+                            bool transmit) {
         return GridColumn(field, title)
             .setFormats(QStringLiteral("##,###.000"), QStringLiteral("#####.000"))
             .setEditor(new MaskedCellEditor(picture))
@@ -265,7 +274,9 @@ void TEdcChannelBookEdit_Form::setUpGrid() {
     });
     // The name starts with "?" when a loaded record got a temporary one: shown bold.
     grid->cellStyleRule = [grid](int row, int column, GridCellStyle& style) {
-        if (column == colLabel && grid->gridModel()->cellText(row, column).startsWith(QLatin1Char('?')))
+        if (column != colLabel) return;
+        const Dataset* t = grid->dataset();
+        if (t && t->rowValue(row, t->fieldIndex(kLabel)).toBytes().startsWith('?'))
             style.bold = true;
     };
     grid->setInsertAllowed(true);
@@ -283,10 +294,13 @@ void TEdcChannelBookEdit_Form::attachTable(Dataset* channels) {
     if (ChannelTable() != channels) detachTable();
     if (!channels) return;
     TGdbDBCommonServices::EnsureRecNumIndex(*channels, kLabel);
-    utilities_->SetMaxRecords(GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(kBookChannel) : kNoRecordLimit);
+    utilities_->SetMaxRecords(GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(kBookChannel)
+                                              : kNoRecordLimit);
     utilities_->WireTableEvents(
         *channels, &EdcMaximumMessage,
-        [](Dataset& t) { t.fieldByName(QStringLiteral("REC_ENTRY_ID")).setFloat(GmnNextUniqueId()); },
+        [](Dataset& t) {
+            t.fieldByName(QStringLiteral("REC_ENTRY_ID")).setFloat(GmnNextUniqueId());
+        },
         [this](Dataset& t) { EdcBeforePost(t, defaultMask_, defaultNames_); },
         [this](Dataset& t) {
             // A channel needs a name and a frequency: a row without them goes at once.
@@ -333,7 +347,8 @@ void TEdcChannelBookEdit_Form::EdcInitChannelList() {
     EdcChannelBookEdit_Form = this;
     EdcReloadChannelList();
     if (Dataset* t = ChannelTable()) {
-        if (Dataset* modes = EdcChannelModeTable()) TGdbDBCommonServices::UpdateAllowedModesNames(*t, *modes);
+        if (Dataset* modes = EdcChannelModeTable())
+            TGdbDBCommonServices::UpdateAllowedModesNames(*t, *modes);
         t->first();
     }
     utilities_->EnableGridEditing();
@@ -383,17 +398,39 @@ bool TEdcChannelBookEdit_Form::EditCommandAvailable(TRuvoEditCommand command) co
 
 void TEdcChannelBookEdit_Form::RunEditCommand(TRuvoEditCommand command) {
     switch (command) {
-        case ecCut: EdcCut_BitBtnClick(); break;
-        case ecCopy: EdcCopy_BitBtnClick(); break;
-        case ecPaste: EdcPaste_BitBtnClick(); break;
-        case ecDelete: EdcDelete_BitBtnClick(); break;
-        case ecSelectAll: EdcSelectAll(); break;
-        case ecFind: EdcShowFindDialog(); break;
-        case ecSortList: EdcASCIISortRec_BitBtnClick(); break;
-        case ecClearList: EdcClearBook_BitBtnClick(); break;
-        case ecAccessList: EdcBkAccess_BitBtnClick(); break;
-        case ecAccessEntry: EdcEdRecAcs_BitBtnClick(); break;
-        case ecAccessField: EdcFieldAccs_BitBtnClick(); break;
+        case ecCut:
+            EdcCut_BitBtnClick();
+            break;
+        case ecCopy:
+            EdcCopy_BitBtnClick();
+            break;
+        case ecPaste:
+            EdcPaste_BitBtnClick();
+            break;
+        case ecDelete:
+            EdcDelete_BitBtnClick();
+            break;
+        case ecSelectAll:
+            EdcSelectAll();
+            break;
+        case ecFind:
+            EdcShowFindDialog();
+            break;
+        case ecSortList:
+            EdcASCIISortRec_BitBtnClick();
+            break;
+        case ecClearList:
+            EdcClearBook_BitBtnClick();
+            break;
+        case ecAccessList:
+            EdcBkAccess_BitBtnClick();
+            break;
+        case ecAccessEntry:
+            EdcEdRecAcs_BitBtnClick();
+            break;
+        case ecAccessField:
+            EdcFieldAccs_BitBtnClick();
+            break;
     }
     if (active_) showCount(true);
 }
@@ -446,7 +483,8 @@ void TEdcChannelBookEdit_Form::EdcBkAccess_BitBtnClick() {
 
 void TEdcChannelBookEdit_Form::EdcEdRecAcs_BitBtnClick() {
     EdcCloseModePopup(true);
-    if (Dataset* t = ChannelTable()) utilities_->EditEntryAccess(*t, QStringLiteral("SYS_REC"), kLabel);
+    if (Dataset* t = ChannelTable())
+        utilities_->EditEntryAccess(*t, QStringLiteral("SYS_REC"), kLabel);
 }
 
 void TEdcChannelBookEdit_Form::EdcFieldAccs_BitBtnClick() {
@@ -463,8 +501,10 @@ void TEdcChannelBookEdit_Form::EdcShowFindDialog() {
     EdcCloseModePopup(true);
     const int column = EdcChanBook_wwDBGrid->currentColumn();
     if (column < colLabel || column > colModes) return;
-    const QString caption = gbk_text::kFindColumnPrefix + EdcChanBook_wwDBGrid->column(column).title;
-    ShowRuvoFindDialog(findDialog_, this, [this](TRuvoFindDialog& dialog) { findNext(dialog); }, this, caption);
+    const QString caption =
+        gbk_text::kFindColumnPrefix + EdcChanBook_wwDBGrid->column(column).title;
+    ShowRuvoFindDialog(
+        findDialog_, this, [this](TRuvoFindDialog& dialog) { findNext(dialog); }, this, caption);
 }
 
 void TEdcChannelBookEdit_Form::findNext(TRuvoFindDialog& dialog) {
@@ -569,7 +609,8 @@ void TEdcChannelBookEdit_Form::showCount(bool visible) {
         return;
     }
     const Dataset* t = ChannelTable();
-    RuvoShowChannelCount(t ? t->recordCount() : 0, static_cast<int>(utilities_->MaxRecords()), visible);
+    RuvoShowChannelCount(t ? t->recordCount() : 0, static_cast<int>(utilities_->MaxRecords()),
+                         visible);
 }
 
 void TEdcChannelBookEdit_Form::subWindowActivated(QMdiSubWindow* window) {
@@ -592,7 +633,8 @@ void TEdcChannelBookEdit_Form::activated() {
     if (Dataset* t = ChannelTable()) {
         try {
             if (t->state() == DataSetState::dsBrowse) {
-                if (Dataset* modes = EdcChannelModeTable()) TGdbDBCommonServices::UpdateAllowedModesNames(*t, *modes);
+                if (Dataset* modes = EdcChannelModeTable())
+                    TGdbDBCommonServices::UpdateAllowedModesNames(*t, *modes);
                 t->setIndexName(QStringLiteral("REC_NUM_ID"));
             }
         } catch (const std::exception& e) {

@@ -102,8 +102,9 @@ void TRuvoFindDialog::findNext() {
     if (onFind && !FindText().isEmpty()) onFind(*this);
 }
 
-void ShowRuvoFindDialog(QPointer<TRuvoFindDialog>& dialog, QWidget* owner, TRuvoFindDialog::FindHandler onFind,
-                        QWidget* editor, const QString& caption) {
+void ShowRuvoFindDialog(QPointer<TRuvoFindDialog>& dialog, QWidget* owner,
+                        TRuvoFindDialog::FindHandler onFind, QWidget* editor,
+                        const QString& caption) {
     (void)editor;
     if (!dialog) dialog = new TRuvoFindDialog(owner);
     dialog->SetHideMatchCase(true);

@@ -50,5 +50,6 @@ class TRuvoFindDialog : public QDialog {
 // Makes the editor's find dialog on the first call (kept in the editor's variable, owned
 // by owner), hides its match-case box, points its find event at the editor's handler and
 // shows it with the caption.
-void ShowRuvoFindDialog(QPointer<TRuvoFindDialog>& dialog, QWidget* owner, TRuvoFindDialog::FindHandler onFind,
-                        QWidget* editor, const QString& caption);
+void ShowRuvoFindDialog(QPointer<TRuvoFindDialog>& dialog, QWidget* owner,
+                        TRuvoFindDialog::FindHandler onFind, QWidget* editor,
+                        const QString& caption);

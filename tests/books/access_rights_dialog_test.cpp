@@ -1,6 +1,8 @@
 // The access-rights dialog as a user clicks it: the boxes a word shows, the rules that
 // keep one hiding and one locking level, the word OK gives back (the factory levels kept),
 // Cancel, and the access texts.
+#include "editors/ui/access_rights_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -9,7 +11,6 @@
 #include <QTest>
 
 #include "device/ui/modal_runner.h"
-#include "editors/ui/access_rights_dialog.h"
 #include "profile/system_model.h"
 #include "shell/shell_test_support.h"
 
@@ -34,7 +35,8 @@ class AccessRightsDialog : public ::testing::Test {
             if (dialog.isVisible()) dialog.reject();
             return dialog.result();
         });
-        const bool ok = TNacAccessRight_Form::EditAccessRights(word, QStringLiteral("Channel List"), 0);
+        const bool ok =
+            TNacAccessRight_Form::EditAccessRights(word, QStringLiteral("Channel List"), 0);
         RsdSetModalRunner(previous);
         return ok;
     }
@@ -44,8 +46,8 @@ TEST_F(AccessRightsDialog, AnEmptyWordShowsFourClearedBoxesInTheirOrder) {
     TNacAccessRight_Form f(0, QStringLiteral("Channel List"), 0);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Access Rights for the Channel List"));
     EXPECT_EQ(f.NacAccess_GroupBox->title(), QStringLiteral("     Access Rights    "));
-    for (QCheckBox* b : {f.NacAdminHidden_CheckBox, f.NacAdminMdfyPrtct_CheckBox, f.NacUserHidden_CheckBox,
-                         f.NacUserMdfyPrtct_CheckBox})
+    for (QCheckBox* b : {f.NacAdminHidden_CheckBox, f.NacAdminMdfyPrtct_CheckBox,
+                         f.NacUserHidden_CheckBox, f.NacUserMdfyPrtct_CheckBox})
         EXPECT_EQ(state(b), QStringLiteral("off")) << b->text().toStdString();
     f.show();
     EXPECT_FALSE(f.NacFactoryHiddenCheckBox->isVisible());
@@ -56,7 +58,8 @@ TEST_F(AccessRightsDialog, AnEmptyWordShowsFourClearedBoxesInTheirOrder) {
     EXPECT_LT(f.NacOk_BitBtn->y(), f.NacCancel_BitBtn->y());
     EXPECT_LT(f.NacCancel_BitBtn->y(), f.NacHelp_BitBtn->y());
     quint16 word = 0;
-    EXPECT_TRUE(run(word, [](TNacAccessRight_Form& d) { QTest::mouseClick(d.NacOk_BitBtn, Qt::LeftButton); }));
+    EXPECT_TRUE(run(
+        word, [](TNacAccessRight_Form& d) { QTest::mouseClick(d.NacOk_BitBtn, Qt::LeftButton); }));
     EXPECT_EQ(word, 0);
 }
 
@@ -65,7 +68,8 @@ TEST_F(AccessRightsDialog, AHigherLevelDisablesTheLowerOneAndOkGivesOnlyWhatIsTi
     EXPECT_EQ(state(f.NacAdminHidden_CheckBox), QStringLiteral("on"));
     EXPECT_EQ(state(f.NacUserHidden_CheckBox), QStringLiteral("off, disabled"));
     quint16 word = 0x41;
-    EXPECT_TRUE(run(word, [](TNacAccessRight_Form& d) { QTest::mouseClick(d.NacOk_BitBtn, Qt::LeftButton); }));
+    EXPECT_TRUE(run(
+        word, [](TNacAccessRight_Form& d) { QTest::mouseClick(d.NacOk_BitBtn, Qt::LeftButton); }));
     EXPECT_EQ(word, 0x40);
 }
 
@@ -119,10 +123,12 @@ TEST_F(AccessRightsDialog, CancelLeavesTheWordAsItWas) {
 }
 
 TEST_F(AccessRightsDialog, AccessTexts) {
-    EXPECT_EQ(TNacAccessRight_Form::AccessRightsText(0x45), QStringLiteral("Administrator Hidden / Administrator Locked"));
+    EXPECT_EQ(TNacAccessRight_Form::AccessRightsText(0x45),
+              QStringLiteral("Administrator Hidden / Administrator Locked"));
     EXPECT_EQ(TNacAccessRight_Form::AccessRightsText(0x02), QStringLiteral("User Locked"));
     EXPECT_EQ(TNacAccessRight_Form::AccessRightsText(0x08), QString());
-    EXPECT_EQ(TNacAccessRight_Form::AccessRightsText(0x11), QStringLiteral("User Hidden / Factory Locked"));
+    EXPECT_EQ(TNacAccessRight_Form::AccessRightsText(0x11),
+              QStringLiteral("User Hidden / Factory Locked"));
     EXPECT_EQ(TNacAccessRight_Form::AccessRightsText(0), QString());
 }
 

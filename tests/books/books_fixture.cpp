@@ -28,7 +28,8 @@ void BooksFixture::TearDown() {
 
 void BooksFixture::activate(TEdcChannelBookEdit_Form* editor) {
     QApplication::setActiveWindow(&main());
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget())) main().Workspace()->setActiveSubWindow(sub);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
+        main().Workspace()->setActiveSubWindow(sub);
     QCoreApplication::processEvents();
 }
 
@@ -39,9 +40,12 @@ void BooksFixture::focusGrid(TEdcChannelBookEdit_Form* editor) {
     editor->EdcChanBook_wwDBGrid->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
     ASSERT_TRUE(editor->EdcChanBook_wwDBGrid->hasFocus())
-        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none") << " / "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none") << " / "
-        << editor->EdcChanBook_wwDBGrid->isVisible();
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                         : "none")
+        << " / "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : "none")
+        << " / " << editor->EdcChanBook_wwDBGrid->isVisible();
 }
 
 QWidget* BooksFixture::focus() const {
@@ -65,7 +69,8 @@ void BooksFixture::clickCell(DataGrid* g, int row, int column, Qt::KeyboardModif
 void BooksFixture::clickTitle(DataGrid* g, int column) {
     QHeaderView* titles = g->horizontalHeader();
     const int x = titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2;
-    QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, titles->height() / 2));
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(x, titles->height() / 2));
 }
 
 QAction* BooksFixture::action(const char* name) const {
@@ -86,7 +91,9 @@ QList<QByteArray> BooksFixture::column(DataGrid* g, const char* field) const {
     const int f = t->fieldIndex(QString::fromLatin1(field));
     for (int r = 0; r < t->recordCount(); ++r) {
         const FieldValue v = t->rowValue(r, f);
-        out << (v.isNull() ? QByteArray() : t->fieldDef(f).isNumeric() ? FloatToText(v.toFloat()) : v.toBytes());
+        out << (v.isNull()                   ? QByteArray()
+                : t->fieldDef(f).isNumeric() ? FloatToText(v.toFloat())
+                                             : v.toBytes());
     }
     return out;
 }
@@ -112,7 +119,8 @@ void BooksFixture::leaveNewRow() {
     // Down leaves the row (posting it) for a new one below, which Esc drops again.
     key(Qt::Key_Down);
     Dataset* t = grid->dataset();
-    if (t->state() == DataSetState::dsInsert && grid->currentRow() == grid->model()->rowCount() - 1 &&
+    if (t->state() == DataSetState::dsInsert &&
+        grid->currentRow() == grid->model()->rowCount() - 1 &&
         t->fieldByName(QStringLiteral("LABEL")).asString().isEmpty())
         key(Qt::Key_Escape);
 }

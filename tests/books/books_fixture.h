@@ -27,7 +27,8 @@ class BooksFixture : public ::testing::Test {
     QWidget* focus() const;
     void type(const QString& text);
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void clickCell(DataGrid* grid, int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void clickCell(DataGrid* grid, int row, int column,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void clickTitle(DataGrid* grid, int column);
     QAction* action(const char* name) const;
     // Triggers an Edit command as its menu item does (when enabled).

@@ -29,7 +29,8 @@ TEST_F(ChannelList, IsMadeAtStartUpMaximisedAndEmptyWithTheEditCommandsOff) {
     // The window keeps its title bar: the main window's caption and labels stay its own.
     EXPECT_FALSE(main().windowTitle().contains(QStringLiteral("[Channel List]")));
     EXPECT_TRUE(table().isEmpty());
-    EXPECT_EQ(table().tableName(), SyxBookDevice[kBookChannel]->workTables[kBookChannel]->tableName());
+    EXPECT_EQ(table().tableName(),
+              SyxBookDevice[kBookChannel]->workTables[kBookChannel]->tableName());
     EXPECT_FALSE(action("Cut_Action")->isEnabled());
     EXPECT_FALSE(action("Paste_Action")->isEnabled());
     EXPECT_TRUE(action("AccessRightsList_Action")->isEnabled());
@@ -72,8 +73,10 @@ TEST_F(ChannelList, AFrequencyOutsideTheRangeIsRefusedAndTheEditStaysOpen) {
     type(QStringLiteral("45000"));
     key(Qt::Key_Tab);
     ASSERT_EQ(s.prompts.boxes.size(), 1);
-    EXPECT_EQ(s.prompts.boxes[0].text,
-              QStringLiteral("45000 is not a valid value for field 'Tx [kHz]'. The allowed range is 1600 to 29999"));
+    EXPECT_EQ(
+        s.prompts.boxes[0].text,
+        QStringLiteral(
+            "45000 is not a valid value for field 'Tx [kHz]'. The allowed range is 1600 to 29999"));
     EXPECT_NE(grid->cellEditor(1)->openEditor(), nullptr);  // still typing
     EXPECT_EQ(column(grid, "TX_FREQ"), (QList<QByteArray>{"4125"}));
     key(Qt::Key_Escape);
@@ -112,7 +115,8 @@ TEST_F(ChannelList, AListAtItsMaximumRefusesANewRowWithTheChannelMessage) {
     key(Qt::Key_Insert);
     ASSERT_EQ(s.prompts.boxes.size(), 1);
     EXPECT_EQ(s.prompts.boxes[0].text,
-              QStringLiteral("The maximum allowed number of channels in a profile is 2. A new entry cannot be created"));
+              QStringLiteral("The maximum allowed number of channels in a profile is 2. A new "
+                             "entry cannot be created"));
     EXPECT_EQ(labels(), (QList<QByteArray>{"A", "B"}));
     EXPECT_EQ(table().state(), DataSetState::dsBrowse);
     EXPECT_EQ(column(grid, "REC_NUM_ID"), (QList<QByteArray>{"1", "2"}));
@@ -124,7 +128,8 @@ TEST_F(ChannelList, ADuplicateNameShowsTheUniqueNameMessageAndTheRowStaysInEdit)
     type(QStringLiteral("Alpha"));
     key(Qt::Key_Up);
     ASSERT_EQ(s.prompts.boxes.size(), 1);
-    EXPECT_EQ(s.prompts.boxes[0].text, QStringLiteral("The first field must be unique for every record in the list."));
+    EXPECT_EQ(s.prompts.boxes[0].text,
+              QStringLiteral("The first field must be unique for every record in the list."));
     EXPECT_EQ(table().state(), DataSetState::dsEdit);
     EXPECT_EQ(grid->currentRow(), 1);
     type(QStringLiteral("Charlie"));
@@ -143,8 +148,9 @@ TEST_F(ChannelList, AnEditThatCannotBePostedWhenTheWindowIsLeftIsExplainedAndDro
     ASSERT_NE(clipboard, nullptr);
     // One box: why, and that the change was not kept.
     ASSERT_EQ(s.prompts.boxes.size(), 1);
-    EXPECT_EQ(s.prompts.boxes[0].text, QStringLiteral("The first field must be unique for every record in the list.\r\n"
-                                                      "The change to the list could not be kept."));
+    EXPECT_EQ(s.prompts.boxes[0].text,
+              QStringLiteral("The first field must be unique for every record in the list.\r\n"
+                             "The change to the list could not be kept."));
     EXPECT_EQ(s.prompts.boxes[0].icon, MsgIcon::Error);
     EXPECT_EQ(table().state(), DataSetState::dsBrowse);
     EXPECT_EQ(labels(), (QList<QByteArray>{"Alpha", "Bravo"}));
@@ -191,7 +197,8 @@ TEST_F(ChannelList, APasteBeyondTheMaximumShowsThePasteMessageAndChangesNothing)
     channelList()->BookUtilities()->SetMaxRecords(4);
     trigger("Paste_Action");
     ASSERT_EQ(s.prompts.boxes.size(), 1);
-    EXPECT_EQ(s.prompts.boxes[0].text, QStringLiteral("The maximum number of records you can paste into the list is 4"));
+    EXPECT_EQ(s.prompts.boxes[0].text,
+              QStringLiteral("The maximum number of records you can paste into the list is 4"));
     EXPECT_EQ(s.prompts.boxes[0].caption, QStringLiteral("Information"));
     EXPECT_EQ(s.prompts.boxes[0].icon, MsgIcon::Warning);
     EXPECT_EQ(labels(), (QList<QByteArray>{"A", "B", "C"}));

@@ -35,13 +35,15 @@ struct RunSeen {
 class ChannelRadio : public BooksFixture {
   protected:
     QStringList settings() const override {
-        return {QStringLiteral("[Communications]"), QStringLiteral("SerialPort=0"), QStringLiteral("[Transceiver]"),
-                QStringLiteral("PromptForTransceiverType=0"), QStringLiteral("DefaultTransceiverType=1")};
+        return {QStringLiteral("[Communications]"), QStringLiteral("SerialPort=0"),
+                QStringLiteral("[Transceiver]"), QStringLiteral("PromptForTransceiverType=0"),
+                QStringLiteral("DefaultTransceiverType=1")};
     }
     void SetUp() override {
         previousClock = RsdSetWaitClock(&clock);
         scenario = s.env.file(QStringLiteral("radio.json"));
-        ASSERT_TRUE(QFile::copy(TestDataFile(QStringLiteral("scenarios/engine_mobile.json")), scenario));
+        ASSERT_TRUE(
+            QFile::copy(TestDataFile(QStringLiteral("scenarios/engine_mobile.json")), scenario));
         QFile::setPermissions(scenario, QFile::ReadOwner | QFile::WriteOwner);
         ASSERT_EQ(KlvReloadScenario(QFile::encodeName(scenario).constData()), 0);
         BooksFixture::SetUp();
@@ -59,7 +61,8 @@ class ChannelRadio : public BooksFixture {
             auto& dialog = dynamic_cast<TUniform_Form&>(d);
             QTest::mouseClick(dialog.ActionButton(), Qt::LeftButton);
             seen.caption = dialog.windowTitle();
-            for (int r = 0; r < TUniform_Form::kRowCount; ++r) seen.states << dialog.RowStatus(r)->text();
+            for (int r = 0; r < TUniform_Form::kRowCount; ++r)
+                seen.states << dialog.RowStatus(r)->text();
             QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
         };
         trigger(command);
@@ -93,7 +96,8 @@ TEST_F(ChannelRadio, AChannelListEditedInItsWindowIsProgrammedAndComparedWithThe
     EXPECT_TRUE(main().Modified());
 
     const RunSeen programmed = run("ProgramTransceiver_Action");
-    ASSERT_EQ(programmed.caption, QStringLiteral("Done")) << s.dialogs.shown.join(',').toStdString();
+    ASSERT_EQ(programmed.caption, QStringLiteral("Done"))
+        << s.dialogs.shown.join(',').toStdString();
     EXPECT_EQ(programmed.states.at(2), QStringLiteral("Done"));
     EXPECT_TRUE(s.prompts.boxes.isEmpty()) << s.prompts.boxes.first().text.toStdString();
 

@@ -58,7 +58,8 @@ TEST_F(ChannelTools, FindOpensWithTheColumnsCaptionAndMovesToTheNextMatch) {
     s.prompts.answers = {mrCancel};
     QTest::mouseClick(find->FindNext_Button, Qt::LeftButton);
     ASSERT_EQ(s.prompts.boxes.size(), 1);
-    EXPECT_EQ(s.prompts.boxes[0].text, QStringLiteral("End of list reached. Continue from the beginning?"));
+    EXPECT_EQ(s.prompts.boxes[0].text,
+              QStringLiteral("End of list reached. Continue from the beginning?"));
     EXPECT_EQ(current(), QByteArray("north 2"));
     // Up, whole cell.
     QTest::mouseClick(find->Up_RadioButton, Qt::LeftButton);
@@ -95,7 +96,8 @@ TEST_F(ChannelTools, EntryAccessRightsAreWrittenIntoTheRecordAndShownInItsColumn
     s.dialogs.steps << tickAndOk({QStringLiteral("NacUserMdfyPrtct_CheckBox")}, &caption);
     trigger("AccessRightsEntry_Action");
     EXPECT_EQ(caption, QStringLiteral("Access Rights for the B Entry"));
-    EXPECT_EQ(TGdbDBCommonServices::ReadAccessWord(table().fieldByName(QStringLiteral("SYS_REC"))), kAccUserLocked);
+    EXPECT_EQ(TGdbDBCommonServices::ReadAccessWord(table().fieldByName(QStringLiteral("SYS_REC"))),
+              kAccUserLocked);
     EXPECT_EQ(shown(grid, 1, 4), QStringLiteral("User Locked"));
     EXPECT_EQ(shown(grid, 0, 4), QString());
     // A changed entry word is a change of the profile.
@@ -103,7 +105,8 @@ TEST_F(ChannelTools, EntryAccessRightsAreWrittenIntoTheRecordAndShownInItsColumn
     // A click on the access cell opens the same dialog; Cancel changes nothing.
     clickCell(grid, 1, 4);
     EXPECT_EQ(s.dialogs.shown.size(), 2);
-    EXPECT_EQ(TGdbDBCommonServices::ReadAccessWord(table().fieldByName(QStringLiteral("SYS_REC"))), kAccUserLocked);
+    EXPECT_EQ(TGdbDBCommonServices::ReadAccessWord(table().fieldByName(QStringLiteral("SYS_REC"))),
+              kAccUserLocked);
 }
 
 TEST_F(ChannelTools, SeveralSelectedEntriesStartFromAnEmptyWordAndAllGetTheResult) {
@@ -121,7 +124,8 @@ TEST_F(ChannelTools, SeveralSelectedEntriesStartFromAnEmptyWordAndAllGetTheResul
     bool adminLockedTicked = true;
     s.dialogs.steps << [&](QDialog& dialog) {
         caption = dialog.windowTitle();
-        adminLockedTicked = dialog.findChild<QCheckBox*>(QStringLiteral("NacAdminMdfyPrtct_CheckBox"))->isChecked();
+        adminLockedTicked =
+            dialog.findChild<QCheckBox*>(QStringLiteral("NacAdminMdfyPrtct_CheckBox"))->isChecked();
         auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("NacUserHidden_CheckBox"));
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         ClickButton(dialog, QStringLiteral("NacOk_BitBtn"));
@@ -129,7 +133,8 @@ TEST_F(ChannelTools, SeveralSelectedEntriesStartFromAnEmptyWordAndAllGetTheResul
     trigger("AccessRightsEntry_Action");
     EXPECT_EQ(caption, QStringLiteral("Access Rights for the selected entries"));
     EXPECT_FALSE(adminLockedTicked);
-    EXPECT_EQ(column(grid, "Access_Rights"), (QList<QByteArray>{"User Hidden", "User Hidden", "User Hidden"}));
+    EXPECT_EQ(column(grid, "Access_Rights"),
+              (QList<QByteArray>{"User Hidden", "User Hidden", "User Hidden"}));
 }
 
 TEST_F(ChannelTools, ListAccessRightsChangeTheDevicesWordAndTheAccessLabel) {
@@ -163,7 +168,7 @@ TEST_F(ChannelTools, TheModePopupTicksModesWithSpaceAndEnterAppliesThem) {
     key(Qt::Key_Down, Qt::AltModifier);
     TEdcModePopup* popup = channelList()->EdcModeBk_wwDBGrid;
     ASSERT_TRUE(popup->isVisible());
-    EXPECT_EQ(popup->rowCount(), 13);  // the modes of "Kelo"
+    EXPECT_EQ(popup->rowCount(), 13);                         // the modes of "Kelo"
     EXPECT_EQ(popup->item(0, 1)->checkState(), Qt::Checked);  // USB, as the channel has it
     ASSERT_EQ(QApplication::focusWidget(), popup);
     key(Qt::Key_Space);  // USB off
@@ -184,7 +189,8 @@ TEST_F(ChannelTools, TheModePopupTicksModesWithSpaceAndEnterAppliesThem) {
     // The device's Mode List is not touched by the pop-up.
     Dataset* modes = SyxBookDevice[kBookChannel]->workTables[kBookMode];
     for (int r = 0; r < modes->recordCount(); ++r)
-        EXPECT_EQ(modes->rowValue(r, modes->fieldIndex(QStringLiteral("ENBLD_IN_CHAN_REC"))).toInt(), 0);
+        EXPECT_EQ(
+            modes->rowValue(r, modes->fieldIndex(QStringLiteral("ENBLD_IN_CHAN_REC"))).toInt(), 0);
 }
 
 TEST_F(ChannelTools, ARightClickInThePopupMakesTheTickedModesTheDefaultOfNewChannels) {
@@ -195,7 +201,8 @@ TEST_F(ChannelTools, ARightClickInThePopupMakesTheTickedModesTheDefaultOfNewChan
     ASSERT_TRUE(popup->isVisible());
     key(Qt::Key_Down);
     key(Qt::Key_Space);  // LSB on: USB and LSB
-    QTest::mouseClick(popup->viewport(), Qt::RightButton, {}, popup->visualItemRect(popup->item(0, 0)).center());
+    QTest::mouseClick(popup->viewport(), Qt::RightButton, {},
+                      popup->visualItemRect(popup->item(0, 0)).center());
     key(Qt::Key_Escape);
     EXPECT_EQ(channelList()->DefaultModeMask(), 3);
     EXPECT_EQ(channelList()->DefaultModeNames(), QByteArray("USB/LSB"));

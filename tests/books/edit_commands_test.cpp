@@ -2,9 +2,9 @@
 // the grid's pop-up menu, the record navigation buttons, posting before a menu opens, and
 // a window without a list.
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -22,13 +22,15 @@ class EditCommands : public BooksFixture {
 };
 
 TEST_F(EditCommands, TheEditCommandsFollowTheActiveListsStateAndAccessRightsStayOn) {
-    for (const char* n : {"Cut_Action", "Copy_Action", "Delete_Action", "SelectAll_Action", "Find_Action",
-                          "SortList_Action", "ClearList_Action", "AccessRightsEntry_Action", "AccessRightsField_Action"})
+    for (const char* n : {"Cut_Action", "Copy_Action", "Delete_Action", "SelectAll_Action",
+                          "Find_Action", "SortList_Action", "ClearList_Action",
+                          "AccessRightsEntry_Action", "AccessRightsField_Action"})
         EXPECT_FALSE(action(n)->isEnabled()) << n;
     EXPECT_TRUE(action("AccessRightsList_Action")->isEnabled());
     typeChannel(QStringLiteral("One"), QStringLiteral("3000"));
-    for (const char* n : {"Cut_Action", "Copy_Action", "Delete_Action", "SelectAll_Action", "Find_Action",
-                          "SortList_Action", "ClearList_Action", "AccessRightsEntry_Action", "AccessRightsField_Action"})
+    for (const char* n : {"Cut_Action", "Copy_Action", "Delete_Action", "SelectAll_Action",
+                          "Find_Action", "SortList_Action", "ClearList_Action",
+                          "AccessRightsEntry_Action", "AccessRightsField_Action"})
         EXPECT_TRUE(action(n)->isEnabled()) << n;
     EXPECT_FALSE(action("Paste_Action")->isEnabled());
     // While a row is being edited they are off, and on again once it is posted.
@@ -64,10 +66,11 @@ TEST_F(EditCommands, TheGridsPopUpMenuHoldsTheEditCommands) {
     QMenu* popup = QuorvGridPopupMenu(main());
     ASSERT_NE(popup, nullptr);
     QStringList items;
-    for (QAction* a : popup->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    for (QAction* a : popup->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     EXPECT_EQ(items, (QStringList{QStringLiteral("Cut_Action"), QStringLiteral("Copy_Action"),
-                                  QStringLiteral("Paste_Action"), QStringLiteral("Delete_Action"), QStringLiteral("-"),
-                                  QStringLiteral("SelectAll_Action")}));
+                                  QStringLiteral("Paste_Action"), QStringLiteral("Delete_Action"),
+                                  QStringLiteral("-"), QStringLiteral("SelectAll_Action")}));
     EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
     emit grid->customContextMenuRequested(grid->cellRect(1, 0).center());
     EXPECT_TRUE(popup->isVisible());
@@ -77,7 +80,8 @@ TEST_F(EditCommands, TheGridsPopUpMenuHoldsTheEditCommands) {
     popup->actions().at(1)->trigger();
     ASSERT_EQ(GdbClipboard().Channels->recordCount(), 1);
     GdbClipboard().Channels->first();
-    EXPECT_EQ(GdbClipboard().Channels->fieldByName(QStringLiteral("LABEL")).asString(), QByteArray("B"));
+    EXPECT_EQ(GdbClipboard().Channels->fieldByName(QStringLiteral("LABEL")).asString(),
+              QByteArray("B"));
 }
 
 TEST_F(EditCommands, TheNavigationButtonsMoveTheFocusedGrid) {

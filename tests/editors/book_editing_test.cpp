@@ -1,14 +1,15 @@
 // The editing that every list shares, on the tables alone: numbering of new records,
 // making room, copy and paste through the clipboard with numbered names, delete, Sort
 // List, the find, and the Channel List's rules (mode check, cutting to the limit).
+#include "editors/book_editing.h"
+
 #include <gtest/gtest.h>
 
+#include "../support/list_fixtures.h"
 #include "../support/profile_session.h"
 #include "../support/scripted_prompts.h"
-#include "editors/book_editing.h"
 #include "editors/channel_list_services.h"
 #include "editors/editor_strings.h"
-#include "../support/list_fixtures.h"
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
@@ -43,7 +44,9 @@ class BookEditing : public ::testing::Test {
         const QList<QByteArray> l = labels();
         return channels->bookmarkOfRow(static_cast<int>(l.indexOf(label)));
     }
-    void goTo(const QByteArray& label) { channels->setRecNo(static_cast<int>(labels().indexOf(label)) + 1); }
+    void goTo(const QByteArray& label) {
+        channels->setRecNo(static_cast<int>(labels().indexOf(label)) + 1);
+    }
     QByteArray current() { return channels->fieldByName(QStringLiteral("LABEL")).asString(); }
     void copy(const QList<QByteArray>& which) {
         QList<Bookmark> marks;
@@ -51,7 +54,9 @@ class BookEditing : public ::testing::Test {
         E::CopyRecordsToClipboard(*channels, marks, *clipboard);
         E::RenameCounter() = 1;
     }
-    void paste() { E::PasteFromClipboard(*channels, *clipboard, maximum, &E::CopyRecordKeepEntryId); }
+    void paste() {
+        E::PasteFromClipboard(*channels, *clipboard, maximum, &E::CopyRecordKeepEntryId);
+    }
 
     ScriptedPrompts prompts;
     std::unique_ptr<ProfileSession> session;
@@ -103,9 +108,12 @@ TEST_F(BookEditing, MakingRoomMovesTheRecordsFromTheCurrentOneUpAndKeepsItCurren
 
 TEST_F(BookEditing, ThreeRecordsPastedAboveRowThreeStandInClipboardOrderAndTheRestMoveDown) {
     add({"R1", "R2", "R3", "R4", "R5"});
-    clipboard->appendRecord({{QStringLiteral("LABEL"), FieldValue::bytes("A")}, {QStringLiteral("REC_NUM_ID"), FieldValue::integer(1)}});
-    clipboard->appendRecord({{QStringLiteral("LABEL"), FieldValue::bytes("B")}, {QStringLiteral("REC_NUM_ID"), FieldValue::integer(2)}});
-    clipboard->appendRecord({{QStringLiteral("LABEL"), FieldValue::bytes("C")}, {QStringLiteral("REC_NUM_ID"), FieldValue::integer(3)}});
+    clipboard->appendRecord({{QStringLiteral("LABEL"), FieldValue::bytes("A")},
+                             {QStringLiteral("REC_NUM_ID"), FieldValue::integer(1)}});
+    clipboard->appendRecord({{QStringLiteral("LABEL"), FieldValue::bytes("B")},
+                             {QStringLiteral("REC_NUM_ID"), FieldValue::integer(2)}});
+    clipboard->appendRecord({{QStringLiteral("LABEL"), FieldValue::bytes("C")},
+                             {QStringLiteral("REC_NUM_ID"), FieldValue::integer(3)}});
     goTo("R3");
     paste();
     EXPECT_EQ(labels(), (QList<QByteArray>{"R1", "R2", "A", "B", "C", "R3", "R4", "R5"}));
@@ -125,9 +133,12 @@ TEST_F(BookEditing, CopyTakesTheStoredFieldsAndPasteGivesEachRecordItsOwnEntryId
     ASSERT_EQ(clipboard->recordCount(), 1);
     clipboard->first();
     EXPECT_EQ(clipboard->fieldByName(QStringLiteral("TX_FREQ")).asFloat(), 3000);
-    EXPECT_EQ(TGdbDBCommonServices::ReadAccessWord(clipboard->fieldByName(QStringLiteral("SYS_REC"))), kAccUserLocked);
+    EXPECT_EQ(
+        TGdbDBCommonServices::ReadAccessWord(clipboard->fieldByName(QStringLiteral("SYS_REC"))),
+        kAccUserLocked);
     // The access text is the clipboard's own calculation of its word.
-    EXPECT_EQ(clipboard->fieldByName(QStringLiteral("Access_Rights")).asString(), QByteArray("User Locked"));
+    EXPECT_EQ(clipboard->fieldByName(QStringLiteral("Access_Rights")).asString(),
+              QByteArray("User Locked"));
     goTo("CH2");
     paste();
     EXPECT_EQ(labels(), (QList<QByteArray>{"CH1", "CH1 1", "CH2"}));
@@ -173,8 +184,10 @@ TEST_F(BookEditing, APasteWhoseNameCannotBeMadeUniqueStopsWithAnErrorInsteadOfLo
         E::PasteFromClipboard(modes, *modeClipboard, maximum, &E::CopyRecordKeepEntryId);
         FAIL() << "no error";
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("The record \"USB\" could not be pasted: no unique name fits into the name field"));
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral(
+                "The record \"USB\" could not be pasted: no unique name fits into the name field"));
     }
     EXPECT_EQ(modes.state(), DataSetState::dsBrowse);
     EXPECT_EQ(modes.recordCount(), before + 1);
@@ -196,7 +209,8 @@ TEST_F(BookEditing, APostRefusedForAnotherReasonStopsThePasteWithTheRecordsName)
         paste();
         FAIL() << "no error";
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("The record \"Y\" could not be pasted: Table is read only."));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("The record \"Y\" could not be pasted: Table is read only."));
     }
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(channels->state(), DataSetState::dsBrowse);
@@ -235,37 +249,46 @@ TEST_F(BookEditing, SortListNumbersTheRecordsInKeyOrderAndLeavesTheFirstCurrent)
 TEST_F(BookEditing, FindGoesToTheNextMatchIgnoringCaseAndAsksAtTheEnd) {
     add({"North 1", "South", "north 2", "East"});
     channels->first();
-    EXPECT_TRUE(E::FindText(*channels, QStringLiteral("NORTH"), QStringLiteral("LABEL"), false, true));
+    EXPECT_TRUE(
+        E::FindText(*channels, QStringLiteral("NORTH"), QStringLiteral("LABEL"), false, true));
     EXPECT_EQ(current(), QByteArray("north 2"));
     EXPECT_TRUE(prompts.boxes.isEmpty());
     // From the last match: the question; Cancel leaves the cursor and answers false.
     prompts.answers = {mrCancel};
-    EXPECT_FALSE(E::FindText(*channels, QStringLiteral("north"), QStringLiteral("LABEL"), false, true));
+    EXPECT_FALSE(
+        E::FindText(*channels, QStringLiteral("north"), QStringLiteral("LABEL"), false, true));
     ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("End of list reached. Continue from the beginning?"));
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("End of list reached. Continue from the beginning?"));
     EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Confirmation"));
     EXPECT_EQ(current(), QByteArray("north 2"));
     // OK goes on from the beginning.
     prompts.answers = {mrOk};
-    EXPECT_TRUE(E::FindText(*channels, QStringLiteral("north"), QStringLiteral("LABEL"), false, true));
+    EXPECT_TRUE(
+        E::FindText(*channels, QStringLiteral("north"), QStringLiteral("LABEL"), false, true));
     EXPECT_EQ(current(), QByteArray("North 1"));
 }
 
 TEST_F(BookEditing, FindBackwardsAndWholeCellAndAListWithoutAMatchAsksOnce) {
     add({"North 1", "South", "north 2", "East"});
     goTo("East");
-    EXPECT_TRUE(E::FindText(*channels, QStringLiteral("south"), QStringLiteral("LABEL"), true, false));
+    EXPECT_TRUE(
+        E::FindText(*channels, QStringLiteral("south"), QStringLiteral("LABEL"), true, false));
     EXPECT_EQ(current(), QByteArray("South"));
-    EXPECT_FALSE(E::FindText(*channels, QStringLiteral("nort"), QStringLiteral("LABEL"), true, true));
+    EXPECT_FALSE(
+        E::FindText(*channels, QStringLiteral("nort"), QStringLiteral("LABEL"), true, true));
     // Nothing matches the whole cell: one question, one pass, back where it was.
     EXPECT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(current(), QByteArray("South"));
     prompts.boxes.clear();
-    EXPECT_FALSE(E::FindText(*channels, QStringLiteral("west"), QStringLiteral("LABEL"), false, false));
+    EXPECT_FALSE(
+        E::FindText(*channels, QStringLiteral("west"), QStringLiteral("LABEL"), false, false));
     ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Beginning of list reached. Continue from the end?"));
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Beginning of list reached. Continue from the end?"));
     // Numbers are found by their text.
-    EXPECT_TRUE(E::FindText(*channels, QStringLiteral("3002"), QStringLiteral("TX_FREQ"), false, true));
+    EXPECT_TRUE(
+        E::FindText(*channels, QStringLiteral("3002"), QStringLiteral("TX_FREQ"), false, true));
     EXPECT_EQ(current(), QByteArray("north 2"));
 }
 
@@ -275,7 +298,8 @@ TEST(BookEditingKeys, TheFindComparesAtMost255CharactersWithAToZInLowerCase) {
 }
 
 TEST(BookEditingRoutines, ComboValuesTildesAndChannelRanges) {
-    const QStringList items{QStringLiteral("Upper\tU"), QStringLiteral("Lower\t") + QString(30, QLatin1Char('x')),
+    const QStringList items{QStringLiteral("Upper\tU"),
+                            QStringLiteral("Lower\t") + QString(30, QLatin1Char('x')),
                             QStringLiteral("Plain")};
     EXPECT_EQ(E::ComboItemValue(0, items), QStringLiteral("U"));
     EXPECT_EQ(E::ComboItemValue(1, items).size(), 25);
@@ -323,9 +347,11 @@ TEST_F(BookEditing, CuttingToTheChannelLimitKeepsTheFirstChannelsOnOk) {
     EXPECT_EQ(TEdcChannelBookServices::EdcTruncateToMaxChannels(100), 0);
     EXPECT_EQ(channels->recordCount(), 120);
     ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(prompts.boxes[0].text,
-              QStringLiteral("The number of records in the Channel List could be truncated to the maximum number "
-                             "of records allowed for the current transceiver type"));
+    EXPECT_EQ(
+        prompts.boxes[0].text,
+        QStringLiteral(
+            "The number of records in the Channel List could be truncated to the maximum number "
+            "of records allowed for the current transceiver type"));
     EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Warning"));
     EXPECT_EQ(TEdcChannelBookServices::EdcTruncateToMaxChannels(100), 20);
     EXPECT_EQ(channels->recordCount(), 100);
