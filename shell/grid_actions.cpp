@@ -1,5 +1,6 @@
 #include "shell/grid_actions.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -9,6 +10,8 @@
 
 #include "editors/ui/data_grid.h"
 #include "editors/ui/editor_form.h"
+#include "profile/errors.h"
+#include "profile/trace_log.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -106,10 +109,14 @@ void QuorvBuildGridActions(TQuorvMain_Form& main) {
     if (QAction* a = main.ActionNamed(QStringLiteral("SelectAll_Action"))) popup->addAction(a);
 
     // (Not while the main window takes its workspace down.)
-    QObject::connect(qApp, &QApplication::focusChanged, &main,
-                     [&main, area = QPointer<QMdiArea>(main.Workspace())] {
-                         if (area) QuorvUpdateDatasetActions(main);
-                     });
+    auto update = [&main, area = QPointer<QMdiArea>(main.Workspace())] {
+        if (!area) return;
+        QuorvUpdatePasteAction(main);
+        QuorvUpdateDatasetActions(main);
+    };
+    QObject::connect(qApp, &QApplication::focusChanged, &main, update);
+    if (QAbstractEventDispatcher* idle = QAbstractEventDispatcher::instance())
+        QObject::connect(idle, &QAbstractEventDispatcher::aboutToBlock, &main, update);
 }
 
 void QuorvUpdateDatasetActions(TQuorvMain_Form& main) {
@@ -125,6 +132,20 @@ void QuorvUpdateDatasetActions(TQuorvMain_Form& main) {
     for (const char* n : kNavigation)
         if (QAction* a = main.ActionNamed(QString::fromLatin1(n))) a->setEnabled(records);
     if (QAction* a = main.ActionNamed(QStringLiteral("Refresh_Action"))) a->setEnabled(records);
+}
+
+void QuorvUpdatePasteAction(TQuorvMain_Form& main) {
+    TRuvoEditorForm* editor = main.ActiveEditor();
+    if (!editor || editor->clipboardTables.isEmpty()) return;
+    const Dataset* source = editor->PasteSourceTable();
+    bool filled = false;
+    try {
+        filled = source && source->active() && source->recordCount() > 0;
+    } catch (const RuvoException& e) {
+        GmnLog(kLogError, QStringLiteral("Paste state: ") + e.message());
+    }
+    if (QAction* paste = main.ActionNamed(QStringLiteral("Paste_Action")))
+        paste->setEnabled(filled);
 }
 
 QMenu* QuorvGridPopupMenu(TQuorvMain_Form& main) {

@@ -4,7 +4,8 @@
 // Select All, bound to the Edit actions), the record navigation buttons First, Prior,
 // Next and Last with the hidden Refresh button, which act on the grid that has the
 // focus, and the update rule that gives these data-set actions the Mode List viewer's
-// state while it is the active window.
+// state while it is the active window. The rules of Paste and of these actions run
+// whenever the program is idle, as the actions' update rules do.
 
 class QMenu;
 class TQuorvMain_Form;
@@ -16,5 +17,8 @@ void QuorvBuildGridActions(TQuorvMain_Form& main);
 // viewer's edit-enabled flag while it is active; else the navigation actions follow the
 // focused grid (a grid with records) and Delete keeps its state.
 void QuorvUpdateDatasetActions(TQuorvMain_Form& main);
+// Paste is enabled exactly when the clipboard table the active editor pastes from holds a
+// record; with no editor active, or one without clipboard tables, it keeps its state.
+void QuorvUpdatePasteAction(TQuorvMain_Form& main);
 // The grid pop-up menu of the main window.
 QMenu* QuorvGridPopupMenu(TQuorvMain_Form& main);

@@ -636,18 +636,7 @@ void TQuorvMain_Form::EnableEditActions(bool enabled) {
     QuorvUpdateDatasetActions(*this);
 }
 
-void TQuorvMain_Form::updatePaste() {
-    TRuvoEditorForm* editor = ActiveEditor();
-    if (!editor || editor->clipboardTables.isEmpty()) return;
-    Dataset* source = editor->PasteSourceTable();
-    bool filled = false;
-    try {
-        filled = source && source->recordCount() > 0;
-    } catch (const RuvoException& e) {
-        GmnLog(kLogError, QStringLiteral("Paste state: ") + e.message());
-    }
-    ActionNamed(QStringLiteral("Paste_Action"))->setEnabled(filled);
-}
+void TQuorvMain_Form::updatePaste() { QuorvUpdatePasteAction(*this); }
 
 void TQuorvMain_Form::ShowListAccess(quint16 accessWord) {
     accessLabel_->setText(shell_text::kListIs + CtrAccessRightsText(accessWord, true));

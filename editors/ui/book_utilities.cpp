@@ -267,6 +267,8 @@ bool TGbkBookUtilities_cls::PasteRecords() {
     Dataset* t = Table();
     if (!t || !clipboard_) return false;
     PostIfEditing();
+    // An empty clipboard pastes nothing and changes nothing.
+    if (!clipboard_->active() || clipboard_->isEmpty()) return false;
     if (!PasteFits(*t, *clipboard_, maxRecords_)) {
         RuvoPrompts().messageBox(gbk_text::kPasteMaximum + QString::number(maxRecords_),
                                  gbk_text::kCaptionInformation, MsgIcon::Warning, mbOK);

@@ -644,6 +644,11 @@ void TEdcChannelBookEdit_Form::activated() {
     LoadListAccess(kBookChannel);
     RuvoShowListAccess(listAccess);
     utilities_->UpdateEditMenus();
+    // The main window's Refresh: the list read again as the file holds it.
+    if (TRuvoMainWindowAccess* main = RuvoMainWindow())
+        if (QWidget* window = main->Window())
+            if (auto* refresh = window->findChild<QAction*>(QStringLiteral("Refresh_Action")))
+                if (refresh->isEnabled()) refresh->trigger();
     showCount(true);
 }
 

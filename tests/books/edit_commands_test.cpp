@@ -2,11 +2,13 @@
 // the grid's pop-up menu, the record navigation buttons, posting before a menu opens, and
 // a window without a list.
 #include <QAction>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "books_fixture.h"
@@ -114,6 +116,24 @@ TEST_F(EditCommands, WithTheClipboardWindowActiveTheCommandsGoToItsList) {
     EXPECT_TRUE(channelList()->editEnabled);
     EXPECT_TRUE(action("Cut_Action")->isEnabled());
     EXPECT_TRUE(main().ChannelCountLabel()->isVisible());
+}
+
+TEST_F(EditCommands, PasteFollowsTheClipboardWheneverTheProgramIsIdle) {
+    addChannels(table(), {"A"});
+    clickCell(grid, 0, 0);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(action("Paste_Action")->isEnabled());
+    // The clipboard emptied behind the window's back (a new profile empties it).
+    GdbClipboard().Channels->emptyTable();
+    QEventLoop idle;
+    QTimer::singleShot(20, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_FALSE(action("Paste_Action")->isEnabled());
+    // Pasting an empty clipboard changes nothing.
+    main().SetModified(false);
+    channelList()->EdcPaste_BitBtnClick();
+    EXPECT_FALSE(main().Modified());
+    EXPECT_EQ(column(grid, "LABEL"), (QList<QByteArray>{"A"}));
 }
 
 }  // namespace

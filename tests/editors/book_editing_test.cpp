@@ -361,4 +361,53 @@ TEST_F(BookEditing, CuttingToTheChannelLimitKeepsTheFirstChannelsOnOk) {
     EXPECT_EQ(prompts.boxes.size(), 2);
 }
 
+TEST_F(BookEditing, LinkedEntryIdsAreCopiedByNameOrFromALinkedRecord) {
+    add({"Harbour"});
+    PrepareListTables(kProgram);
+    Dataset& networks = Table(RfSlot(), kBookNetwork);
+    TEdcChannelBookServices::EdcRebuildChannelBookList(*channels,
+                                                       Device(RfSlot()).bookLists[kBookChannel]);
+    const double id = channels->fieldByName(QStringLiteral("REC_ENTRY_ID")).asFloat();
+    AddNetwork("Net");
+    networks.first();
+    networks.edit();
+    // The named channel's id goes into the field; an unknown name writes nothing.
+    E::CopyLinkedValue(RfSlot(), {sdsRF1, sdsRF_TX}, QStringLiteral("REC_ENTRY_ID"), "Harbour",
+                       kBookNetwork, kBookChannel);
+    EXPECT_EQ(networks.fieldByName(QStringLiteral("REC_ENTRY_ID")).asFloat(), id);
+    E::CopyLinkedValue(RfSlot(), {sdsRF1}, QStringLiteral("REC_ENTRY_ID"), "Nowhere", kBookNetwork,
+                       kBookChannel);
+    EXPECT_EQ(networks.fieldByName(QStringLiteral("REC_ENTRY_ID")).asFloat(), id);
+    networks.cancel();
+    // A linked record (its test field set) takes the source's id.
+    channels->first();
+    clipboard->append();
+    clipboard->fieldByName(QStringLiteral("LABEL")).setString("X");
+    E::CopyEntryIdIfLinked(*channels, *clipboard, QStringLiteral("REC_ENTRY_ID"),
+                           QStringLiteral("REC_ENTRY_ID"), QStringLiteral("TX_FREQ"));
+    EXPECT_TRUE(clipboard->fieldByName(QStringLiteral("REC_ENTRY_ID")).isNull());
+    clipboard->fieldByName(QStringLiteral("TX_FREQ")).setFloat(3000);
+    E::CopyEntryIdIfLinked(*channels, *clipboard, QStringLiteral("REC_ENTRY_ID"),
+                           QStringLiteral("REC_ENTRY_ID"), QStringLiteral("TX_FREQ"));
+    EXPECT_EQ(clipboard->fieldByName(QStringLiteral("REC_ENTRY_ID")).asFloat(), id);
+    clipboard->cancel();
+}
+
+TEST(BookEditingSplitSite, ThePasteModeCheckUsesTheChannelListsOwnDevice) {
+    ScriptedPrompts prompts;
+    ProfileSession session(QStringLiteral("Pask"), sstStarSplitSiteRC);
+    const int slot = TEdcChannelBookServices::EdcChannelListSlot();
+    ASSERT_GE(slot, 0);
+    ASSERT_NE(slot, sdsRF1);
+    TEdcChannelBookServices::EdcReloadDeviceChannelBook(slot);
+    Dataset& channels = Table(slot, kBookChannel);
+    channels.appendRecord({{QStringLiteral("LABEL"), FieldValue::bytes("A")},
+                           {QStringLiteral("ALLOWED_MODES_NAME"), FieldValue::bytes("USB")}});
+    EXPECT_TRUE(TEdcChannelBookServices::EdcCheckPastedModes());
+    channels.appendRecord({{QStringLiteral("LABEL"), FieldValue::bytes("B")},
+                           {QStringLiteral("ALLOWED_MODES_NAME"), FieldValue::bytes("AM")}});
+    EXPECT_FALSE(TEdcChannelBookServices::EdcCheckPastedModes());  // "Pask" has no AM
+    EXPECT_EQ(prompts.boxes.size(), 1);
+}
+
 }  // namespace
