@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <optional>
 
 #include "editors/editor_strings.h"
 #include "editors/ui/access_rights_dialog.h"
@@ -221,15 +222,23 @@ void TGbkBookUtilities_cls::PostOnClose() {
 
 void TGbkBookUtilities_cls::PostIfEditing() {
     if (!grid_) return;
-    if (!grid_->commitCellEditor()) throw EAbort();
-    Dataset* t = Table();
-    if (!t || !editing()) return;
+    // The grid posts as when its row is left (a new row nobody touched is dropped); what it
+    // refuses is raised here, after the pending edit has been cancelled.
+    std::optional<QString> refused;
+    auto previous = grid_->errorHandler;
+    grid_->errorHandler = [&refused](const RuvoException& e) { refused = e.message(); };
+    bool posted = false;
     try {
-        t->post();
+        posted = grid_->postPending();
     } catch (...) {
-        if (editing()) t->cancel();
+        grid_->errorHandler = previous;
         throw;
     }
+    grid_->errorHandler = previous;
+    if (posted) return;
+    grid_->cancelPending();
+    if (!refused) throw EAbort();
+    throw EDatabaseError(*refused);
 }
 
 void TGbkBookUtilities_cls::CopySelectionToClipboard() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include "books_fixture.h"
 #include "editors/book_editing.h"
@@ -154,6 +155,32 @@ TEST_F(ChannelList, AnEditThatCannotBePostedWhenTheWindowIsLeftIsExplainedAndDro
     EXPECT_EQ(s.prompts.boxes[0].icon, MsgIcon::Error);
     EXPECT_EQ(table().state(), DataSetState::dsBrowse);
     EXPECT_EQ(labels(), (QList<QByteArray>{"Alpha", "Bravo"}));
+}
+
+TEST_F(ChannelList, ARowThatCannotBePostedBeforeASaveIsExplainedAndCancelled) {
+    addChannels(table(), {"Alpha", "Bravo"});
+    grid->setCurrentCell(1, 0);
+    type(QStringLiteral("Alpha"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(table().state(), DataSetState::dsEdit);
+    // Opening the File menu posts the active editor's edit first.
+    emit main().FileMenu()->aboutToShow();
+    ASSERT_EQ(s.prompts.boxes.size(), 1);
+    EXPECT_EQ(s.prompts.boxes[0].text,
+              QStringLiteral("The first field must be unique for every record in the list."));
+    EXPECT_EQ(table().state(), DataSetState::dsBrowse);
+    EXPECT_EQ(labels(), (QList<QByteArray>{"Alpha", "Bravo"}));
+}
+
+TEST_F(ChannelList, ANewRowNobodyTouchedIsDroppedBeforeACopy) {
+    addChannels(table(), {"Alpha"});
+    grid->setCurrentCell(0, 0);
+    key(Qt::Key_Down);  // a new row below
+    ASSERT_EQ(table().state(), DataSetState::dsInsert);
+    channelList()->PostEditor(channelList());
+    EXPECT_EQ(table().state(), DataSetState::dsBrowse);
+    EXPECT_EQ(labels(), (QList<QByteArray>{"Alpha"}));
+    EXPECT_TRUE(s.prompts.boxes.isEmpty());
 }
 
 TEST_F(ChannelList, CopyEnablesPasteAndPasteGivesADuplicateNameANumber) {
