@@ -8,6 +8,7 @@
 #include "device/admin_login.h"
 #include "device/ui/password_dialog.h"
 #include "device/ui/wait_comms_form.h"
+#include "editors/ui/channel_editor.h"
 #include "profile/command_line.h"
 #include "profile/constants.h"
 #include "profile/data_limits.h"
@@ -100,6 +101,7 @@ bool TRuvoEntry::StartUp() {
     PrgInstallPasswordDialog();
     RsdInstallWaitWindow();
     RuvoInstallHelp();
+    EdcRegisterChannelEditors();
 
     try {
         main_ = new TQuorvMain_Form(options_.arguments);

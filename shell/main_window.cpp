@@ -40,6 +40,7 @@
 #include "profile/ui/help_window.h"
 #include "profile/ui/options_form.h"
 #include "shell/engine_bridge.h"
+#include "shell/grid_actions.h"
 #include "shell/shell_strings.h"
 #include "shell/splash_screen.h"
 
@@ -106,6 +107,7 @@ TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent)
     buildActions();
     buildMenus();
     buildToolBarAndStatus();
+    QuorvBuildGridActions(*this);
 
     // "/dump" in any letter case and with blanks around it; each one beeps.
     for (const QString& arg : arguments) {
@@ -631,20 +633,10 @@ void TQuorvMain_Form::EnableEditActions(bool enabled) {
         access->setEnabled(true);
     ActionNamed(QStringLiteral("Paste_Action"))->setEnabled(false);
     updatePaste();
+    QuorvUpdateDatasetActions(*this);
 }
 
-void TQuorvMain_Form::updatePaste() {
-    TRuvoEditorForm* editor = ActiveEditor();
-    if (!editor || editor->clipboardTables.isEmpty()) return;
-    Dataset* source = editor->PasteSourceTable();
-    bool filled = false;
-    try {
-        filled = source && source->recordCount() > 0;
-    } catch (const RuvoException& e) {
-        GmnLog(kLogError, QStringLiteral("Paste state: ") + e.message());
-    }
-    ActionNamed(QStringLiteral("Paste_Action"))->setEnabled(filled);
-}
+void TQuorvMain_Form::updatePaste() { QuorvUpdatePasteAction(*this); }
 
 void TQuorvMain_Form::ShowListAccess(quint16 accessWord) {
     accessLabel_->setText(shell_text::kListIs + CtrAccessRightsText(accessWord, true));

@@ -63,7 +63,9 @@ class EditorWindowsTest : public ::testing::Test {
 
 TEST_F(EditorWindowsTest, ViewCommandsOpenOneWindowPerKindAndRecordTheHistory) {
     EXPECT_TRUE(s.action(QStringLiteral("ViewPhoneLinks_Action"))->isEnabled());
-    EXPECT_FALSE(s.action(QStringLiteral("ViewChannels_Action"))->isEnabled());
+    // The Channel List window is made at start-up and stands first in the history.
+    EXPECT_TRUE(s.action(QStringLiteral("ViewChannels_Action"))->isEnabled());
+    ASSERT_NE(s.main().Editor(ekChannels), nullptr);
     RecordingEditor* phone = open(QStringLiteral("ViewPhoneLinks_Action"));
     ASSERT_NE(phone, nullptr);
     EXPECT_EQ(phone->viewMenuItem, s.action(QStringLiteral("ViewPhoneLinks_Action")));
@@ -73,19 +75,20 @@ TEST_F(EditorWindowsTest, ViewCommandsOpenOneWindowPerKindAndRecordTheHistory) {
     ASSERT_NE(modes, nullptr);
     EXPECT_EQ(open(QStringLiteral("ViewPhoneLinks_Action")),
               phone);  // brought forward, not made again
-    EXPECT_EQ(s.main().Workspace()->subWindowList().size(), 3);
+    EXPECT_EQ(s.main().Workspace()->subWindowList().size(), 4);
 
     TRuvoBrowser* history = s.main().Browser();
-    ASSERT_EQ(history->Count(), 3);
-    EXPECT_EQ(history->Item(0), s.action(QStringLiteral("ViewPhoneLinks_Action")));
-    EXPECT_EQ(history->Item(1), s.action(QStringLiteral("ViewAddresses_Action")));
-    EXPECT_EQ(history->Item(2), s.action(QStringLiteral("ViewModes_Action")));
-    EXPECT_EQ(history->Position(), 0);
+    ASSERT_EQ(history->Count(), 4);
+    EXPECT_EQ(history->Item(0), s.action(QStringLiteral("ViewChannels_Action")));
+    EXPECT_EQ(history->Item(1), s.action(QStringLiteral("ViewPhoneLinks_Action")));
+    EXPECT_EQ(history->Item(2), s.action(QStringLiteral("ViewAddresses_Action")));
+    EXPECT_EQ(history->Item(3), s.action(QStringLiteral("ViewModes_Action")));
+    EXPECT_EQ(history->Position(), 1);
 
     // Closing a window takes it out of the history; the position stays.
     qobject_cast<QMdiSubWindow*>(address->parentWidget())->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(history->Count(), 2);
+    EXPECT_EQ(history->Count(), 3);
     EXPECT_FALSE(history->Contains(s.action(QStringLiteral("ViewAddresses_Action"))));
     EXPECT_EQ(s.main().Editor(ekAddresses), nullptr);
 }
@@ -133,8 +136,9 @@ TEST_F(EditorWindowsTest, NewProfileClosesTheEditorsAndOnlyEditorOpenTellsIt) {
     RuvoOptions().PromptForTransceiverType = false;
     s.trigger(QStringLiteral("New_Action"));
     EXPECT_TRUE(s.main().OnlyEditorOpen(nullptr));
-    EXPECT_TRUE(s.main().Workspace()->subWindowList().isEmpty());
-    EXPECT_EQ(s.main().Browser()->Count(), 0);
+    // Only the Channel List window stays.
+    EXPECT_EQ(s.main().Workspace()->subWindowList().size(), 1);
+    EXPECT_EQ(s.main().Browser()->Count(), 1);
 }
 
 TEST_F(EditorWindowsTest, RemembersTheOpenWindowsWhenAsked) {
@@ -142,7 +146,7 @@ TEST_F(EditorWindowsTest, RemembersTheOpenWindowsWhenAsked) {
     open(QStringLiteral("ViewModes_Action"));
     open(QStringLiteral("ViewPhoneLinks_Action"));
     s.main().SaveOpenWindows();
-    EXPECT_EQ(RuvoOptions().OptProfileWindows_str, QStringLiteral("83"));
+    EXPECT_EQ(RuvoOptions().OptProfileWindows_str, QStringLiteral("183"));
     s.main().CloseEditors();
     RuvoOptions().OptTileVert_b = true;
     s.main().RestoreOpenWindows();

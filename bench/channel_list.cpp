@@ -1,0 +1,174 @@
+// Timing of the Channel List window inside the program (offscreen unless a platform is
+// chosen): 600 channels pasted from the channel clipboard through the Paste command, a
+// list of 2,000 channels sorted through Sort List, and that list scrolled from the top to
+// the bottom a page at a time with Page Down, each followed by the painting the event
+// loop does. Prints the median and the slowest of several runs. Target: each under
+// 300 ms.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "editors/ui/book_utilities.h"
+#include "editors/ui/channel_editor.h"
+#include "editors/ui/data_grid.h"
+#include "profile/data_limits.h"
+#include "profile/db_services.h"
+#include "profile/prompts.h"
+#include "profile/settings.h"
+#include "profile/utilities.h"
+#include "shell/entry_routine.h"
+#include "shell/main_window.h"
+
+namespace {
+
+class QuietPrompts : public Prompts {
+  public:
+    int messageBox(const QString& text, const QString&, MsgIcon, int buttons,
+                   int defaultButton) override {
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+        return defaultButton ? defaultButton : (buttons & mbOK) ? mrOk : mrCancel;
+    }
+};
+
+// Fills a channel table with count channels named in the given order, without the
+// editor's events (the set-up of a run, not timed).
+void fill(Dataset& table, int count, bool reversed) {
+    DatasetEventSet saved = table.events;
+    table.events = DatasetEventSet{};
+    table.events.onCalcFields = saved.onCalcFields;
+    table.disableControls();
+    for (int i = 0; i < count; ++i) {
+        const int n = reversed ? count - i : i + 1;
+        table.append();
+        table.fieldByName(QStringLiteral("LABEL")).setString("CH" + QByteArray::number(10000 + n));
+        table.fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(i + 1);
+        table.fieldByName(QStringLiteral("REC_ENTRY_ID")).setFloat(GmnNextUniqueId());
+        table.fieldByName(QStringLiteral("TX_FREQ")).setFloat(2000 + n * 7.25);
+        table.fieldByName(QStringLiteral("RX_FREQ")).setFloat(2000 + n * 7.25);
+        table.fieldByName(QStringLiteral("ALLOWED_MODES")).setInteger(3);
+        table.fieldByName(QStringLiteral("ALLOWED_MODES_NAME")).setString("USB/LSB");
+        table.post();
+    }
+    table.enableControls();
+    table.events = saved;
+    table.first();
+}
+
+struct Timing {
+    const char* what;
+    std::vector<double> ms;
+};
+
+double timed(const std::function<void()>& step) {
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    QCoreApplication::processEvents();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+void report(const Timing& t) {
+    std::vector<double> v = t.ms;
+    std::sort(v.begin(), v.end());
+    std::printf("%-48s median %7.1f ms   slowest %7.1f ms   (%zu runs)\n", t.what, v[v.size() / 2],
+                v.back(), v.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+    qputenv("TMPDIR", QFile::encodeName(home.path()));
+    QDir().mkpath(home.filePath(QStringLiteral("data/Halvern/RUVO")));
+    QFile settings(home.filePath(QStringLiteral("data/Halvern/RUVO/ruvo.ini")));
+    if (settings.open(QIODevice::WriteOnly))
+        settings.write(
+            "[Transceiver]\r\nPromptForTransceiverType=0\r\nDefaultTransceiverType=1\r\n");
+    settings.close();
+    QApplication app(argc, argv);
+    QuietPrompts prompts;
+    SetRuvoPrompts(&prompts);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+
+    TRuvoEntryOptions options;
+    options.dataFolder = QFileInfo(QStringLiteral(RUVO_TEMPLATE_DB)).absolutePath();
+    options.openStartProfile = false;
+    TRuvoEntry entry(options);
+    if (!entry.StartUp()) return 1;
+    TQuorvMain_Form& main = *entry.MainWindow();
+    main.resize(1024, 768);
+    QApplication::setActiveWindow(&main);
+    TEdcChannelBookEdit_Form* editor = EdcChannelBookEdit_Form;
+    if (!editor) return 1;
+    DataGrid* grid = editor->EdcChanBook_wwDBGrid;
+    QCoreApplication::processEvents();
+
+    // The extended channel option: 600 channels.
+    GlmBkDataLimits->maxRecords[kBookChannel] = 600;
+    editor->RefreshWindow(editor);
+    Dataset* clipboard = GdbClipboard().Channels;
+    TGdbDBCommonServices::EnsureRecNumIndex(*clipboard, QStringLiteral("LABEL"));
+
+    Timing paste{"Paste 600 channels into the Channel List", {}};
+    for (int r = 0; r < runs; ++r) {
+        editor->ChannelTable()->emptyTable();
+        clipboard->emptyTable();
+        fill(*clipboard, 600, false);
+        editor->UpdateLocalEditMenu();
+        grid->setFocus();
+        QCoreApplication::processEvents();
+        paste.ms.push_back(
+            timed([&] { main.ActionNamed(QStringLiteral("Paste_Action"))->trigger(); }));
+        if (editor->ChannelTable()->recordCount() != 600) {
+            std::fprintf(stderr, "paste left %d channels\n", editor->ChannelTable()->recordCount());
+            return 1;
+        }
+    }
+
+    GlmBkDataLimits->maxRecords[kBookChannel] = kNoRecordLimit;
+    editor->RefreshWindow(editor);
+    Timing sort{"Sort List of 2,000 channels", {}};
+    for (int r = 0; r < runs; ++r) {
+        editor->ChannelTable()->emptyTable();
+        fill(*editor->ChannelTable(), 2000, true);
+        editor->UpdateLocalEditMenu();
+        grid->setFocus();
+        QCoreApplication::processEvents();
+        sort.ms.push_back(
+            timed([&] { main.ActionNamed(QStringLiteral("SortList_Action"))->trigger(); }));
+    }
+
+    Timing scroll{"Scroll 2,000 channels top to bottom (Page Down)", {}};
+    for (int r = 0; r < runs; ++r) {
+        grid->setCurrentCell(0, 0);
+        grid->setFocus();
+        QCoreApplication::processEvents();
+        scroll.ms.push_back(timed([&] {
+            while (grid->currentRow() + 1 < grid->model()->rowCount()) {
+                QKeyEvent page(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+                QApplication::sendEvent(grid, &page);
+                QCoreApplication::processEvents();
+            }
+        }));
+    }
+
+    report(paste);
+    report(sort);
+    report(scroll);
+    main.SetModified(false);
+    main.close();
+    entry.ShutDown();
+    SetRuvoPrompts(nullptr);
+    return 0;
+}

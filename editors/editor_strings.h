@@ -1,0 +1,97 @@
+#pragma once
+// The texts of the list editors that reach the user: the messages of the book utilities,
+// the access-rights and find dialogs and the Channel List editor, kept in one place as
+// the program shows them.
+
+#include <QString>
+
+namespace gbk_text {
+
+// Message box captions.
+inline const QString kCaptionInformation = QStringLiteral("Information");
+inline const QString kCaptionConfirmation = QStringLiteral("Confirmation");
+inline const QString kCaptionWarning = QStringLiteral("Warning");
+inline const QString kCaptionError = QStringLiteral("Error");
+
+// Book utilities.
+inline const QString kPasteMaximum =
+    QStringLiteral("The maximum number of records you can paste into the list is ");
+inline const QString kClearList = QStringLiteral("Clear list contents?");
+inline const QString kClearChannelList = QStringLiteral("Clear contents of network channel list?");
+inline const QString kEndOfList =
+    QStringLiteral("End of list reached. Continue from the beginning?");
+inline const QString kBeginningOfList =
+    QStringLiteral("Beginning of list reached. Continue from the end?");
+inline const QString kSelectedEntries = QStringLiteral("selected entries");
+inline const QString kEntrySuffix = QStringLiteral(" Entry");
+inline const QString kFieldSuffix = QStringLiteral(" Field");
+// A pasted record whose post fails for another reason than its name, or whose name
+// cannot be made unique within the name field.
+inline const QString kPasteStopped = QStringLiteral("The record \"%1\" could not be pasted: %2");
+inline const QString kPasteNoUniqueName = QStringLiteral("no unique name fits into the name field");
+// The duplicate-key message of the database, and what the user is shown instead.
+inline const QString kUniqueFirstField =
+    QStringLiteral("The first field must be unique for every record in the list.");
+
+// Access-rights dialog.
+inline const QString kAccessRightsFor = QStringLiteral("Access Rights for the ");
+inline const QString kAccessGroup = QStringLiteral("     Access Rights    ");
+inline const QString kUserHidden = QStringLiteral("User Hidden");
+inline const QString kUserLocked = QStringLiteral("User Locked");
+inline const QString kAdminLocked = QStringLiteral("Admin Locked");
+inline const QString kAdminHidden = QStringLiteral("Admin Hidden");
+inline const QString kFactoryLocked = QStringLiteral("Factory Locked");
+inline const QString kFactoryHidden = QStringLiteral("Factory Hidden");
+inline const QString kAccessBoxHint =
+    QStringLiteral("Up/DownArrow or tab - previous/next box; space bar - toggle setting");
+inline const QString kOkButton = QStringLiteral("&OK");
+inline const QString kCancelButton = QStringLiteral("&Cancel");
+inline const QString kHelpButton = QStringLiteral("&Help");
+
+// Find dialog.
+inline const QString kFindCaption = QStringLiteral("Find");
+inline const QString kFindWhat = QStringLiteral("Fi&nd what:");
+inline const QString kFindWholeWord = QStringLiteral("Match &whole word only");
+inline const QString kFindMatchCase = QStringLiteral("Match &case");
+inline const QString kFindDirection = QStringLiteral("Direction");
+inline const QString kFindUp = QStringLiteral("&Up");
+inline const QString kFindDown = QStringLiteral("&Down");
+inline const QString kFindNext = QStringLiteral("&Find Next");
+inline const QString kFindCancel = QStringLiteral("Cancel");
+inline const QString kFindColumnPrefix = QStringLiteral("Find :  ");
+
+// Channel List editor and Channel Clipboard.
+inline const QString kChannelListCaption = QStringLiteral("Channel List");
+inline const QString kChannelClipboardCaption = QStringLiteral("Channel Clipboard");
+inline const QString kChannelsMenuItem = QStringLiteral("&Channels");
+inline const QString kChannelClipboardMenuItem = QStringLiteral("C&hannel Clipboard");
+inline const QString kChannelMaximum = QStringLiteral(
+    "The maximum allowed number of channels in a profile is %1. A new entry cannot be created");
+inline const QString kModeErrorCaption = QStringLiteral("Mode Error");
+inline const QString kUnsupportedModes = QStringLiteral(
+    "Some channels have modes which are not supported for this radio type.\rThese channels will be "
+    "ignored by the radio when programming.");
+inline const QString kTruncateChannels = QStringLiteral(
+    "The number of records in the %1 could be truncated to the maximum number of records allowed "
+    "for the "
+    "current transceiver type");
+inline const QString kColumnChannelName = QStringLiteral("Channel Name");
+inline const QString kColumnTx = QStringLiteral("Tx [kHz]");
+inline const QString kColumnRx = QStringLiteral("Rx [kHz]");
+inline const QString kColumnAllowedModes = QStringLiteral("Allowed Modes");
+inline const QString kColumnAccessRights = QStringLiteral("Access Rights");
+inline const QString kChannelGridHint = QStringLiteral(
+    "Enter,Tab, Arrows - Navigate | Enter,Tab, Arrows - Navigate;  Shift+DownArrow - select "
+    "records");
+inline const QString kAllowedModesHint = QStringLiteral(
+    "Alt+Down Arrow or click | Press Alt + DownArrow or click to setup allowed modes");
+inline const QString kModePopupHint = QStringLiteral(
+    "Up/DownArrow - Navigate; SpaceBar - ToggleMode; Enter/Esc - exit; RightMouse - DefaultMode");
+// The range error of a frequency field.
+inline const QString kFieldRange =
+    QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4");
+inline const QString kNotAFloat = QStringLiteral("'%1' is not a valid floating point value");
+// A pending edit that could not be posted as the window was left, and was dropped.
+inline const QString kEditDropped = QStringLiteral("The change to the list could not be kept.");
+
+}  // namespace gbk_text
