@@ -28,14 +28,7 @@ Field& F(Dataset& t, const char* name) {
     return t.fieldByName(QString::fromLatin1(name));
 }
 
-Dataset& workTable(int slot, int listId) {
-    TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[slot];
-    Dataset* t = cfg ? cfg->workTables[static_cast<size_t>(listId)] : nullptr;
-    if (!t || !t->active())
-        throw EDatabaseError(
-            QStringLiteral("No work table for list %1 of slot %2").arg(listId).arg(slot));
-    return *t;
-}
+Dataset& workTable(int slot, int listId) { return SyxWorkTable(slot, listId); }
 
 QByteArray hex(quint32 address) {
     return QByteArray::number(address, 16).toUpper();

@@ -151,53 +151,47 @@ void TPrgProgrammingProgress_Form::AddListWeight(int slot, int listId) {
     progressTotal += weightedShare(slot, listId);
 }
 
-void TPrgProgrammingProgress_Form::ComputeTotals() {
-    progressTotal = 0;
+void TPrgProgrammingProgress_Form::forEachSelectedDevice(
+    const std::function<void(int slot, const TPrgConnectedTessraNode_rec&)>& visit) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (!SyxCurrentSysCfg->HasSlot(slot)) continue;
         for (int q = 1; q <= kPrgProfileSlots; ++q) {
-            const TPrgQuorvSystemNode_rec& node = profileSlots[static_cast<size_t>(q)];
-            if (node.slot != slot) continue;
-            for (const QByteArray& serial : node.candidates)
+            if (profileSlots[static_cast<size_t>(q)].slot != slot) continue;
+            const QList<QByteArray> candidates = profileSlots[static_cast<size_t>(q)].candidates;
+            for (const QByteArray& serial : candidates)
                 for (int r = 0; r < foundCount_; ++r) {
                     const TPrgConnectedTessraNode_rec& rec = found[static_cast<size_t>(r)];
-                    if (rec.serialText != serial || rec.selected != 1) continue;
-                    for (int list = kBookControl; list <= kBookMode; ++list) {
-                        if (!TPrgTablePreparation::ListProcessed(slot, list, kPrgProgram)) continue;
-                        AddListWeight(slot, list);
-                        if (list == kBookNetwork) AddListWeight(slot, kBookNetworkChannels);
-                        if (list == kBookNet) AddListWeight(slot, kBookNetMembers);
-                    }
+                    if (rec.serialText == serial && rec.selected == 1) visit(slot, rec);
                 }
         }
     }
 }
 
+void TPrgProgrammingProgress_Form::ComputeTotals() {
+    progressTotal = 0;
+    forEachSelectedDevice([this](int slot, const TPrgConnectedTessraNode_rec&) {
+        for (int list = kBookControl; list <= kBookMode; ++list) {
+            if (!TPrgTablePreparation::ListProcessed(slot, list, kPrgProgram)) continue;
+            AddListWeight(slot, list);
+            if (list == kBookNetwork) AddListWeight(slot, kBookNetworkChannels);
+            if (list == kBookNet) AddListWeight(slot, kBookNetMembers);
+        }
+    });
+}
+
 void TPrgProgrammingProgress_Form::CountDeviceRecords() {
     int last = 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (!SyxCurrentSysCfg->HasSlot(slot)) continue;
-        for (int q = 1; q <= kPrgProfileSlots; ++q) {
-            const TPrgQuorvSystemNode_rec& node = profileSlots[static_cast<size_t>(q)];
-            if (node.slot != slot) continue;
-            for (const QByteArray& serial : node.candidates)
-                for (int r = 0; r < foundCount_; ++r) {
-                    const TPrgConnectedTessraNode_rec& rec = found[static_cast<size_t>(r)];
-                    if (rec.serialText != serial || rec.selected != 1) continue;
-                    for (int list = kBookControl; list <= kBookMode; ++list) {
-                        if (!TPrgTablePreparation::ListProcessed(slot, list, kPrgLoad)) continue;
-                        try {
-                            last = static_cast<int>(
-                                Book::RsdGetBkInstNums(rec.baseAddress | bookIdOf(slot, list))
-                                    .size());
-                        } catch (const RuvoException&) {
-                            // the count of the list before stands in for it
-                        }
-                        if (TPrgRunObserver* d = PrgListDialog()) d->AddProgressTotal(last);
-                    }
-                }
+    forEachSelectedDevice([&](int slot, const TPrgConnectedTessraNode_rec& rec) {
+        for (int list = kBookControl; list <= kBookMode; ++list) {
+            if (!TPrgTablePreparation::ListProcessed(slot, list, kPrgLoad)) continue;
+            try {
+                last = static_cast<int>(Book::RsdGetBkInstNums(rec.baseAddress | bookIdOf(slot, list)).size());
+            } catch (const RuvoException&) {
+                // the count of the list before stands in for it
+            }
+            if (TPrgRunObserver* d = PrgListDialog()) d->AddProgressTotal(last);
         }
-    }
+    });
 }
 
 // ---------------------------------------------------------------- list states
@@ -307,23 +301,10 @@ void TPrgProgrammingProgress_Form::ProcessLists(int mode) {
         else
             CountDeviceRecords();
         if (mode == kPrgCompare) TPcmSystemVerifyResults_Form::ResetCounters();
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            if (!SyxCurrentSysCfg->HasSlot(slot)) continue;
-            for (int q = 1; q <= kPrgProfileSlots; ++q) {
-                if (profileSlots[static_cast<size_t>(q)].slot != slot) continue;
-                const QList<QByteArray> candidates =
-                    profileSlots[static_cast<size_t>(q)].candidates;
-                for (const QByteArray& serial : candidates)
-                    for (int r = 0; r < foundCount_; ++r) {
-                        const TPrgConnectedTessraNode_rec& rec = found[static_cast<size_t>(r)];
-                        if (rec.serialText != serial || rec.selected != 1) continue;
-                        const quint32 base = rec.baseAddress;
-                        for (int list = kBookControl; list <= kBookMode; ++list)
-                            if (TPrgTablePreparation::ListProcessed(slot, list, mode))
-                                processList(mode, slot, base, list);
-                    }
-            }
-        }
+        forEachSelectedDevice([&](int slot, const TPrgConnectedTessraNode_rec& rec) {
+            for (int list = kBookControl; list <= kBookMode; ++list)
+                if (TPrgTablePreparation::ListProcessed(slot, list, mode)) processList(mode, slot, rec.baseAddress, list);
+        });
     } catch (...) {
         failure = std::current_exception();
     }

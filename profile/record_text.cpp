@@ -21,12 +21,7 @@ QList<QByteArray> PrgUnknownItems;
 
 namespace {
 
-Dataset& workTable(int slot, int listId) {
-    TSyxDeviceConfiguration_cls* cfg = (slot >= 0 && slot < kSlotCount) ? SyxDeviceTable[slot] : nullptr;
-    Dataset* t = cfg ? cfg->workTables[listId] : nullptr;
-    if (!t) throw EDatabaseError(QStringLiteral("No work table for list %1 of slot %2").arg(listId).arg(slot));
-    return *t;
-}
+Dataset& workTable(int slot, int listId) { return SyxWorkTable(slot, listId); }
 
 Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
 

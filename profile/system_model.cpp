@@ -4,6 +4,7 @@
 
 #include "profile/data_limits.h"
 #include "profile/dataset.h"
+#include "profile/errors.h"
 #include "profile/db_services.h"
 #include "profile/trace_log.h"
 
@@ -222,6 +223,14 @@ int SyxDeviceSlotOf(int listId) {
     return -1;
 }
 
+Dataset& SyxWorkTable(int slot, int listId) {
+    TSyxDeviceConfiguration_cls* cfg = (slot >= 0 && slot < kSlotCount) ? SyxDeviceTable[slot] : nullptr;
+    Dataset* t = cfg && listId >= 0 && listId < kBookCount ? cfg->workTables[static_cast<size_t>(listId)] : nullptr;
+    if (!t || !t->active())
+        throw EDatabaseError(QStringLiteral("No work table for list %1 of slot %2").arg(listId).arg(slot));
+    return *t;
+}
+
 void SyxCopyProfileIds(Dataset& work, Dataset& target) {
     DatasetEventSet saved;
     work.disableControls();
@@ -307,6 +316,11 @@ int SyxRadioTypeCodeOfNumber(int number) {
     for (int i = 0; i < kRadioTypeCount; ++i)
         if (kRadioTypes[i].transceiverNumber == number) return i;
     return -1;
+}
+
+QString SyxRadioTypeNameOfNumber(int number) {
+    const int code = SyxRadioTypeCodeOfNumber(number);
+    return code < 0 ? QString() : QString::fromLatin1(kRadioTypes[code].name);
 }
 
 bool SyxIsManpackFamily(const TSyxRadioType_cls& radioType) {

@@ -170,6 +170,8 @@ extern bool ProfileHasFile;
 
 // The slot of the configuration that holds a list (lists 0 to 6).
 int SyxDeviceSlotOf(int listId);
+// The open work table of a list of a slot; raises EDatabaseError when there is none.
+Dataset& SyxWorkTable(int slot, int listId);
 // Copies the current device and system profile ids into every record of the work table,
 // then appends its records to the target table.
 void SyxCopyProfileIds(Dataset& workTable, Dataset& targetTable);
@@ -206,6 +208,8 @@ QString SyxRadioTypeFileName(const QString& name);
 QString SyxRadioTypeDefaultsTable(const QString& name);
 // The code of the radio type a transceiver reports by number, -1 when unknown.
 int SyxRadioTypeCodeOfNumber(int transceiverNumber);
+// The name of the radio type a transceiver reports by number, empty when unknown.
+QString SyxRadioTypeNameOfNumber(int transceiverNumber);
 bool SyxIsManpackFamily(const TSyxRadioType_cls& radioType);
 // The destination radio types of the external profile converter.
 QStringList SyxConverterRadioTypes();

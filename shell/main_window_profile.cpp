@@ -63,36 +63,8 @@ bool TQuorvMain_Form::IsSupportedType(const QString& typeName) {
 }
 
 QString TQuorvMain_Form::TransceiverTypeNameOf(int number) {
-    switch (number) {
-        case 0:
-            return QStringLiteral("Kelo");
-        case 1:
-            return QStringLiteral("Mirn (2010)");
-        case 2:
-            return QStringLiteral("Pask");
-        case 3:
-            return QStringLiteral("Mirn (2011) Mirn Mobile");
-        case 4:
-            return QStringLiteral("Pask Voice");
-        case 5:
-            return QStringLiteral("Tove");
-        case 6:
-            return QStringLiteral("4730");
-        case 7:
-            return QStringLiteral("Kelox");
-        case 12:
-            return QStringLiteral("Wend");
-        case 13:
-            return QStringLiteral("4730v");
-        case 14:
-            return QStringLiteral("4730M");
-        case 15:
-            return QStringLiteral("Sorv");
-        case 16:
-            return QStringLiteral("Yarl");
-        default:
-            return QStringLiteral("Kelo");
-    }
+    const QString name = SyxRadioTypeNameOfNumber(number);
+    return name.isEmpty() ? QStringLiteral("Kelo") : name;
 }
 
 QString TQuorvMain_Form::TransceiverTypeName() {
