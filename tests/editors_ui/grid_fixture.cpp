@@ -9,27 +9,6 @@
 
 namespace {
 
-// One application object for the whole suite, made before the first test.
-class ApplicationEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
-    }
-    void TearDown() override {
-        delete app_;
-        app_ = nullptr;
-    }
-
-  private:
-    int argc_ = 1;
-    char name_[20] = "test_editors_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
 qint64 recNum(Dataset& t) {
     return t.fieldByName(QStringLiteral("REC_NUM_ID")).asInteger();
 }

@@ -6,31 +6,6 @@
 
 #include "profile/main_window_hooks.h"
 
-namespace {
-
-// One application object for the whole suite, made before the first test.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
-    }
-    void TearDown() override {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "test_profile_ui";
-    char* argv_[2] = {name_, nullptr};
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-}  // namespace
-
 RecordingMainWindow::RecordingMainWindow() {
     TMainWindowHooks& h = RuvoMainWindowHooks();
     h.ShowStatusText = [this](int panel, const QString& text) {
