@@ -3,6 +3,8 @@
 // plain single-pass parse of the same file's bytes.
 // Targets: writing all keys (with the write to the disk) under 50 ms; a full read under
 // ten times the single-pass parse.
+#include "profile/ini_profile.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -11,8 +13,6 @@
 #include <cstdio>
 #include <map>
 #include <string>
-
-#include "profile/ini_profile.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ BENCHMARK(BM_SinglePassParse)->Unit(benchmark::kMillisecond);
 
 // Keeps the measured times for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)

@@ -85,7 +85,8 @@ void BM_WalkInIndexOrder(benchmark::State& state) {
     Field& rx = f.table->fieldByName(QStringLiteral("RX_FREQ"));
     for (auto _ : state) {
         double sum = 0;
-        for (f.table->first(); !f.table->eof(); f.table->next()) sum += rx.asFloat() + label.asString().size();
+        for (f.table->first(); !f.table->eof(); f.table->next())
+            sum += rx.asFloat() + label.asString().size();
         benchmark::DoNotOptimize(sum);
     }
     state.SetComplexityN(state.range(0));

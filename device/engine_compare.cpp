@@ -28,7 +28,9 @@ Field& F(Dataset& t, const char* name) {
     return t.fieldByName(QString::fromLatin1(name));
 }
 
-Dataset& workTable(int slot, int listId) { return SyxWorkTable(slot, listId); }
+Dataset& workTable(int slot, int listId) {
+    return SyxWorkTable(slot, listId);
+}
 
 QByteArray hex(quint32 address) {
     return QByteArray::number(address, 16).toUpper();

@@ -185,7 +185,8 @@ void TPrgProgrammingProgress_Form::CountDeviceRecords() {
         for (int list = kBookControl; list <= kBookMode; ++list) {
             if (!TPrgTablePreparation::ListProcessed(slot, list, kPrgLoad)) continue;
             try {
-                last = static_cast<int>(Book::RsdGetBkInstNums(rec.baseAddress | bookIdOf(slot, list)).size());
+                last = static_cast<int>(
+                    Book::RsdGetBkInstNums(rec.baseAddress | bookIdOf(slot, list)).size());
             } catch (const RuvoException&) {
                 // the count of the list before stands in for it
             }
@@ -303,7 +304,8 @@ void TPrgProgrammingProgress_Form::ProcessLists(int mode) {
         if (mode == kPrgCompare) TPcmSystemVerifyResults_Form::ResetCounters();
         forEachSelectedDevice([&](int slot, const TPrgConnectedTessraNode_rec& rec) {
             for (int list = kBookControl; list <= kBookMode; ++list)
-                if (TPrgTablePreparation::ListProcessed(slot, list, mode)) processList(mode, slot, rec.baseAddress, list);
+                if (TPrgTablePreparation::ListProcessed(slot, list, mode))
+                    processList(mode, slot, rec.baseAddress, list);
         });
     } catch (...) {
         failure = std::current_exception();

@@ -35,7 +35,9 @@ Field& F(Dataset& t, const char* name) {
     return t.fieldByName(QString::fromLatin1(name));
 }
 
-Dataset& workTable(int slot, int listId) { return SyxWorkTable(slot, listId); }
+Dataset& workTable(int slot, int listId) {
+    return SyxWorkTable(slot, listId);
+}
 
 QString listName(int listId) {
     return QuorvLngGlobalConst ? QuorvLngGlobalConst->text(kVocListName + listId)

@@ -39,7 +39,9 @@ Field& F(Dataset& t, const char* name) {
     return t.fieldByName(QString::fromLatin1(name));
 }
 
-Dataset& workTable(int slot, int listId) { return SyxWorkTable(slot, listId); }
+Dataset& workTable(int slot, int listId) {
+    return SyxWorkTable(slot, listId);
+}
 
 // A number as the device gives it; otherwise the 1-based position of the first character
 // that is not part of a number (0 for a number).

@@ -173,9 +173,13 @@ bool PrgIsSingleBoxCode(const QByteArray& code) {
     return code == "0A" || code == "0C" || code == "0D" || code == "06" || code == "0E";
 }
 
-QString PrgExpectedRadioTypeName(int number) { return SyxRadioTypeNameOfNumber(number); }
+QString PrgExpectedRadioTypeName(int number) {
+    return SyxRadioTypeNameOfNumber(number);
+}
 
-void PrgSortInstanceNumbers(QList<quint16>& numbers) { std::sort(numbers.begin(), numbers.end()); }
+void PrgSortInstanceNumbers(QList<quint16>& numbers) {
+    std::sort(numbers.begin(), numbers.end());
+}
 
 // ---------------------------------------------------------------- the run object
 

@@ -13,7 +13,6 @@
 // observer or the main window's hooks (device/engine_callbacks.h), every wait through the
 // Pump and Clock of device/wait_services.h. Runs on the GUI thread.
 
-#include <functional>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -21,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -194,7 +194,8 @@ class TPrgProgrammingProgress_Form {
   private:
     // Every found device of a present slot whose serial number stands in that slot's
     // candidate list and which is selected, in slot order.
-    void forEachSelectedDevice(const std::function<void(int slot, const TPrgConnectedTessraNode_rec&)>& visit);
+    void forEachSelectedDevice(
+        const std::function<void(int slot, const TPrgConnectedTessraNode_rec&)>& visit);
     friend void PrgConnectAndIdentify(int mode);
     void runDevices(int mode, bool& endNormally);
     void matchSlots();

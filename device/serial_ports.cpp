@@ -22,7 +22,8 @@ QStringList RsdSerialPortPaths() {
     // device is absent now).
     TSerialPortRegistry registry;
     QStringList paths;
-    for (const TSerialPortInfo& p : registry.Ports({gPseudoTerminal, RuvoOptions().ExtraSerialDevice})) {
+    for (const TSerialPortInfo& p :
+         registry.Ports({gPseudoTerminal, RuvoOptions().ExtraSerialDevice})) {
         while (paths.size() < p.number - 1) paths << QString();
         paths << p.devicePath;
     }

@@ -25,13 +25,13 @@ int GbkNetworkDeviceSlot();
 // A walk over a list table: its views are held and its record events detached for the
 // duration, and both are put back also when the walk fails.
 class TGbkTablePass {
-public:
+  public:
     explicit TGbkTablePass(Dataset& table);
     ~TGbkTablePass();
     TGbkTablePass(const TGbkTablePass&) = delete;
     TGbkTablePass& operator=(const TGbkTablePass&) = delete;
 
-private:
+  private:
     Dataset& table_;
     DatasetEventSet saved_;
 };
@@ -46,7 +46,7 @@ struct TGbkNetworkTables {
 };
 
 class TGbkBookServices {
-public:
+  public:
     // Gives the field a label that cannot clash: "?" and the cycling temporary-label
     // character (32 to 126) in place of its first two characters.
     static void AssignTemporaryLabel(Field& field);
@@ -55,9 +55,9 @@ public:
     // Stores in the current record of targetList's table of targetDevice the
     // REC_ENTRY_ID of the record of sourceList (of the first present device of
     // sourceDevices) that the text names. Nothing is written when none is found.
-    static void ResolveLinkedEntryId(int targetDevice, const QList<int>& sourceDevices, const QString& targetFieldName,
-                                     const QByteArray& text, int targetList, const QString& indexName,
-                                     int sourceList);
+    static void ResolveLinkedEntryId(int targetDevice, const QList<int>& sourceDevices,
+                                     const QString& targetFieldName, const QByteArray& text,
+                                     int targetList, const QString& indexName, int sourceList);
     static TGbkNetworkTables GetNetworkTables();
     // Makes (once) the RF device's Channel List work table indexed by LABEL, and its
     // Network List and network channel-list tables opened, indexed and linked again

@@ -12,13 +12,16 @@ std::function<void()> TCtrControlBookServices::attachWindowChangeEvent;
 
 namespace {
 
-bool isOptionSeparator(char c) { return c == '~' || c == '|' || c == ',' || c == '$' || c == ';'; }
+bool isOptionSeparator(char c) {
+    return c == '~' || c == '|' || c == ',' || c == '$' || c == ';';
+}
 
 // The value of another item of the control table (moves its cursor).
 bool itemValue(Dataset& table, int item, QByteArray& value, int* word = nullptr) {
     if (!table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(item)})) return false;
     value = table.fieldByName(QStringLiteral("VALUE")).asString();
-    if (word) *word = TGdbDBCommonServices::ReadAccessWord(table.fieldByName(QStringLiteral("SYS_REC")));
+    if (word)
+        *word = TGdbDBCommonServices::ReadAccessWord(table.fieldByName(QStringLiteral("SYS_REC")));
     return true;
 }
 
@@ -42,9 +45,11 @@ QByteArray TCtrControlBookServices::CtrNextComboItem(const QByteArray& text, int
     return text.mid(start, position - start);
 }
 
-void TCtrControlBookServices::CtrGetItemDependency(Dataset& controlTable, bool& forcedOff, bool& forcedOn) {
+void TCtrControlBookServices::CtrGetItemDependency(Dataset& controlTable, bool& forcedOff,
+                                                   bool& forcedOn) {
     forcedOff = forcedOn = false;
-    const int item = static_cast<int>(controlTable.fieldByName(QStringLiteral("ITEM_ID")).asInteger());
+    const int item =
+        static_cast<int>(controlTable.fieldByName(QStringLiteral("ITEM_ID")).asInteger());
     Dataset* defs = GdbTemplates().CtrDfn00;
     const QByteArray type = defs && defs->active() && !defs->isEmpty()
                                 ? defs->fieldByName(QStringLiteral("TYPE_DESCR")).asString()
@@ -68,19 +73,21 @@ void TCtrControlBookServices::CtrGetItemDependency(Dataset& controlTable, bool& 
         case 1025:
             if (itemValue(controlTable, 22, v)) {
                 const QString rt = SyxRadioType ? SyxRadioType->currentName : QString();
-                const qint64 limit = (rt == QLatin1String("4730") || rt == QLatin1String("4730M")) ? 24 : 100;
+                const qint64 limit =
+                    (rt == QLatin1String("4730") || rt == QLatin1String("4730M")) ? 24 : 100;
                 const qint64 n = number(v, ok);
                 if (ok && n <= limit) forcedOff = true;
             }
             return;
         case 1031: {
             int word = 0;
-            if (itemValue(controlTable, 85, v, &word) && v.trimmed() == "1" && (word & kAccAdminHidden) &&
-                (word & kAccFactoryLocked))
+            if (itemValue(controlTable, 85, v, &word) && v.trimmed() == "1" &&
+                (word & kAccAdminHidden) && (word & kAccFactoryLocked))
                 forcedOff = true;
             return;
         }
-        default: break;
+        default:
+            break;
     }
     // Every item named by a number token of 2000 or more (from the second character on).
     int pos = 1;
@@ -98,7 +105,8 @@ void TCtrControlBookServices::CtrGetItemDependency(Dataset& controlTable, bool& 
 
 void TCtrControlBookServices::CtrFilterDefinitionsByDevice(int slot) {
     if (Dataset* defs = GdbTemplates().CtrDfn00)
-        TGdbDBCommonServices::SetFilter(*defs, Filter::equals(QStringLiteral("APPLIES_TO_DEV"), SyxSlotInfo(slot).deviceName));
+        TGdbDBCommonServices::SetFilter(
+            *defs, Filter::equals(QStringLiteral("APPLIES_TO_DEV"), SyxSlotInfo(slot).deviceName));
 }
 
 void TCtrControlBookServices::CtrFilterDefinitions(int slot) {
@@ -108,9 +116,11 @@ void TCtrControlBookServices::CtrFilterDefinitions(int slot) {
     const QByteArray device = SyxSlotInfo(slot).deviceName;
     const QByteArray radio = SyxRadioType ? SyxRadioType->currentName.toLatin1() : QByteArray();
     Filter f;
-    f.text = QStringLiteral("(APPLIES_TO_DEV=%1) AND (RADIO_TYPE=%2)").arg(QString::fromLatin1(device), QString::fromLatin1(radio));
+    f.text = QStringLiteral("(APPLIES_TO_DEV=%1) AND (RADIO_TYPE=%2)")
+                 .arg(QString::fromLatin1(device), QString::fromLatin1(radio));
     f.accept = [device, radio](const RecordRef& r) {
-        return r.text(QStringLiteral("APPLIES_TO_DEV")) == device && r.text(QStringLiteral("RADIO_TYPE")) == radio;
+        return r.text(QStringLiteral("APPLIES_TO_DEV")) == device &&
+               r.text(QStringLiteral("RADIO_TYPE")) == radio;
     };
     TGdbDBCommonServices::SetFilter(*defaults, f);
 }
@@ -128,7 +138,8 @@ void TCtrControlBookServices::CtrSyncControlList(int slot, Dataset& table) {
             const int valueF = table.fieldIndex(QStringLiteral("VALUE"));
             const int recF = table.fieldIndex(QStringLiteral("SYS_REC"));
             QHash<qint64, int> rows;
-            for (int r = 0; r < table.recordCount(); ++r) rows.insert(table.rowValue(r, idF).toInt(), r);
+            for (int r = 0; r < table.recordCount(); ++r)
+                rows.insert(table.rowValue(r, idF).toInt(), r);
             QList<TCtrBookRecord> kept;
             const int dfnF = defs->fieldIndex(QStringLiteral("DFN_ID"));
             for (int d = 0; d < defs->recordCount(); ++d) {
@@ -149,7 +160,8 @@ void TCtrControlBookServices::CtrSyncControlList(int slot, Dataset& table) {
                 table.append();
                 table.fieldByName(QStringLiteral("ITEM_ID")).setInteger(rec.itemNumber);
                 table.fieldByName(QStringLiteral("ITEM_NAME")).setString(rec.itemName);
-                TGdbDBCommonServices::WriteAccessWord(table.fieldByName(QStringLiteral("SYS_REC")), rec.accessWord);
+                TGdbDBCommonServices::WriteAccessWord(table.fieldByName(QStringLiteral("SYS_REC")),
+                                                      rec.accessWord);
                 table.fieldByName(QStringLiteral("VALUE")).setString(rec.value);
                 table.post();
             }
@@ -178,8 +190,10 @@ QByteArray CtrAddressGridToText(QList<QByteArray>& cells) {
         if (cells[row].size() <= 1) continue;
         if (text.size() + cells[row].size() + 1 > kCtrAddressTextMax) {
             if (!warned) {
-                RuvoPrompts().messageBox(QStringLiteral("The address list is too long, last addresses could be trancated"),
-                                         QStringLiteral("Warning"), MsgIcon::Warning, mbOK | mbCancel);
+                RuvoPrompts().messageBox(
+                    QStringLiteral(
+                        "The address list is too long, last addresses could be trancated"),
+                    QStringLiteral("Warning"), MsgIcon::Warning, mbOK | mbCancel);
                 warned = true;
             }
             // This address and every later row are dropped.
@@ -200,5 +214,6 @@ void GridSort(QList<QByteArray>& cells) {
     for (int i = 0; i < kCtrAddressRows; ++i)
         if (!cells[i].isEmpty()) filled << cells[i];
     std::sort(filled.begin(), filled.end());
-    for (int i = 0; i < kCtrAddressRows; ++i) cells[i] = i < filled.size() ? filled[i] : QByteArray();
+    for (int i = 0; i < kCtrAddressRows; ++i)
+        cells[i] = i < filled.size() ? filled[i] : QByteArray();
 }

@@ -16,7 +16,7 @@ class Dataset;
 
 // One control item while a list is rebuilt.
 class TCtrBookRecord : public TSyxBookRec {
-public:
+  public:
     int itemNumber = 0;
     QByteArray itemName;
     int accessWord = 0;
@@ -29,7 +29,7 @@ constexpr int kCtrAddressTextMax = 1200;
 
 // The class routines of the Control List window that need no window.
 class TCtrControlBookServices {
-public:
+  public:
     // For the item current in the control table (its definition current in the
     // definitions table): whether another item forces it off or on. Moves the control
     // table's cursor; the caller restores it.

@@ -13,9 +13,13 @@
 
 namespace {
 
-bool isFileMode(int mode) { return mode == prgSave || mode == prgSaveAs || mode == prgOpen; }
+bool isFileMode(int mode) {
+    return mode == prgSave || mode == prgSaveAs || mode == prgOpen;
+}
 
-bool repairs(int mode) { return mode == prgProgram || mode == prgCompare || mode == prgPrint || mode == prgSave; }
+bool repairs(int mode) {
+    return mode == prgProgram || mode == prgCompare || mode == prgPrint || mode == prgSave;
+}
 
 bool slotSelected(int slot) {
     // The selected flags count the present slots from 1.
@@ -28,7 +32,8 @@ bool slotSelected(int slot) {
 void prepareControlList(int slot, int mode) {
     TSyxDeviceConfiguration_cls& cfg = GbkDeviceConfiguration(slot);
     if (mode == prgLoad || mode == prgOpen) {
-        TGdbDBCommonServices::CreateWorkCopy(slot, *GdbTemplates().CntrBk00, cfg.workTables[kBookControl]);
+        TGdbDBCommonServices::CreateWorkCopy(slot, *GdbTemplates().CntrBk00,
+                                             cfg.workTables[kBookControl]);
         return;
     }
     if (SyxCurrentSysCfg->systemType != sstMobile) {
@@ -51,44 +56,51 @@ void prepareControlList(int slot, int mode) {
 void prepareList(int slot, int list, int mode) {
     TSyxDeviceConfiguration_cls& cfg = GbkDeviceConfiguration(slot);
     switch (list) {
-        case kBookControl: prepareControlList(slot, mode); break;
+        case kBookControl:
+            prepareControlList(slot, mode);
+            break;
         case kBookChannel:
             TEdcChannelBookServices::EdcReloadDeviceChannelBook(slot);
             if (mode == prgProgram || mode == prgCompare || mode == prgSave)
-                TGdbDBCommonServices::UpdateAllowedModesNames(*cfg.workTables[kBookChannel], *cfg.workTables[kBookMode]);
+                TGdbDBCommonServices::UpdateAllowedModesNames(*cfg.workTables[kBookChannel],
+                                                              *cfg.workTables[kBookMode]);
             break;
         case kBookNetwork:
             TEdcChannelBookServices::EdcReloadDeviceChannelBook(slot);
             TWneNetworkBookServices::WneOpenNetworkTables(slot, cfg.workTables[kBookNetwork],
                                                           cfg.workTables[kBookNetworkChannels]);
             if (repairs(mode)) {
-                TGdbRefIntgrtyServices::FixNetworkReferences(&cfg.bookLists[kBookChannel],
-                                                             cfg.workTables[kBookNetworkChannels], false,
-                                                             QStringLiteral("CHAN_BK_ENTRY_ID"), QStringLiteral("RF_LABEL"));
-                TGdbDBCommonServices::UpdateScanModeNames(cfg.workTables[kBookNetworkChannels], *cfg.workTables[kBookMode]);
+                TGdbRefIntgrtyServices::FixNetworkReferences(
+                    &cfg.bookLists[kBookChannel], cfg.workTables[kBookNetworkChannels], false,
+                    QStringLiteral("CHAN_BK_ENTRY_ID"), QStringLiteral("RF_LABEL"));
+                TGdbDBCommonServices::UpdateScanModeNames(cfg.workTables[kBookNetworkChannels],
+                                                          *cfg.workTables[kBookMode]);
             }
             break;
         case kBookPhoneLink:
-            TGdbDBCommonServices::CreateIndexedWorkCopy(slot, *GdbTemplates().TeleBk00, cfg.workTables[kBookPhoneLink],
+            TGdbDBCommonServices::CreateIndexedWorkCopy(slot, *GdbTemplates().TeleBk00,
+                                                        cfg.workTables[kBookPhoneLink],
                                                         QStringLiteral("TELECOM_NAME"));
             if (repairs(mode)) {
                 TGbkBookServices::RefreshNetworkLookups();
                 const TGbkNetworkTables rf = TGbkBookServices::GetNetworkTables();
                 bool repaired = false;
-                TTelTelecomBookServices::TelSyncLookupFields(cfg.workTables[kBookPhoneLink], rf.networks, repaired,
-                                                             &cfg.bookLists[kBookChannel], rf.channelLists);
+                TTelTelecomBookServices::TelSyncLookupFields(
+                    cfg.workTables[kBookPhoneLink], rf.networks, repaired,
+                    &cfg.bookLists[kBookChannel], rf.channelLists);
             }
             break;
         case kBookAddress:
-            TGdbDBCommonServices::CreateIndexedWorkCopy(slot, *GdbTemplates().AddrBk00, cfg.workTables[kBookAddress],
+            TGdbDBCommonServices::CreateIndexedWorkCopy(slot, *GdbTemplates().AddrBk00,
+                                                        cfg.workTables[kBookAddress],
                                                         QStringLiteral("STATION_NAME"));
             if (repairs(mode)) {
                 TAdbAddressBookServices::AdbReloadDeviceTables(slot);
                 const TGbkNetworkTables rf = TGbkBookServices::GetNetworkTables();
                 bool done = false;
-                TAdbAddressBookServices::AdbResolveReferences(cfg.workTables[kBookAddress], rf.networks, done,
-                                                              cfg.workTables[kBookPhoneLink],
-                                                              &cfg.bookLists[kBookChannel], rf.channelLists);
+                TAdbAddressBookServices::AdbResolveReferences(
+                    cfg.workTables[kBookAddress], rf.networks, done, cfg.workTables[kBookPhoneLink],
+                    &cfg.bookLists[kBookChannel], rf.channelLists);
             }
             break;
         case kBookKeypad:
@@ -96,9 +108,11 @@ void prepareList(int slot, int list, int mode) {
             TKeyBookServices::KeyPrepareKeyTable(slot, cfg.workTables[kBookKeypad]);
             break;
         case kBookNet:
-            TfmNetBookServices::OpenNetTables(slot, cfg.workTables[kBookNet], cfg.workTables[kBookNetMembers]);
+            TfmNetBookServices::OpenNetTables(slot, cfg.workTables[kBookNet],
+                                              cfg.workTables[kBookNetMembers]);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -109,14 +123,16 @@ int TPrgTablePreparation::RfListSlot() {
 }
 
 bool TPrgTablePreparation::ListProcessed(int slot, int listId, int mode) {
-    if (!SyxCurrentSysCfg || !SyxCurrentSysCfg->HasSlot(slot) || !SyxDeviceTable[slot]) return false;
+    if (!SyxCurrentSysCfg || !SyxCurrentSysCfg->HasSlot(slot) || !SyxDeviceTable[slot])
+        return false;
     const int rfSlot = RfListSlot();
     bool held = false;
     if (slot == rfSlot)
-        held = listId == kBookControl || listId == kBookChannel || listId == kBookNetwork || listId == kBookNet ||
-               listId == kBookMode;
+        held = listId == kBookControl || listId == kBookChannel || listId == kBookNetwork ||
+               listId == kBookNet || listId == kBookMode;
     else if (slot == sdsJB1)
-        held = listId == kBookControl || listId == kBookPhoneLink || listId == kBookAddress || listId == kBookKeypad;
+        held = listId == kBookControl || listId == kBookPhoneLink || listId == kBookAddress ||
+               listId == kBookKeypad;
     if (!held) return false;
     return isFileMode(mode) || SyxDeviceTable[slot]->process[static_cast<size_t>(listId)] == 1;
 }

@@ -17,7 +17,7 @@ enum TPrgRunMode : int {
 };
 
 class TPrgTablePreparation {
-public:
+  public:
     static void PrepareTables(int mode);
     // Whether a run processes the list on the slot: the RF unit's Control, Channel,
     // Network, NET and Mode Lists, and the junction box's Control, Phone Link, Address

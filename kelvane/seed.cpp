@@ -100,7 +100,8 @@ long number(const Row& r, const char* column, long fallback = 0) {
 long accessWord(const Row& r, const char* column) {
     const Bytes b = text(r, column);
     if (b.empty()) return 0;
-    if (b.size() > 2 || std::all_of(b.begin(), b.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (b.size() > 2 ||
+        std::all_of(b.begin(), b.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return number(r, column, 0);
     long w = static_cast<uint8_t>(b[0]);
     if (b.size() == 2) w |= static_cast<long>(static_cast<uint8_t>(b[1])) << 8;

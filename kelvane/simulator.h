@@ -97,7 +97,7 @@ struct FaultRule {
     int latencyMs = 0;
     bool drop = false;
     bool checksum = false;
-    bool stall = false;  // the 3G store repeats a chunk without moving on
+    bool stall = false;       // the 3G store repeats a chunk without moving on
     bool lostAnswer = false;  // the call is carried out, but its answer is lost (status)
     int seen = 0;
     int fired = 0;

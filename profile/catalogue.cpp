@@ -23,23 +23,47 @@ bool parseType(const QString& name, const QString& t, FieldDef& def) {
     const QChar k = m.captured(1).at(0);
     const int n = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
     switch (k.toLatin1()) {
-        case 'A': def.type = FieldType::ftString; def.size = n; return n > 0;
-        case 'Y': def.type = FieldType::ftBytes; def.size = n; return n > 0;
-        case 'S': def.type = FieldType::ftSmallint; break;
-        case 'I': def.type = FieldType::ftInteger; break;
-        case 'N': def.type = FieldType::ftFloat; break;
-        case 'D': def.type = FieldType::ftDateTime; break;
-        case 'L': def.type = FieldType::ftBoolean; break;
-        case 'B': def.type = FieldType::ftBlob; break;
-        case 'M': def.type = FieldType::ftMemo; break;
-        case '+': def.type = FieldType::ftAutoInc; break;
-        default: return false;
+        case 'A':
+            def.type = FieldType::ftString;
+            def.size = n;
+            return n > 0;
+        case 'Y':
+            def.type = FieldType::ftBytes;
+            def.size = n;
+            return n > 0;
+        case 'S':
+            def.type = FieldType::ftSmallint;
+            break;
+        case 'I':
+            def.type = FieldType::ftInteger;
+            break;
+        case 'N':
+            def.type = FieldType::ftFloat;
+            break;
+        case 'D':
+            def.type = FieldType::ftDateTime;
+            break;
+        case 'L':
+            def.type = FieldType::ftBoolean;
+            break;
+        case 'B':
+            def.type = FieldType::ftBlob;
+            break;
+        case 'M':
+            def.type = FieldType::ftMemo;
+            break;
+        case '+':
+            def.type = FieldType::ftAutoInc;
+            break;
+        default:
+            return false;
     }
     return n == 0;
 }
 
 // Splits one CSV record starting at pos (may span lines inside quotes).
-bool readRecord(const QByteArray& data, qsizetype& pos, QList<QByteArray>& cells, QList<bool>& quoted, int& line) {
+bool readRecord(const QByteArray& data, qsizetype& pos, QList<QByteArray>& cells,
+                QList<bool>& quoted, int& line) {
     cells.clear();
     quoted.clear();
     if (pos >= data.size()) return false;
@@ -112,7 +136,8 @@ QByteArray unescape(const QByteArray& raw, bool& ok) {
 
 CatalogueTable ParseCatalogueFile(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw EDatabaseError(QStringLiteral("Cannot read %1").arg(path));
+    if (!f.open(QIODevice::ReadOnly))
+        throw EDatabaseError(QStringLiteral("Cannot read %1").arg(path));
     const QByteArray data = f.readAll();
     const QString file = QFileInfo(path).fileName();
     CatalogueTable t;
@@ -126,14 +151,20 @@ CatalogueTable ParseCatalogueFile(const QString& path) {
         pos = end < 0 ? data.size() : end + 1;
         if (text.startsWith("#index")) {
             const QList<QByteArray> parts = text.simplified().split(' ');
-            if (parts.size() < 3) fail(file, line, QStringLiteral("#index needs a name and fields"));
+            if (parts.size() < 3)
+                fail(file, line, QStringLiteral("#index needs a name and fields"));
             IndexDef ix;
             ix.name = QString::fromLatin1(parts[1]);
             ix.fields = QString::fromLatin1(parts[2]).split(QLatin1Char(';'), Qt::SkipEmptyParts);
             for (int i = 3; i < parts.size(); ++i) {
-                if (parts[i] == "primary") ix.options |= ixPrimary;
-                else if (parts[i] == "unique") ix.options |= ixUnique;
-                else fail(file, line, QStringLiteral("unknown index option %1").arg(QString::fromLatin1(parts[i])));
+                if (parts[i] == "primary")
+                    ix.options |= ixPrimary;
+                else if (parts[i] == "unique")
+                    ix.options |= ixUnique;
+                else
+                    fail(file, line,
+                         QStringLiteral("unknown index option %1")
+                             .arg(QString::fromLatin1(parts[i])));
             }
             t.indexes << ix;
         }
@@ -141,7 +172,8 @@ CatalogueTable ParseCatalogueFile(const QString& path) {
     }
     QList<QByteArray> cells;
     QList<bool> quoted;
-    if (!readRecord(data, pos, cells, quoted, line)) fail(file, line, QStringLiteral("missing header"));
+    if (!readRecord(data, pos, cells, quoted, line))
+        fail(file, line, QStringLiteral("missing header"));
     for (const QByteArray& h : cells) {
         const int colon = h.indexOf(':');
         FieldDef def;
@@ -152,14 +184,17 @@ CatalogueTable ParseCatalogueFile(const QString& path) {
     }
     for (const IndexDef& ix : t.indexes)
         for (const QString& fld : ix.fields)
-            if (std::none_of(t.fields.begin(), t.fields.end(), [&](const FieldDef& d) { return d.name == fld; }))
+            if (std::none_of(t.fields.begin(), t.fields.end(),
+                             [&](const FieldDef& d) { return d.name == fld; }))
                 fail(file, 1, QStringLiteral("index %1 names unknown field %2").arg(ix.name, fld));
     while (true) {
         const int rowLine = line;
         if (!readRecord(data, pos, cells, quoted, line)) break;
-        if (cells.size() == 1 && cells[0].trimmed().isEmpty() && !quoted[0]) continue;  // blank line
+        if (cells.size() == 1 && cells[0].trimmed().isEmpty() && !quoted[0])
+            continue;  // blank line
         if (cells.size() != t.fields.size())
-            fail(file, rowLine, QStringLiteral("%1 values for %2 columns").arg(cells.size()).arg(t.fields.size()));
+            fail(file, rowLine,
+                 QStringLiteral("%1 values for %2 columns").arg(cells.size()).arg(t.fields.size()));
         std::vector<FieldValue> row;
         for (int i = 0; i < cells.size(); ++i) {
             const FieldDef& d = t.fields[i];
@@ -177,12 +212,15 @@ CatalogueTable ParseCatalogueFile(const QString& path) {
             if (isText) {
                 const QByteArray bytes = raw;
                 if (d.type == FieldType::ftString && bytes.size() > d.size)
-                    fail(file, rowLine, QStringLiteral("%1 longer than %2").arg(d.name).arg(d.size));
+                    fail(file, rowLine,
+                         QStringLiteral("%1 longer than %2").arg(d.name).arg(d.size));
                 row.push_back(bytes.isEmpty() ? FieldValue() : FieldValue::bytes(bytes));
             } else if (d.type == FieldType::ftBytes || d.type == FieldType::ftBlob) {
                 QByteArray b = raw;
                 if (d.type == FieldType::ftBytes) {
-                    if (b.size() > d.size) fail(file, rowLine, QStringLiteral("%1 longer than %2 bytes").arg(d.name).arg(d.size));
+                    if (b.size() > d.size)
+                        fail(file, rowLine,
+                             QStringLiteral("%1 longer than %2 bytes").arg(d.name).arg(d.size));
                     b.append(QByteArray(d.size - b.size(), '\0'));
                 }
                 row.push_back(FieldValue::bytes(b));
@@ -205,7 +243,8 @@ CatalogueTable ParseCatalogueFile(const QString& path) {
 
 QList<CatalogueTable> ParseCatalogueFolder(const QString& folder) {
     QList<CatalogueTable> out;
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
     for (const QString& f : files) out << ParseCatalogueFile(QDir(folder).filePath(f));
     return out;
 }
@@ -222,14 +261,16 @@ void BuildTemplateDatabase(const QList<CatalogueTable>& tables, const QString& p
                 cols << Database::quote(d.name);
                 marks << QStringLiteral("?");
             }
-            Statement st = db->prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-                                           .arg(Database::quote(t.name), cols.join(QLatin1Char(',')),
-                                                marks.join(QLatin1Char(','))));
+            Statement st =
+                db->prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                                .arg(Database::quote(t.name), cols.join(QLatin1Char(',')),
+                                     marks.join(QLatin1Char(','))));
             double seq = 0;
             for (const auto& row : t.rows) {
                 st.reset();
                 st.bind(1, FieldValue::real(seq += 1024), false);
-                for (int i = 0; i < t.fields.size(); ++i) st.bind(i + 2, row[static_cast<size_t>(i)], t.fields[i].isText());
+                for (int i = 0; i < t.fields.size(); ++i)
+                    st.bind(i + 2, row[static_cast<size_t>(i)], t.fields[i].isText());
                 st.step();
             }
             st.reset();
@@ -237,7 +278,8 @@ void BuildTemplateDatabase(const QList<CatalogueTable>& tables, const QString& p
                 try {
                     db->addIndex(t.name, ix);
                 } catch (const EDatabaseError& e) {
-                    throw EDatabaseError(QStringLiteral("%1: index %2: %3").arg(t.name, ix.name, e.message()));
+                    throw EDatabaseError(
+                        QStringLiteral("%1: index %2: %3").arg(t.name, ix.name, e.message()));
                 }
             }
         }
@@ -247,5 +289,6 @@ void BuildTemplateDatabase(const QList<CatalogueTable>& tables, const QString& p
         db->exec(QStringLiteral("BEGIN"));
     }
     QFile::remove(path);
-    if (!QFile::rename(temp, path)) throw EDatabaseError(QStringLiteral("Cannot write %1").arg(path));
+    if (!QFile::rename(temp, path))
+        throw EDatabaseError(QStringLiteral("Cannot write %1").arg(path));
 }

@@ -24,13 +24,15 @@ void ensureParsed() {
 
 }  // namespace
 
-void GmnSetArguments(const QStringList& arguments) { gArguments = arguments; }
+void GmnSetArguments(const QStringList& arguments) {
+    gArguments = arguments;
+}
 
 void GmnInitParmArray() {
     if (gParms) return;
     static const char* const kOptions[kParmCount] = {"/loglevel=", "/logfile=", "/appendlog",
-                                                     "/keeptemp", "/help",     "/?",
-                                                     "/override", "/dump",     ""};
+                                                     "/keeptemp",  "/help",     "/?",
+                                                     "/override",  "/dump",     ""};
     gParms.emplace();
     for (int i = 0; i < kParmCount; ++i) (*gParms)[i].optionText = QString::fromLatin1(kOptions[i]);
 }

@@ -7,7 +7,7 @@
 struct GmnParmType {
     QString optionText;  // the prefix an argument must start with
     bool given = false;
-    QString valueText;   // the argument less the prefix
+    QString valueText;  // the argument less the prefix
     qint32 valueNumber = 0;
 };
 

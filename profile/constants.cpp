@@ -29,7 +29,8 @@ TQuorvLngGlobalConst::TQuorvLngGlobalConst() {
                                                  "Transceiver",
                                                  "Transceiver",
                                                  "Transceiver"};
-    for (int i = 0; i < 15; ++i) deviceTypes[static_cast<size_t>(i)] = {i, QString::fromLatin1(kDeviceTypes[i])};
+    for (int i = 0; i < 15; ++i)
+        deviceTypes[static_cast<size_t>(i)] = {i, QString::fromLatin1(kDeviceTypes[i])};
     deviceTypes[15] = {0, QString()};
 
     auto set = [this](int first, std::initializer_list<const char*> values) {
@@ -39,22 +40,33 @@ TQuorvLngGlobalConst::TQuorvLngGlobalConst() {
     set(kVocSideband, {"USB", "LSB", "AM"});
     set(kVocIfWidth, {"6000", "3000", "2700", "2500", "500", "0"});
     set(kVocScanKind, {"Don't scan", "Scan", "Scan voice"});
-    set(kVocCallSystem, {"ALE/ZARN", "Halvern Selcall", "Police", "WAWA", "Customs", "Marine", "Voice Only", "RFDS",
-                         "Open Selcall", "", "3G ALE"});
+    set(kVocCallSystem, {"ALE/ZARN", "Halvern Selcall", "Police", "WAWA", "Customs", "Marine",
+                         "Voice Only", "RFDS", "Open Selcall", "", "3G ALE"});
     set(kVocPrivacyMode, {"NONE", "GROUP", "REGISTERED", "PLAIN"});
     set(kVocSounding, {"OFF", "0.5", "1.0", "2.5", "5.0", "7.0", "11.0"});
-    set(kVocCallType, {"SL", "  - Selective", "MM", "  - Marine Emgcy", "GS", "  - Get Status", "EM",
-                       "  - Emergency", "", "", "ME", "  - Message", "PH", "  - Phone", "RF", "  - RFDS Emgcy", "CT",
-                       "  - Channel Test", "SP", "  - Send Position", "GP", "  - Get Position", "NC",
-                       "  - No Call Type"});
+    set(kVocCallType, {"SL", "  - Selective",
+                       "MM", "  - Marine Emgcy",
+                       "GS", "  - Get Status",
+                       "EM", "  - Emergency",
+                       "",   "",
+                       "ME", "  - Message",
+                       "PH", "  - Phone",
+                       "RF", "  - RFDS Emgcy",
+                       "CT", "  - Channel Test",
+                       "SP", "  - Send Position",
+                       "GP", "  - Get Position",
+                       "NC", "  - No Call Type"});
     for (int slot = 0; slot < kSlotCount; ++slot)
-        texts[static_cast<size_t>(kVocSlotText + slot)] = QString::fromLatin1(SyxSlotInfo(slot).slotText);
-    set(kVocStage, {"Initialising communication with control point", "Determining Tessra system configuration",
-                    "Selecting devices and Data to be processed", "Resolving Ruvo-Tessra configuration conflicts",
-                    "Setting up data to be processed", "Starting Data Processing", "Dummy", "Dummy", "Dummy", "Dummy",
-                    "Dummy"});
-    set(kVocListName, {"Control List", "Channel List", "Network List", "Phone Link List", "Address List",
-                       "Keypad List", "Net List", "Mode List", "Network Channels", "", "Custom Key Actions"});
+        texts[static_cast<size_t>(kVocSlotText + slot)] =
+            QString::fromLatin1(SyxSlotInfo(slot).slotText);
+    set(kVocStage,
+        {"Initialising communication with control point", "Determining Tessra system configuration",
+         "Selecting devices and Data to be processed",
+         "Resolving Ruvo-Tessra configuration conflicts", "Setting up data to be processed",
+         "Starting Data Processing", "Dummy", "Dummy", "Dummy", "Dummy", "Dummy"});
+    set(kVocListName,
+        {"Control List", "Channel List", "Network List", "Phone Link List", "Address List",
+         "Keypad List", "Net List", "Mode List", "Network Channels", "", "Custom Key Actions"});
     set(kVocExchangeLqa, {"Disabled", "Enabled"});
     set(kVocOutgoingCalls, {"Disabled", "Enabled"});
     set(kVocIncomingCalls, {"Disabled", "Enabled", "Members only"});
@@ -77,7 +89,9 @@ TQuorvCallTypeName_rec TQuorvLngGlobalConst::callType(int n) const {
 
 // ---------------------------------------------------------------- sideband masks
 
-TGstModsHavingSB_cls::TGstModsHavingSB_cls(int value) : sidebandValue(value) { Recalc(); }
+TGstModsHavingSB_cls::TGstModsHavingSB_cls(int value) : sidebandValue(value) {
+    Recalc();
+}
 
 void TGstModsHavingSB_cls::Recalc() {
     if (Dataset* modes = GdbTemplates().ModeBk00) GstRecalcModsHavingSB(*this, *modes);
@@ -98,41 +112,65 @@ void GstRecalcModsHavingSB(TGstModsHavingSB_cls& mask, Dataset& modeTable) {
 // ---------------------------------------------------------------- global constants
 
 TGstGlobalConst_cls::TGstGlobalConst_cls() {
-    for (int i = 0; i < 3; ++i) GstModsHavingSB[static_cast<size_t>(i)] = new TGstModsHavingSB_cls(i);
+    for (int i = 0; i < 3; ++i)
+        GstModsHavingSB[static_cast<size_t>(i)] = new TGstModsHavingSB_cls(i);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         itemBases[static_cast<size_t>(slot)] = SyxSlotInfo(slot).itemBase;
         deviceNames[static_cast<size_t>(slot)] = QString::fromLatin1(SyxSlotInfo(slot).deviceName);
     }
     const std::pair<int, const char*> kFields[] = {
-        {0, "LABEL"},          {1, "RX_FREQ"},
-        {2, "TX_FREQ"},        {3, "ALLOWED_MODES_NAME"},
-        {6, "NETW_NAME"},      {7, "SCAN_FLAG"},
-        {8, "CALL_SYSTEM"},    {9, "DWELL_TIME"},
-        {10, "SOUNDING_INTERVAL"}, {11, "PRIVACY_MODE"},
-        {12, "DISP_BYTES_REC"}, {13, "MINIMUM_PREAMBLE"},
-        {16, "TELECOM_NAME"},  {17, "TEL_CALL_ADDRESS"},
-        {18, "RF_TEL_NETW_NAME"}, {19, "RF_TEL_NET_LIST_LABEL"},
-        {21, "STATION_NAME"},  {22, "CALL_TYPE"},
-        {23, "CALL_ADDRESS"},  {24, "MESSAGE"},
-        {25, "RF_ADR_NET_LIST_LABEL"}, {26, "RF_ADR_NETW_NAME"},
-        {27, "RF_ADR_TELECOM_NAME"}, {31, "KEY_NAME"},
-        {32, "UPPR_CASE_CHARS"}, {33, "LWR_CASE_CHARS"},
-        {34, "DIGIT_CHARS"},   {38, "SB_VALUE"},
-        {39, "IF_WIDTH"},      {40, "IF_CENTER"},
-        {44, "NET_NAME"},      {45, "NET_ADDRESS"},
-        {46, "NETWORK_NAME"},  {47, "NTLIST_NAME"},
-        {48, "OUTGOING_CALLS"}, {49, "INCOMING_CALLS"},
-        {50, "LINK"},          {51, "RESPONSE"},
-        {52, "TUNE_TIME"},     {53, "EXCHANGE_LQA"},
+        {0, "LABEL"},
+        {1, "RX_FREQ"},
+        {2, "TX_FREQ"},
+        {3, "ALLOWED_MODES_NAME"},
+        {6, "NETW_NAME"},
+        {7, "SCAN_FLAG"},
+        {8, "CALL_SYSTEM"},
+        {9, "DWELL_TIME"},
+        {10, "SOUNDING_INTERVAL"},
+        {11, "PRIVACY_MODE"},
+        {12, "DISP_BYTES_REC"},
+        {13, "MINIMUM_PREAMBLE"},
+        {16, "TELECOM_NAME"},
+        {17, "TEL_CALL_ADDRESS"},
+        {18, "RF_TEL_NETW_NAME"},
+        {19, "RF_TEL_NET_LIST_LABEL"},
+        {21, "STATION_NAME"},
+        {22, "CALL_TYPE"},
+        {23, "CALL_ADDRESS"},
+        {24, "MESSAGE"},
+        {25, "RF_ADR_NET_LIST_LABEL"},
+        {26, "RF_ADR_NETW_NAME"},
+        {27, "RF_ADR_TELECOM_NAME"},
+        {31, "KEY_NAME"},
+        {32, "UPPR_CASE_CHARS"},
+        {33, "LWR_CASE_CHARS"},
+        {34, "DIGIT_CHARS"},
+        {38, "SB_VALUE"},
+        {39, "IF_WIDTH"},
+        {40, "IF_CENTER"},
+        {44, "NET_NAME"},
+        {45, "NET_ADDRESS"},
+        {46, "NETWORK_NAME"},
+        {47, "NTLIST_NAME"},
+        {48, "OUTGOING_CALLS"},
+        {49, "INCOMING_CALLS"},
+        {50, "LINK"},
+        {51, "RESPONSE"},
+        {52, "TUNE_TIME"},
+        {53, "EXCHANGE_LQA"},
         {54, "SLOT_WIDTH"},
     };
-    for (const auto& [i, name] : kFields) fieldNames[static_cast<size_t>(i)] = QString::fromLatin1(name);
+    for (const auto& [i, name] : kFields)
+        fieldNames[static_cast<size_t>(i)] = QString::fromLatin1(name);
     static const char* const kBitmaps[27] = {
-        "RF",       "RFMultiMatch", "JB",        "JBMultiMatch", "RC",      "RCMultiMatch", "DM",
-        "DMMultiMatch", "AB",       "ABMultiMatch", "ArrowDown", "ArrowUp", "Locked",       "Unlocked",
-        "MsgConfBmp", "MsgErrBmp",  "MsgInfoBmp", "MsgWrnBmp",   "ProgBkA", "ProgBkD",      "UPEdDis",
-        "UPEdEn",   "BkDiff",       "BkEqu",     "Summer",       "Winter",  "Warn"};
-    for (int i = 0; i < 27; ++i) bitmapNames[static_cast<size_t>(i)] = QString::fromLatin1(kBitmaps[i]);
+        "RF",      "RFMultiMatch", "JB",         "JBMultiMatch", "RC",         "RCMultiMatch",
+        "DM",      "DMMultiMatch", "AB",         "ABMultiMatch", "ArrowDown",  "ArrowUp",
+        "Locked",  "Unlocked",     "MsgConfBmp", "MsgErrBmp",    "MsgInfoBmp", "MsgWrnBmp",
+        "ProgBkA", "ProgBkD",      "UPEdDis",    "UPEdEn",       "BkDiff",     "BkEqu",
+        "Summer",  "Winter",       "Warn"};
+    for (int i = 0; i < 27; ++i)
+        bitmapNames[static_cast<size_t>(i)] = QString::fromLatin1(kBitmaps[i]);
     fieldAccessRanges = {{{0, 0, 0},
                           {1, 2, 4},
                           {7, 2, 8},
@@ -162,8 +200,9 @@ int TGstGlobalConst_cls::fieldAccessIndex(const QString& fieldName) const {
 
 TGstDynaChangedQuorvBitmaps_cls::TGstDynaChangedQuorvBitmaps_cls() {
     for (int i = 0; i < 27; ++i) {
-        QFile f(QStringLiteral(":/bitmaps/%1.png").arg(GstGlobalConst ? GstGlobalConst->bitmapNames[static_cast<size_t>(i)]
-                                                                       : QString()));
+        QFile f(QStringLiteral(":/bitmaps/%1.png")
+                    .arg(GstGlobalConst ? GstGlobalConst->bitmapNames[static_cast<size_t>(i)]
+                                        : QString()));
         if (f.open(QIODevice::ReadOnly)) bitmaps[static_cast<size_t>(i)] = f.readAll();
     }
 }

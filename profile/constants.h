@@ -21,16 +21,16 @@ struct TQuorvCallTypeName_rec {
 };
 
 // Vocabulary indexes.
-constexpr int kVocSideband = 0;       // 0 to 2 by SB_VALUE
-constexpr int kVocIfWidth = 3;        // 3 to 8
-constexpr int kVocScanKind = 9;       // 9 to 11 by SCAN_FLAG
-constexpr int kVocCallSystem = 12;    // 12 to 22 by CALL_SYSTEM
-constexpr int kVocPrivacyMode = 23;   // 23 to 26
-constexpr int kVocSounding = 27;      // 27 to 33
-constexpr int kVocCallType = 34;      // code at 34 + 2n, display at 35 + 2n
-constexpr int kVocSlotText = 58;      // 58 + slot
-constexpr int kVocStage = 73;         // 73 to 78
-constexpr int kVocListName = 84;      // 84 + list id
+constexpr int kVocSideband = 0;      // 0 to 2 by SB_VALUE
+constexpr int kVocIfWidth = 3;       // 3 to 8
+constexpr int kVocScanKind = 9;      // 9 to 11 by SCAN_FLAG
+constexpr int kVocCallSystem = 12;   // 12 to 22 by CALL_SYSTEM
+constexpr int kVocPrivacyMode = 23;  // 23 to 26
+constexpr int kVocSounding = 27;     // 27 to 33
+constexpr int kVocCallType = 34;     // code at 34 + 2n, display at 35 + 2n
+constexpr int kVocSlotText = 58;     // 58 + slot
+constexpr int kVocStage = 73;        // 73 to 78
+constexpr int kVocListName = 84;     // 84 + list id
 constexpr int kVocExchangeLqa = 95;
 constexpr int kVocOutgoingCalls = 97;
 constexpr int kVocIncomingCalls = 99;
@@ -40,7 +40,7 @@ constexpr int kVocSlotWidth = 107;
 constexpr int kVocabularyCount = 109;
 
 class TQuorvLngGlobalConst {
-public:
+  public:
     TQuorvLngGlobalConst();
     std::array<TFirmwareDisplayTable, 16> deviceTypes;
     std::array<QString, kVocabularyCount> texts;
@@ -53,7 +53,7 @@ extern TQuorvLngGlobalConst* QuorvLngGlobalConst;
 
 // The modes whose SB_VALUE is a sideband value, as a bit set over a mode table's rows.
 class TGstModsHavingSB_cls {
-public:
+  public:
     explicit TGstModsHavingSB_cls(int sidebandValue);
     int sidebandValue;
     quint32 modeMask = 0;
@@ -70,7 +70,7 @@ struct TGstFieldAccessRange {
 };
 
 class TGstGlobalConst_cls {
-public:
+  public:
     TGstGlobalConst_cls();
     ~TGstGlobalConst_cls();
     std::array<qint32, 15> itemBases{};
@@ -84,16 +84,39 @@ public:
 extern TGstGlobalConst_cls* GstGlobalConst;
 
 enum TGstBitmap : int {
-    kBmpRF = 0, kBmpRFMultiMatch, kBmpJB, kBmpJBMultiMatch, kBmpRC, kBmpRCMultiMatch, kBmpDM, kBmpDMMultiMatch,
-    kBmpAB, kBmpABMultiMatch, kBmpArrowDown, kBmpArrowUp, kBmpLocked, kBmpUnlocked, kBmpMsgConf, kBmpMsgErr,
-    kBmpMsgInfo, kBmpMsgWrn, kBmpProgBkA, kBmpProgBkD, kBmpUPEdDis, kBmpUPEdEn, kBmpBkDiff, kBmpBkEqu,
-    kBmpSummer, kBmpWinter, kBmpWarn,
+    kBmpRF = 0,
+    kBmpRFMultiMatch,
+    kBmpJB,
+    kBmpJBMultiMatch,
+    kBmpRC,
+    kBmpRCMultiMatch,
+    kBmpDM,
+    kBmpDMMultiMatch,
+    kBmpAB,
+    kBmpABMultiMatch,
+    kBmpArrowDown,
+    kBmpArrowUp,
+    kBmpLocked,
+    kBmpUnlocked,
+    kBmpMsgConf,
+    kBmpMsgErr,
+    kBmpMsgInfo,
+    kBmpMsgWrn,
+    kBmpProgBkA,
+    kBmpProgBkD,
+    kBmpUPEdDis,
+    kBmpUPEdEn,
+    kBmpBkDiff,
+    kBmpBkEqu,
+    kBmpSummer,
+    kBmpWinter,
+    kBmpWarn,
 };
 
 // The 27 named bitmaps, as the image files' bytes (the windows turn them into pixmaps);
 // a name without an image holds empty bytes.
 class TGstDynaChangedQuorvBitmaps_cls {
-public:
+  public:
     TGstDynaChangedQuorvBitmaps_cls();
     std::array<QByteArray, 27> bitmaps;
 };

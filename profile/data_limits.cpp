@@ -11,13 +11,16 @@ TGlmBkDataLimits_cls* GlmBkDataLimits = nullptr;
 namespace {
 
 // The separators of a type description's fields.
-bool isTypeSeparator(char c) { return c == '~' || c == '|' || c == ',' || c == '$' || c == ';'; }
+bool isTypeSeparator(char c) {
+    return c == '~' || c == '|' || c == ',' || c == '$' || c == ';';
+}
 
 // A limit value as a number; a text that is not one is the user's conversion error.
 qint32 limitNumber(const QByteArray& text) {
     qint64 v = 0;
     if (!ruvo::parseInt(text.trimmed(), v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
     return static_cast<qint32>(v);
 }
 
@@ -73,15 +76,22 @@ LimitSource currentSource() {
 
 }  // namespace
 
-bool GlmIsNoLimit(const QByteArray& value) { return value == QByteArray(1, '\xA5') || value == "no limit"; }
-
-TGlmBkDataLimits_cls::TGlmBkDataLimits_cls() { maxRecords.fill(kNoRecordLimit); }
-
-qint32 TGlmBkDataLimits_cls::GetMaxRecords(int listId) const {
-    return (listId >= 0 && listId < kBookCount) ? maxRecords[static_cast<size_t>(listId)] : kNoRecordLimit;
+bool GlmIsNoLimit(const QByteArray& value) {
+    return value == QByteArray(1, '\xA5') || value == "no limit";
 }
 
-bool TGlmBkDataLimits_cls::TxBarred(int sb) const { return sb >= 0 && sb < 3 && txBarred[static_cast<size_t>(sb)]; }
+TGlmBkDataLimits_cls::TGlmBkDataLimits_cls() {
+    maxRecords.fill(kNoRecordLimit);
+}
+
+qint32 TGlmBkDataLimits_cls::GetMaxRecords(int listId) const {
+    return (listId >= 0 && listId < kBookCount) ? maxRecords[static_cast<size_t>(listId)]
+                                                : kNoRecordLimit;
+}
+
+bool TGlmBkDataLimits_cls::TxBarred(int sb) const {
+    return sb >= 0 && sb < 3 && txBarred[static_cast<size_t>(sb)];
+}
 
 void TGlmBkDataLimits_cls::LoadLimits() {
     const LimitSource s = currentSource();
@@ -128,29 +138,43 @@ bool TGlmBkDataLimits_cls::ItemChangesLimits(Dataset& record) const {
     const QByteArray value = record.fieldByName(QStringLiteral("VALUE")).asString();
     const int slot = std::max(0, SyxDeviceSlotOf(kBookControl));
     auto resolved = [&](bool noLimitRule) -> qint64 {
-        const QByteArray t = noLimitRule && GlmIsNoLimit(value) ? GlmLimitFromItemType(item, slot) : value;
+        const QByteArray t =
+            noLimitRule && GlmIsNoLimit(value) ? GlmLimitFromItemType(item, slot) : value;
         qint64 v = 0;
         return ruvo::parseInt(t.trimmed(), v) ? v : -1;
     };
     switch (item) {
-        case 2: return resolved(true) != maxRecords[kBookChannel];
-        case 3: return resolved(false) != txMin;
-        case 4: return resolved(false) != txMax;
-        case 5: return resolved(false) != rxMin;
-        case 6: return resolved(false) != rxMax;
-        case 7: return resolved(true) != maxRecords[kBookNetworkChannels];
-        case 8: return resolved(true) != maxMessageLength;
-        case 10: return resolved(true) != maxRecords[kBookNetwork];
-        case 143: return resolved(false) != maxRecords[kBookAddress];
-        case 2029: return bool(resolved(false) & 1) != txBarred[0];
-        case 2030: return bool(resolved(false) & 1) != txBarred[1];
-        case 2003: return bool(resolved(false) & 1) != txBarred[2];
-        default: return false;
+        case 2:
+            return resolved(true) != maxRecords[kBookChannel];
+        case 3:
+            return resolved(false) != txMin;
+        case 4:
+            return resolved(false) != txMax;
+        case 5:
+            return resolved(false) != rxMin;
+        case 6:
+            return resolved(false) != rxMax;
+        case 7:
+            return resolved(true) != maxRecords[kBookNetworkChannels];
+        case 8:
+            return resolved(true) != maxMessageLength;
+        case 10:
+            return resolved(true) != maxRecords[kBookNetwork];
+        case 143:
+            return resolved(false) != maxRecords[kBookAddress];
+        case 2029:
+            return bool(resolved(false) & 1) != txBarred[0];
+        case 2030:
+            return bool(resolved(false) & 1) != txBarred[1];
+        case 2003:
+            return bool(resolved(false) & 1) != txBarred[2];
+        default:
+            return false;
     }
 }
 
-void TGlmBkDataLimits_cls::ResolveAllowedModes(const TSyxBookList& modes, bool& changed, QByteArray& names,
-                                               qint64& mask) const {
+void TGlmBkDataLimits_cls::ResolveAllowedModes(const TSyxBookList& modes, bool& changed,
+                                               QByteArray& names, qint64& mask) const {
     names.clear();
     changed = false;
     if (mask == 0) {
@@ -171,10 +195,12 @@ QByteArray GlmLimitFromItemType(int item, int slot) {
     defs->setIndexName(QString());
     bool found = defs->findKey({FieldValue::integer(item)});
     if (!found) {
-        defs->setFilters({Filter::equals(QStringLiteral("APPLIES_TO_DEV"), SyxSlotInfo(slot).deviceName)});
+        defs->setFilters(
+            {Filter::equals(QStringLiteral("APPLIES_TO_DEV"), SyxSlotInfo(slot).deviceName)});
         found = defs->findKey({FieldValue::integer(item)});
     }
-    const QByteArray type = found ? defs->fieldByName(QStringLiteral("TYPE_DESCR")).asString() : QByteArray();
+    const QByteArray type =
+        found ? defs->fieldByName(QStringLiteral("TYPE_DESCR")).asString() : QByteArray();
     defs->setIndexName(QStringLiteral("ITEM_NAME"));
     // The second field: after the first separator, up to the next.
     int start = -1;

@@ -16,13 +16,13 @@ class Dataset;
 constexpr qint32 kNoRecordLimit = 65535;
 
 class TGlmBkDataLimits_cls {
-public:
+  public:
     TGlmBkDataLimits_cls();
-    qint32 txMin = 0;  // kHz, item 3
-    qint32 txMax = 0;  // item 4
-    qint32 rxMin = 0;  // item 5
-    qint32 rxMax = 0;  // item 6
-    qint32 maxMessageLength = 0;  // item 8
+    qint32 txMin = 0;                // kHz, item 3
+    qint32 txMax = 0;                // item 4
+    qint32 rxMin = 0;                // item 5
+    qint32 rxMax = 0;                // item 6
+    qint32 maxMessageLength = 0;     // item 8
     std::array<bool, 3> txBarred{};  // by sideband value, items 2029, 2030, 2003
     std::array<qint32, kBookCount> maxRecords{};
 
@@ -38,7 +38,8 @@ public:
     bool ItemChangesLimits(Dataset& controlRecord) const;
     // The names of the book-list records whose bits are set in the mask, joined by "/";
     // an empty mask becomes the radio type's default sideband (changed := true).
-    void ResolveAllowedModes(const TSyxBookList& modes, bool& changed, QByteArray& names, qint64& mask) const;
+    void ResolveAllowedModes(const TSyxBookList& modes, bool& changed, QByteArray& names,
+                             qint64& mask) const;
 };
 extern TGlmBkDataLimits_cls* GlmBkDataLimits;
 

@@ -12,16 +12,26 @@ const char* const kMetaTable = "_ruvo_indexes";
 
 QString FieldDef::declaredType() const {
     switch (type) {
-        case FieldType::ftString: return QStringLiteral("ALPHA(%1)").arg(size);
-        case FieldType::ftSmallint: return QStringLiteral("SHORT");
-        case FieldType::ftInteger: return QStringLiteral("LONG");
-        case FieldType::ftAutoInc: return QStringLiteral("AUTOINC");
-        case FieldType::ftFloat: return QStringLiteral("NUMBER");
-        case FieldType::ftDateTime: return QStringLiteral("DATETIME");
-        case FieldType::ftBoolean: return QStringLiteral("LOGICAL");
-        case FieldType::ftBytes: return QStringLiteral("BYTES(%1)").arg(size);
-        case FieldType::ftBlob: return QStringLiteral("BLOB");
-        case FieldType::ftMemo: return QStringLiteral("MEMO");
+        case FieldType::ftString:
+            return QStringLiteral("ALPHA(%1)").arg(size);
+        case FieldType::ftSmallint:
+            return QStringLiteral("SHORT");
+        case FieldType::ftInteger:
+            return QStringLiteral("LONG");
+        case FieldType::ftAutoInc:
+            return QStringLiteral("AUTOINC");
+        case FieldType::ftFloat:
+            return QStringLiteral("NUMBER");
+        case FieldType::ftDateTime:
+            return QStringLiteral("DATETIME");
+        case FieldType::ftBoolean:
+            return QStringLiteral("LOGICAL");
+        case FieldType::ftBytes:
+            return QStringLiteral("BYTES(%1)").arg(size);
+        case FieldType::ftBlob:
+            return QStringLiteral("BLOB");
+        case FieldType::ftMemo:
+            return QStringLiteral("MEMO");
     }
     return {};
 }
@@ -34,18 +44,30 @@ bool FieldDef::fromDeclaredType(const QString& name, const QString& declared, Fi
     def = FieldDef{};
     def.name = name;
     def.size = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
-    if (t == QLatin1String("ALPHA")) def.type = FieldType::ftString;
-    else if (t == QLatin1String("SHORT")) def.type = FieldType::ftSmallint;
-    else if (t == QLatin1String("LONG")) def.type = FieldType::ftInteger;
-    else if (t == QLatin1String("AUTOINC")) def.type = FieldType::ftAutoInc;
-    else if (t == QLatin1String("NUMBER")) def.type = FieldType::ftFloat;
-    else if (t == QLatin1String("DATETIME")) def.type = FieldType::ftDateTime;
-    else if (t == QLatin1String("LOGICAL")) def.type = FieldType::ftBoolean;
-    else if (t == QLatin1String("BYTES")) def.type = FieldType::ftBytes;
-    else if (t == QLatin1String("BLOB")) def.type = FieldType::ftBlob;
-    else if (t == QLatin1String("MEMO")) def.type = FieldType::ftMemo;
-    else return false;
-    if ((def.type == FieldType::ftString || def.type == FieldType::ftBytes) && def.size <= 0) return false;
+    if (t == QLatin1String("ALPHA"))
+        def.type = FieldType::ftString;
+    else if (t == QLatin1String("SHORT"))
+        def.type = FieldType::ftSmallint;
+    else if (t == QLatin1String("LONG"))
+        def.type = FieldType::ftInteger;
+    else if (t == QLatin1String("AUTOINC"))
+        def.type = FieldType::ftAutoInc;
+    else if (t == QLatin1String("NUMBER"))
+        def.type = FieldType::ftFloat;
+    else if (t == QLatin1String("DATETIME"))
+        def.type = FieldType::ftDateTime;
+    else if (t == QLatin1String("LOGICAL"))
+        def.type = FieldType::ftBoolean;
+    else if (t == QLatin1String("BYTES"))
+        def.type = FieldType::ftBytes;
+    else if (t == QLatin1String("BLOB"))
+        def.type = FieldType::ftBlob;
+    else if (t == QLatin1String("MEMO"))
+        def.type = FieldType::ftMemo;
+    else
+        return false;
+    if ((def.type == FieldType::ftString || def.type == FieldType::ftBytes) && def.size <= 0)
+        return false;
     return true;
 }
 
@@ -56,8 +78,10 @@ bool FieldDef::isNumeric() const {
         case FieldType::ftAutoInc:
         case FieldType::ftFloat:
         case FieldType::ftDateTime:
-        case FieldType::ftBoolean: return true;
-        default: return false;
+        case FieldType::ftBoolean:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -82,7 +106,8 @@ void Statement::bind(int index, const FieldValue& value, bool asText) {
         sqlite3_bind_null(stmt_, index);
     } else if (asText || value.isBytes()) {
         const QByteArray b = value.toBytes();
-        sqlite3_bind_blob(stmt_, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(stmt_, index, b.constData(), static_cast<int>(b.size()),
+                          SQLITE_TRANSIENT);
     } else if (value.isInteger()) {
         sqlite3_bind_int64(stmt_, index, value.toInt());
     } else {
@@ -95,7 +120,9 @@ void Statement::bindText(int index, const QString& text) {
     sqlite3_bind_text(stmt_, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
 }
 
-void Statement::bindInt(int index, qint64 v) { sqlite3_bind_int64(stmt_, index, v); }
+void Statement::bindInt(int index, qint64 v) {
+    sqlite3_bind_int64(stmt_, index, v);
+}
 
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
@@ -112,9 +139,11 @@ FieldValue Statement::column(int index, const FieldDef& def) const {
         case FieldType::ftSmallint:
         case FieldType::ftInteger:
         case FieldType::ftAutoInc:
-        case FieldType::ftBoolean: return FieldValue::integer(sqlite3_column_int64(stmt_, index));
+        case FieldType::ftBoolean:
+            return FieldValue::integer(sqlite3_column_int64(stmt_, index));
         case FieldType::ftFloat:
-        case FieldType::ftDateTime: return FieldValue::real(sqlite3_column_double(stmt_, index));
+        case FieldType::ftDateTime:
+            return FieldValue::real(sqlite3_column_double(stmt_, index));
         default: {
             const void* p = sqlite3_column_blob(stmt_, index);
             const int n = sqlite3_column_bytes(stmt_, index);
@@ -139,7 +168,8 @@ std::unique_ptr<Database> Database::open(const QString& path, bool readOnly) {
     std::unique_ptr<Database> db(new Database);
     db->path_ = path;
     db->readOnly_ = readOnly;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const int flags =
+        readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     const QByteArray p = path.toUtf8();
     const int rc = sqlite3_open_v2(p.constData(), &db->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -176,7 +206,8 @@ Database::~Database() {
 Statement Database::prepare(const QString& sql) {
     sqlite3_stmt* stmt = nullptr;
     const QByteArray u = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db_, u.constData(), static_cast<int>(u.size()), &stmt, nullptr);
+    const int rc =
+        sqlite3_prepare_v2(db_, u.constData(), static_cast<int>(u.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) RaiseSqliteError(db_, rc, QString());
     return Statement(db_, stmt);
 }
@@ -195,9 +226,10 @@ void Database::commit() {
 }
 
 void Database::ensureMetaTable() {
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1(table_name TEXT NOT NULL, name TEXT NOT NULL, "
-                        "fields TEXT NOT NULL, options INTEGER NOT NULL, pos INTEGER NOT NULL, "
-                        "PRIMARY KEY(table_name, name))")
+    exec(QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS %1(table_name TEXT NOT NULL, name TEXT NOT NULL, "
+             "fields TEXT NOT NULL, options INTEGER NOT NULL, pos INTEGER NOT NULL, "
+             "PRIMARY KEY(table_name, name))")
              .arg(quote(QString::fromLatin1(kMetaTable))));
 }
 
@@ -209,7 +241,8 @@ QString Database::quote(const QString& identifier) {
 
 bool Database::tableExists(const QString& table) const {
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1, &stmt,
+                       nullptr);
     const QByteArray u = table.toUtf8();
     sqlite3_bind_text(stmt, 1, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
     const bool found = sqlite3_step(stmt) == SQLITE_ROW;
@@ -220,10 +253,11 @@ bool Database::tableExists(const QString& table) const {
 QStringList Database::tableNames() const {
     QStringList names;
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1, &stmt,
-                       nullptr);
+    sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1,
+                       &stmt, nullptr);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        const QString n =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         if (n != QLatin1String(kMetaTable)) names << n;
     }
     sqlite3_finalize(stmt);
@@ -231,7 +265,8 @@ QStringList Database::tableNames() const {
 }
 
 TableSchema Database::schema(const QString& table) const {
-    if (!tableExists(table)) throw EDatabaseError(QStringLiteral("Table does not exist: %1").arg(table));
+    if (!tableExists(table))
+        throw EDatabaseError(QStringLiteral("Table does not exist: %1").arg(table));
     TableSchema s;
     {
         Statement st = const_cast<Database*>(this)->prepare(
@@ -242,7 +277,8 @@ TableSchema Database::schema(const QString& table) const {
             if (name.startsWith(QLatin1Char('_'))) continue;  // the row order column
             FieldDef def;
             if (!FieldDef::fromDeclaredType(name, st.columnText(1), def))
-                throw EDatabaseError(QStringLiteral("Invalid field type of %1.%2").arg(table, name));
+                throw EDatabaseError(
+                    QStringLiteral("Invalid field type of %1.%2").arg(table, name));
             s.fields << def;
         }
     }
@@ -288,11 +324,13 @@ void Database::addIndex(const QString& table, const IndexDef& index) {
         QStringList cols;
         for (const QString& f : index.fields) cols << quote(f);
         exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2(%3)")
-                 .arg(quote(table + QLatin1Char('|') + index.name), quote(table), cols.join(QLatin1Char(','))));
+                 .arg(quote(table + QLatin1Char('|') + index.name), quote(table),
+                      cols.join(QLatin1Char(','))));
     }
-    Statement st = prepare(QStringLiteral("INSERT OR REPLACE INTO %1(table_name, name, fields, options, pos) "
-                                          "VALUES(?,?,?,?,?)")
-                               .arg(quote(QString::fromLatin1(kMetaTable))));
+    Statement st =
+        prepare(QStringLiteral("INSERT OR REPLACE INTO %1(table_name, name, fields, options, pos) "
+                               "VALUES(?,?,?,?,?)")
+                    .arg(quote(QString::fromLatin1(kMetaTable))));
     st.bindText(1, table);
     st.bindText(2, index.name);
     st.bindText(3, index.fields.join(QLatin1Char(';')));
@@ -305,8 +343,9 @@ void Database::dropIndexes(const QString& table) {
     if (readOnly_) return;
     QStringList names;
     {
-        Statement st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? "
-                                              "AND sql IS NOT NULL"));
+        Statement st = prepare(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? "
+                           "AND sql IS NOT NULL"));
         st.bindText(1, table);
         while (st.step()) names << st.columnText(0);
     }
@@ -320,4 +359,6 @@ void Database::dropIndexes(const QString& table) {
 void Database::registerDataset(Dataset* ds) {
     if (!datasets_.contains(ds)) datasets_ << ds;
 }
-void Database::unregisterDataset(Dataset* ds) { datasets_.removeAll(ds); }
+void Database::unregisterDataset(Dataset* ds) {
+    datasets_.removeAll(ds);
+}

@@ -76,7 +76,7 @@ struct TableSchema {
 
 // A prepared statement, reset for reuse when released.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
     Statement(const Statement&) = delete;
     Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
@@ -93,7 +93,7 @@ public:
     QString columnText(int index) const;
     void reset();
 
-private:
+  private:
     sqlite3* db_;
     sqlite3_stmt* stmt_;
 };
@@ -101,7 +101,7 @@ private:
 class Dataset;
 
 class Database {
-public:
+  public:
     // Opens (creating when allowed) a database file. The read-only form refuses changes.
     static std::unique_ptr<Database> open(const QString& path, bool readOnly);
     ~Database();
@@ -134,7 +134,7 @@ public:
     void unregisterDataset(Dataset* ds);
     QList<Dataset*> datasetsOf(const QString& table) const;
 
-private:
+  private:
     Database() = default;
     void ensureMetaTable();
     QString path_;

@@ -22,7 +22,7 @@ QStringList splitFields(const QString& fields) {
 
 // The link by which a detail table follows its master's current record.
 class MasterLink : public DataLink {
-public:
+  public:
     explicit MasterLink(Dataset& detail) : detail_(detail) {}
     bool isDetailLink() const override { return true; }
     void dataEvent(Dataset&, DataEvent ev, int) override {
@@ -34,8 +34,11 @@ public:
             case DataEvent::deRowRemoved:
             case DataEvent::deRowMoved:
             case DataEvent::deLayoutChange:
-            case DataEvent::deUpdateState: detail_.masterChanged(); break;
-            default: break;
+            case DataEvent::deUpdateState:
+                detail_.masterChanged();
+                break;
+            default:
+                break;
         }
     }
     Dataset& detail_;
@@ -66,7 +69,9 @@ Filter Filter::equalsNumber(const QString& field, double value) {
     return f;
 }
 
-FieldValue RecordRef::value(int field) const { return ds_.valueOfRow(row_, field); }
+FieldValue RecordRef::value(int field) const {
+    return ds_.valueOfRow(row_, field);
+}
 
 FieldValue RecordRef::value(const QString& field) const {
     const int i = ds_.fieldIndex(field);
@@ -76,8 +81,12 @@ FieldValue RecordRef::value(const QString& field) const {
 
 // ---------------------------------------------------------------- Field
 
-const FieldDef& Field::def() const { return ds_->fieldDef(index_); }
-FieldValue Field::value() const { return ds_->activeValue(index_); }
+const FieldDef& Field::def() const {
+    return ds_->fieldDef(index_);
+}
+FieldValue Field::value() const {
+    return ds_->activeValue(index_);
+}
 
 QByteArray Field::asString() const {
     const FieldValue v = value();
@@ -86,11 +95,21 @@ QByteArray Field::asString() const {
     return v.toBytes();
 }
 
-void Field::setValue(const FieldValue& v) { ds_->setActiveValue(index_, v); }
-void Field::setInteger(qint64 v) { setValue(FieldValue::integer(v)); }
-void Field::setFloat(double v) { setValue(FieldValue::real(v)); }
-void Field::setString(const QByteArray& v) { setValue(FieldValue::bytes(v)); }
-void Field::clear() { setValue(FieldValue()); }
+void Field::setValue(const FieldValue& v) {
+    ds_->setActiveValue(index_, v);
+}
+void Field::setInteger(qint64 v) {
+    setValue(FieldValue::integer(v));
+}
+void Field::setFloat(double v) {
+    setValue(FieldValue::real(v));
+}
+void Field::setString(const QByteArray& v) {
+    setValue(FieldValue::bytes(v));
+}
+void Field::clear() {
+    setValue(FieldValue());
+}
 
 // ---------------------------------------------------------------- Dataset: structure
 
@@ -166,7 +185,8 @@ QList<int> Dataset::resolveFields(const QString& fields) const {
     QList<int> out;
     for (const QString& f : splitFields(fields)) {
         const int i = fieldIndex(f);
-        if (i < 0) throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, f));
+        if (i < 0)
+            throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, f));
         out << i;
     }
     return out;
@@ -184,8 +204,9 @@ void Dataset::open() {
     fields_.reserve(static_cast<size_t>(defs_.size()));
     for (int i = 0; i < defs_.size(); ++i) fields_.emplace_back(this, i);
     indexes_ = s.indexes;
-    if (!indexName_.isEmpty() && std::none_of(indexes_.begin(), indexes_.end(),
-                                              [&](const IndexDef& ix) { return ix.name == indexName_; }))
+    if (!indexName_.isEmpty() &&
+        std::none_of(indexes_.begin(), indexes_.end(),
+                     [&](const IndexDef& ix) { return ix.name == indexName_; }))
         indexName_.clear();
     loadRows();
     if (!db_->readOnly()) prepareStatements();
@@ -223,11 +244,14 @@ void Dataset::prepareStatements() {
         sets << Database::quote(defs_[i].name) + QStringLiteral("=?");
     }
     const QString t = Database::quote(tableName_);
-    insertStmt_ = std::make_unique<Statement>(db_->prepare(
-        QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(t, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))));
-    updateStmt_ = std::make_unique<Statement>(db_->prepare(
-        QStringLiteral("UPDATE %1 SET \"_seq\"=?,%2 WHERE rowid=?").arg(t, sets.join(QLatin1Char(',')))));
-    deleteStmt_ = std::make_unique<Statement>(db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(t)));
+    insertStmt_ = std::make_unique<Statement>(
+        db_->prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                         .arg(t, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))));
+    updateStmt_ = std::make_unique<Statement>(
+        db_->prepare(QStringLiteral("UPDATE %1 SET \"_seq\"=?,%2 WHERE rowid=?")
+                         .arg(t, sets.join(QLatin1Char(',')))));
+    deleteStmt_ = std::make_unique<Statement>(
+        db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(t)));
 }
 
 void Dataset::loadRows() {
@@ -235,8 +259,8 @@ void Dataset::loadRows() {
     maxSeq_ = 0;
     QStringList cols{QStringLiteral("rowid"), QStringLiteral("\"_seq\"")};
     for (int i = 0; i < dataFields_; ++i) cols << Database::quote(defs_[i].name);
-    Statement st = db_->prepare(
-        QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1Char(',')), Database::quote(tableName_)));
+    Statement st = db_->prepare(QStringLiteral("SELECT %1 FROM %2")
+                                    .arg(cols.join(QLatin1Char(',')), Database::quote(tableName_)));
     rows_.reserve(256);
     while (st.step()) {
         auto row = std::make_unique<DsRow>();
@@ -258,7 +282,8 @@ void Dataset::refresh() {
     loadRows();
     auto it = rows_.find(keep);
     rebuildView(it != rows_.end() ? it->second.get() : nullptr);
-    if (it == rows_.end() && !view_.empty()) cur_ = std::clamp(oldCur, 0, static_cast<int>(view_.size()) - 1);
+    if (it == rows_.end() && !view_.empty())
+        cur_ = std::clamp(oldCur, 0, static_cast<int>(view_.size()) - 1);
     invalidateCalcFields();
     notify(DataEvent::deDataSetChange, 0);
 }
@@ -297,7 +322,9 @@ void Dataset::computeOrder() {
     if (master_) {
         const int k = static_cast<int>(splitFields(masterFieldsText_).size());
         if (static_cast<int>(orderIdx_.size()) < k)
-            throw EDatabaseError(QStringLiteral("%1: the current index does not match the master fields").arg(tableName_));
+            throw EDatabaseError(
+                QStringLiteral("%1: the current index does not match the master fields")
+                    .arg(tableName_));
         masterIdx_.assign(orderIdx_.begin(), orderIdx_.begin() + k);
     }
     // Records equal on the index follow the primary key, then the physical order.
@@ -312,15 +339,17 @@ void Dataset::computeOrder() {
 
 int Dataset::compareRows(const DsRow& a, const DsRow& b) const {
     for (int i : orderIdx_) {
-        const int c = FieldValue::compare(a.values[static_cast<size_t>(i)], b.values[static_cast<size_t>(i)]);
+        const int c =
+            FieldValue::compare(a.values[static_cast<size_t>(i)], b.values[static_cast<size_t>(i)]);
         if (c != 0) return c;
     }
     return a.seq == b.seq ? 0 : (a.seq < b.seq ? -1 : 1);
 }
 
 size_t Dataset::sortedPosition(const DsRow& row) const {
-    auto it = std::lower_bound(view_.begin(), view_.end(), &row,
-                               [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
+    auto it = std::lower_bound(
+        view_.begin(), view_.end(), &row,
+        [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
     return static_cast<size_t>(it - view_.begin());
 }
 
@@ -343,11 +372,13 @@ bool Dataset::passes(const DsRow& row) const {
     return passes(row, any, key);
 }
 
-bool Dataset::passes(const DsRow& row, bool masterHasRow, const std::vector<FieldValue>& key) const {
+bool Dataset::passes(const DsRow& row, bool masterHasRow,
+                     const std::vector<FieldValue>& key) const {
     if (master_) {
         if (!masterHasRow) return false;
         for (size_t k = 0; k < masterIdx_.size() && k < key.size(); ++k)
-            if (FieldValue::compare(row.values[static_cast<size_t>(masterIdx_[k])], key[k]) != 0) return false;
+            if (FieldValue::compare(row.values[static_cast<size_t>(masterIdx_[k])], key[k]) != 0)
+                return false;
     }
     if (!filters_.isEmpty()) {
         const RecordRef ref(*this, row);
@@ -364,7 +395,8 @@ void Dataset::rebuildView(const DsRow* keep) {
     const bool any = masterKey(key);
     for (auto& [id, row] : rows_)
         if (passes(*row, any, key)) view_.push_back(row.get());
-    std::sort(view_.begin(), view_.end(), [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
+    std::sort(view_.begin(), view_.end(),
+              [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
     ++version_;
     cur_ = view_.empty() ? -1 : 0;
     if (keep) {
@@ -537,9 +569,11 @@ bool Dataset::findKey(const QList<FieldValue>& keys) {
     requireActive();
     checkBrowseMode();
     if (keys.size() > static_cast<int>(orderFields_.size()) || keys.isEmpty())
-        throw EDatabaseError(QStringLiteral("%1: FindKey needs an index of the key fields").arg(tableName_));
+        throw EDatabaseError(
+            QStringLiteral("%1: FindKey needs an index of the key fields").arg(tableName_));
     std::vector<FieldValue> k;
-    for (int i = 0; i < keys.size(); ++i) k.push_back(normalise(orderIdx_[static_cast<size_t>(i)], keys[i]));
+    for (int i = 0; i < keys.size(); ++i)
+        k.push_back(normalise(orderIdx_[static_cast<size_t>(i)], keys[i]));
     auto cmp = [&](const DsRow* r) {
         for (size_t i = 0; i < k.size(); ++i) {
             const int c = FieldValue::compare(r->values[static_cast<size_t>(orderIdx_[i])], k[i]);
@@ -547,7 +581,8 @@ bool Dataset::findKey(const QList<FieldValue>& keys) {
         }
         return 0;
     };
-    auto it = std::lower_bound(view_.begin(), view_.end(), 0, [&](const DsRow* r, int) { return cmp(r) < 0; });
+    auto it = std::lower_bound(view_.begin(), view_.end(), 0,
+                               [&](const DsRow* r, int) { return cmp(r) < 0; });
     if (it == view_.end() || cmp(*it) != 0) return false;
     cur_ = static_cast<int>(it - view_.begin());
     bof_ = eof_ = false;
@@ -559,12 +594,14 @@ bool Dataset::locate(const QString& fields, const QList<FieldValue>& values, int
     requireActive();
     checkBrowseMode();
     const QList<int> idx = resolveFields(fields);
-    if (idx.size() != values.size()) throw EDatabaseError(QStringLiteral("Locate: field and value counts differ"));
+    if (idx.size() != values.size())
+        throw EDatabaseError(QStringLiteral("Locate: field and value counts differ"));
     // An exact search of data fields by values of their own kind goes through the
     // look-up index of the view.
     bool indexed = options == 0;
     for (int i = 0; i < idx.size() && indexed; ++i)
-        indexed = idx[i] < dataFields_ && (defs_[idx[i]].isNumeric() ? !values[i].isBytes() : !values[i].isReal());
+        indexed = idx[i] < dataFields_ &&
+                  (defs_[idx[i]].isNumeric() ? !values[i].isBytes() : !values[i].isReal());
     if (indexed) {
         const DsRow* row = lookupRow(fields, values, false);
         const int at = row ? viewIndexOf(row) : -1;
@@ -579,7 +616,8 @@ bool Dataset::locate(const QString& fields, const QList<FieldValue>& values, int
     std::vector<FieldValue> plainText(static_cast<size_t>(idx.size()));
     std::vector<bool> plain(static_cast<size_t>(idx.size()), false);
     for (int i = 0; i < idx.size(); ++i) {
-        if (options || idx[i] >= dataFields_ || (defs_[idx[i]].isNumeric() && !values[i].isBytes())) continue;
+        if (options || idx[i] >= dataFields_ || (defs_[idx[i]].isNumeric() && !values[i].isBytes()))
+            continue;
         plain[static_cast<size_t>(i)] = true;
         plainText[static_cast<size_t>(i)] = FieldValue::bytes(values[i].toBytes());
     }
@@ -596,7 +634,8 @@ bool Dataset::locate(const QString& fields, const QList<FieldValue>& values, int
             const FieldValue v = valueOfRow(*view_[r], idx[i]);
             const FieldValue want = values[i];
             if (defs_[idx[i]].isNumeric() && !want.isBytes()) {
-                match = !v.isNull() && !want.isNull() ? v.toFloat() == want.toFloat() : v.isNull() == want.isNull();
+                match = !v.isNull() && !want.isNull() ? v.toFloat() == want.toFloat()
+                                                      : v.isNull() == want.isNull();
                 continue;
             }
             QByteArray a = v.toBytes(), b = want.toBytes();
@@ -627,7 +666,8 @@ QByteArray Dataset::keyBytes(const FieldDef& def, const FieldValue& v) {
     return 'S' + v.toBytes();
 }
 
-const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue>& keys, bool allRows) const {
+const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue>& keys,
+                                bool allRows) const {
     const QList<int> idx = resolveFields(keyFields);
     if (idx.size() != keys.size()) return nullptr;
     if (lookupCacheVersion_ != version_) {
@@ -643,7 +683,8 @@ const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue
         if (allRows) {
             rows.clear();
             for (const auto& [id, r] : rows_) rows.push_back(r.get());
-            std::sort(rows.begin(), rows.end(), [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
+            std::sort(rows.begin(), rows.end(),
+                      [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
         }
         for (const DsRow* r : rows) {
             QByteArray k;
@@ -657,14 +698,16 @@ const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue
     return it == cache.end() ? nullptr : it->second;
 }
 
-FieldValue Dataset::lookup(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const {
+FieldValue Dataset::lookup(const QString& keyFields, const QList<FieldValue>& keys,
+                           const QString& resultField) const {
     if (!active()) return {};
     const int res = fieldIndex(resultField);
     const DsRow* row = res < 0 ? nullptr : lookupRow(keyFields, keys, false);
     return row ? valueOfRow(*row, res) : FieldValue();
 }
 
-FieldValue Dataset::lookupAll(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const {
+FieldValue Dataset::lookupAll(const QString& keyFields, const QList<FieldValue>& keys,
+                              const QString& resultField) const {
     if (!active()) return {};
     const int res = fieldIndex(resultField);
     const DsRow* row = res < 0 ? nullptr : lookupRow(keyFields, keys, true);
@@ -738,7 +781,8 @@ FieldValue Dataset::normalise(int field, const FieldValue& v) const {
             return b.isEmpty() ? FieldValue() : FieldValue::bytes(b);
         }
         case FieldType::ftMemo:
-        case FieldType::ftBlob: return FieldValue::bytes(v.toBytes());
+        case FieldType::ftBlob:
+            return FieldValue::bytes(v.toBytes());
         case FieldType::ftBytes: {
             QByteArray b = v.toBytes();
             b = b.left(d.size);
@@ -755,15 +799,19 @@ FieldValue Dataset::normalise(int field, const FieldValue& v) const {
                 bool ok = false;
                 const qint64 n = t.toLongLong(&ok);
                 if (!ok) {
-                    if (d.type == FieldType::ftBoolean && (t.compare("true", Qt::CaseInsensitive) == 0))
+                    if (d.type == FieldType::ftBoolean &&
+                        (t.compare("true", Qt::CaseInsensitive) == 0))
                         return FieldValue::integer(1);
-                    if (d.type == FieldType::ftBoolean && (t.compare("false", Qt::CaseInsensitive) == 0))
+                    if (d.type == FieldType::ftBoolean &&
+                        (t.compare("false", Qt::CaseInsensitive) == 0))
                         return FieldValue::integer(0);
-                    throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(t)));
+                    throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value")
+                                             .arg(QString::fromLatin1(t)));
                 }
                 return FieldValue::integer(d.type == FieldType::ftBoolean ? (n != 0) : n);
             }
-            if (v.isReal()) return FieldValue::integer(static_cast<qint64>(std::nearbyint(v.toFloat())));
+            if (v.isReal())
+                return FieldValue::integer(static_cast<qint64>(std::nearbyint(v.toFloat())));
             return d.type == FieldType::ftBoolean ? FieldValue::integer(v.toInt() != 0) : v;
         }
         case FieldType::ftFloat:
@@ -773,7 +821,9 @@ FieldValue Dataset::normalise(int field, const FieldValue& v) const {
                 if (t.isEmpty()) return {};
                 bool ok = false;
                 const double n = t.toDouble(&ok);
-                if (!ok) throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromLatin1(t)));
+                if (!ok)
+                    throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value")
+                                             .arg(QString::fromLatin1(t)));
                 return FieldValue::real(n);
             }
             return FieldValue::real(v.toFloat());
@@ -811,7 +861,8 @@ void Dataset::invalidateCalcFields() {
 // ---------------------------------------------------------------- editing
 
 void Dataset::requireEditing() const {
-    if (state_ != DataSetState::dsEdit && state_ != DataSetState::dsInsert) throw EDatabaseError(kNotEditing);
+    if (state_ != DataSetState::dsEdit && state_ != DataSetState::dsInsert)
+        throw EDatabaseError(kNotEditing);
 }
 
 void Dataset::setState(DataSetState s) {
@@ -880,14 +931,16 @@ void Dataset::writeInsert(DsRow& row) {
     for (int i = 0; i < dataFields_; ++i) {
         if (defs_[i].type == FieldType::ftAutoInc && row.values[static_cast<size_t>(i)].isNull()) {
             qint64 mx = 0;
-            for (auto& [id, r] : rows_) mx = std::max(mx, r->values[static_cast<size_t>(i)].toInt());
+            for (auto& [id, r] : rows_)
+                mx = std::max(mx, r->values[static_cast<size_t>(i)].toInt());
             row.values[static_cast<size_t>(i)] = FieldValue::integer(mx + 1);
         }
     }
     Statement& st = *insertStmt_;
     st.reset();
     st.bind(1, FieldValue::real(row.seq), false);
-    for (int i = 0; i < dataFields_; ++i) st.bind(i + 2, row.values[static_cast<size_t>(i)], defs_[i].isText());
+    for (int i = 0; i < dataFields_; ++i)
+        st.bind(i + 2, row.values[static_cast<size_t>(i)], defs_[i].isText());
     st.step();
     st.reset();
     row.rowid = sqlite3_last_insert_rowid(db_->handle());
@@ -897,7 +950,8 @@ void Dataset::writeUpdate(const DsRow& row) {
     Statement& st = *updateStmt_;
     st.reset();
     st.bind(1, FieldValue::real(row.seq), false);
-    for (int i = 0; i < dataFields_; ++i) st.bind(i + 2, row.values[static_cast<size_t>(i)], defs_[i].isText());
+    for (int i = 0; i < dataFields_; ++i)
+        st.bind(i + 2, row.values[static_cast<size_t>(i)], defs_[i].isText());
     st.bindInt(dataFields_ + 2, row.rowid);
     st.step();
     st.reset();
@@ -906,7 +960,8 @@ void Dataset::writeUpdate(const DsRow& row) {
 void Dataset::renumberSeq() {
     std::vector<DsRow*> all;
     for (auto& [id, r] : rows_) all.push_back(r.get());
-    std::sort(all.begin(), all.end(), [](const DsRow* a, const DsRow* b) { return a->seq < b->seq; });
+    std::sort(all.begin(), all.end(),
+              [](const DsRow* a, const DsRow* b) { return a->seq < b->seq; });
     double s = 0;
     for (DsRow* r : all) {
         r->seq = (s += 1024);
@@ -983,10 +1038,11 @@ void Dataset::post() {
 }
 
 void Dataset::reposition(DsRow* row, int oldIndex) {
-    const bool keepsPlace = passes(*row) &&
-                            (oldIndex == 0 || compareRows(*view_[static_cast<size_t>(oldIndex - 1)], *row) < 0) &&
-                            (oldIndex + 1 >= static_cast<int>(view_.size()) ||
-                             compareRows(*row, *view_[static_cast<size_t>(oldIndex + 1)]) < 0);
+    const bool keepsPlace =
+        passes(*row) &&
+        (oldIndex == 0 || compareRows(*view_[static_cast<size_t>(oldIndex - 1)], *row) < 0) &&
+        (oldIndex + 1 >= static_cast<int>(view_.size()) ||
+         compareRows(*row, *view_[static_cast<size_t>(oldIndex + 1)]) < 0);
     if (keepsPlace || orderIdx_.empty()) {
         if (passes(*row)) {
             notify(DataEvent::deRecordChange, oldIndex);
@@ -1116,7 +1172,8 @@ void Dataset::batchAppendFrom(Dataset& source) {
             row->values.assign(static_cast<size_t>(dataFields_), FieldValue());
             for (int i = 0; i < dataFields_; ++i)
                 if (map[static_cast<size_t>(i)] >= 0)
-                    row->values[static_cast<size_t>(i)] = normalise(i, source.rowValue(r, map[static_cast<size_t>(i)]));
+                    row->values[static_cast<size_t>(i)] =
+                        normalise(i, source.rowValue(r, map[static_cast<size_t>(i)]));
             row->seq = (maxSeq_ += 1024);
             writeInsert(*row);
             added.push_back(row->rowid);
@@ -1139,10 +1196,12 @@ void Dataset::deleteWhere(const QString& field, const FieldValue& value) {
     if (db_->readOnly()) throw EDatabaseError(kReadOnly);
     checkBrowseMode();
     const int f = fieldIndex(field);
-    if (f < 0 || f >= dataFields_) throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, field));
+    if (f < 0 || f >= dataFields_)
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, field));
     const FieldValue v = normalise(f, value);
-    Statement st = db_->prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                    .arg(Database::quote(tableName_), Database::quote(defs_[f].name)));
+    Statement st =
+        db_->prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                         .arg(Database::quote(tableName_), Database::quote(defs_[f].name)));
     st.bind(1, v, defs_[f].isText());
     st.step();
     const DsRow* keep = activeRow();
@@ -1158,7 +1217,8 @@ void Dataset::deleteWhere(const QString& field, const FieldValue& value) {
         }
     }
     rebuildView(keepGone ? nullptr : keep);
-    if (keepGone && !view_.empty()) cur_ = std::clamp(oldCur, 0, static_cast<int>(view_.size()) - 1);
+    if (keepGone && !view_.empty())
+        cur_ = std::clamp(oldCur, 0, static_cast<int>(view_.size()) - 1);
     notify(DataEvent::deDataSetChange, 0);
     for (Dataset* other : db_->datasetsOf(tableName_))
         if (other != this) other->refresh();
@@ -1180,7 +1240,9 @@ void Dataset::addFilter(const Filter& filter) {
     setFilters(f);
 }
 
-void Dataset::clearFilters() { setFilters({}); }
+void Dataset::clearFilters() {
+    setFilters({});
+}
 
 // ---------------------------------------------------------------- master-detail
 
@@ -1222,7 +1284,8 @@ void Dataset::masterChanged() {
     QList<FieldValue> key;
     if (master_->active()) {
         if (const DsRow* m = master_->activeRow())
-            for (int i : master_->resolveFields(masterFieldsText_)) key << master_->valueOfRow(*m, i);
+            for (int i : master_->resolveFields(masterFieldsText_))
+                key << master_->valueOfRow(*m, i);
     }
     if (ml->haveKey && ml->lastKey == key) return;
     ml->lastKey = key;
@@ -1246,7 +1309,9 @@ void Dataset::removeLink(DataLink* link) {
     if (link->ds_ == this) link->ds_ = nullptr;
 }
 
-void Dataset::disableControls() { ++disableCount_; }
+void Dataset::disableControls() {
+    ++disableCount_;
+}
 
 void Dataset::enableControls() {
     if (disableCount_ == 0) return;

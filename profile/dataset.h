@@ -23,7 +23,13 @@
 class Dataset;
 
 // State numbers as the trace log writes them.
-enum class DataSetState { dsInactive = 0, dsBrowse = 1, dsEdit = 2, dsInsert = 3, dsCalcFields = 5 };
+enum class DataSetState {
+    dsInactive = 0,
+    dsBrowse = 1,
+    dsEdit = 2,
+    dsInsert = 3,
+    dsCalcFields = 5
+};
 
 // What a view is told about a change.
 enum class DataEvent {
@@ -40,7 +46,7 @@ enum class DataEvent {
 
 // Anything that follows a dataset: a grid's model, a detail table, a lookup.
 class DataLink {
-public:
+  public:
     virtual ~DataLink();
     virtual void dataEvent(Dataset& ds, DataEvent ev, int info) = 0;
     // Links that are controls are silenced by DisableControls; a detail table's link is
@@ -48,21 +54,21 @@ public:
     virtual bool isDetailLink() const { return false; }
     Dataset* linkedDataset() const { return ds_; }
 
-private:
+  private:
     friend class Dataset;
     Dataset* ds_ = nullptr;
 };
 
 // A read-only view of one record, given to filter predicates.
 class RecordRef {
-public:
+  public:
     RecordRef(const Dataset& ds, const struct DsRow& row) : ds_(ds), row_(row) {}
     FieldValue value(int field) const;
     FieldValue value(const QString& field) const;
     QByteArray text(const QString& field) const { return value(field).toBytes(); }
     qint64 integer(const QString& field) const { return value(field).toInt(); }
 
-private:
+  private:
     const Dataset& ds_;
     const struct DsRow& row_;
 };
@@ -93,16 +99,16 @@ using Bookmark = qint64;  // 0: no bookmark
 enum LocateOption : int { loCaseInsensitive = 1, loPartialKey = 2 };
 
 struct DsRow {
-    qint64 rowid = 0;  // 0 while the record is being inserted
-    double seq = 0;    // physical order
-    std::vector<FieldValue> values;      // data fields
+    qint64 rowid = 0;                      // 0 while the record is being inserted
+    double seq = 0;                        // physical order
+    std::vector<FieldValue> values;        // data fields
     mutable std::vector<FieldValue> calc;  // calculated fields
     mutable bool calcValid = false;
 };
 
 // One field of the dataset, reading and writing the active record.
 class Field {
-public:
+  public:
     Field(Dataset* ds, int index) : ds_(ds), index_(index) {}
     Dataset& dataset() const { return *ds_; }
     const FieldDef& def() const;
@@ -128,13 +134,13 @@ public:
     void setBytes(const QByteArray& v) { setString(v); }
     void clear();
 
-private:
+  private:
     Dataset* ds_;
     int index_;
 };
 
 class Dataset {
-public:
+  public:
     // A dataset over the named table of the database; opened with open().
     Dataset(Database& db, QString tableName);
     virtual ~Dataset();
@@ -149,7 +155,8 @@ public:
     // Calculated and lookup fields are added while the dataset is closed.
     void addCalculatedField(const QString& name, FieldType type, int size);
     void addLookupField(const QString& name, FieldType type, int size, Dataset* lookup,
-                        const QString& keyFields, const QString& lookupKeyFields, const QString& resultField);
+                        const QString& keyFields, const QString& lookupKeyFields,
+                        const QString& resultField);
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     int dataFieldCount() const { return dataFields_; }
     const FieldDef& fieldDef(int i) const { return defs_[static_cast<size_t>(i)]; }
@@ -206,10 +213,12 @@ public:
     bool findKey(const QList<FieldValue>& keys);
     bool locate(const QString& fields, const QList<FieldValue>& values, int options = 0);
     // The result field of the first record matching, without moving the cursor.
-    FieldValue lookup(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const;
+    FieldValue lookup(const QString& keyFields, const QList<FieldValue>& keys,
+                      const QString& resultField) const;
     // The same over every record of the table in index order, whatever the filters and
     // the master link show.
-    FieldValue lookupAll(const QString& keyFields, const QList<FieldValue>& keys, const QString& resultField) const;
+    FieldValue lookupAll(const QString& keyFields, const QList<FieldValue>& keys,
+                         const QString& resultField) const;
 
     // ---- editing
     void edit();
@@ -270,7 +279,7 @@ public:
     void setActiveValue(int field, const FieldValue& v);
     FieldValue valueOfRow(const DsRow& row, int field) const;
 
-private:
+  private:
     friend class MasterLink;
     void loadRows();
     void rebuildView(const DsRow* keep);
@@ -299,7 +308,8 @@ private:
     void prepareStatements();
     void renumberSeq();
     static QByteArray keyBytes(const FieldDef& def, const FieldValue& v);
-    const DsRow* lookupRow(const QString& keyFields, const QList<FieldValue>& keys, bool allRows) const;
+    const DsRow* lookupRow(const QString& keyFields, const QList<FieldValue>& keys,
+                           bool allRows) const;
 
     Database* db_;
     QString tableName_;
@@ -323,7 +333,7 @@ private:
     std::unique_ptr<DsRow> pending_;  // the record being inserted
     DsRow editBuf_;                   // the record being edited
     DsRow* edited_ = nullptr;
-    int insertReturn_ = -1;           // the current row before an insert
+    int insertReturn_ = -1;  // the current row before an insert
     bool modified_ = false;
     const DsRow* calcRow_ = nullptr;  // record being calculated
 
@@ -341,7 +351,8 @@ private:
     std::unique_ptr<Statement> updateStmt_;
     std::unique_ptr<Statement> deleteStmt_;
     mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>> lookupCache_;
-    mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>> lookupAllCache_;
+    mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>>
+        lookupAllCache_;
     mutable quint64 lookupCacheVersion_ = ~0ull;
     quint64 version_ = 0;  // changes whenever a row changes
 };

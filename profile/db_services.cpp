@@ -33,14 +33,15 @@ DbState& state() {
 TGdbTemplateTables gTemplates;
 TGdbClipboardTables gClipboard;
 
-const char* const kDefaultsTables[] = {"RTDfltPask.db", "RTDfltKelo.db", "RTDfltMirn.db", "RTDfltMN.db",
-                                       "RTDfltPV.db",   "RTDfltTO.db",   "RTDfltSorv.db", "RTDfltKX.db",
-                                       "RTDfltWend.db", "RTDfltYarl.db", "RTDfltQW.db"};
+const char* const kDefaultsTables[] = {"RTDfltPask.db", "RTDfltKelo.db", "RTDfltMirn.db",
+                                       "RTDfltMN.db",   "RTDfltPV.db",   "RTDfltTO.db",
+                                       "RTDfltSorv.db", "RTDfltKX.db",   "RTDfltWend.db",
+                                       "RTDfltYarl.db", "RTDfltQW.db"};
 
 // Runs a pass over a table with its controls disabled and its events detached, and
 // puts both back also when the pass fails.
 class TablePass {
-public:
+  public:
     explicit TablePass(Dataset& t, bool detach = true) : t_(t), detach_(detach) {
         t_.disableControls();
         if (detach_) TGdbDBCommonServices::DetachEvents(t_, saved_);
@@ -50,7 +51,7 @@ public:
         t_.enableControls();
     }
 
-private:
+  private:
     Dataset& t_;
     bool detach_;
     DatasetEventSet saved_;
@@ -59,7 +60,7 @@ private:
 // Removes a table's master link for a pass and puts it back afterwards (errors while
 // putting it back are ignored).
 class MasterSuspend {
-public:
+  public:
     explicit MasterSuspend(Dataset* t) : t_(t) {
         if (t_ && t_->masterSource()) {
             master_ = t_->masterSource();
@@ -76,7 +77,7 @@ public:
     }
     bool hadMaster() const { return master_ != nullptr; }
 
-private:
+  private:
     Dataset* t_;
     Dataset* master_ = nullptr;
     QString fields_;
@@ -106,8 +107,12 @@ Dataset* TGdbTemplateTables::defaultsTable(const QString& name) const {
     return nullptr;
 }
 
-TGdbTemplateTables& GdbTemplates() { return gTemplates; }
-TGdbClipboardTables& GdbClipboard() { return gClipboard; }
+TGdbTemplateTables& GdbTemplates() {
+    return gTemplates;
+}
+TGdbClipboardTables& GdbClipboard() {
+    return gClipboard;
+}
 
 Dataset* GdbCurrentDefaultsTable() {
     return SyxRadioType ? gTemplates.defaultsTable(SyxRadioType->DefaultsTableName()) : nullptr;
@@ -152,11 +157,16 @@ QString TGdbDBCommonServices::MakePrivateFolder() {
     return QFile::decodeName(pattern);
 }
 
-const QString& TGdbDBCommonServices::SharedDataFolder() { return state().sharedFolder; }
-const QString& TGdbDBCommonServices::PrivateFolder() { return state().privateFolder; }
+const QString& TGdbDBCommonServices::SharedDataFolder() {
+    return state().sharedFolder;
+}
+const QString& TGdbDBCommonServices::PrivateFolder() {
+    return state().privateFolder;
+}
 
 Database& TGdbDBCommonServices::TemplateDatabase() {
-    if (!state().templates) throw EDatabaseError(QStringLiteral("The template database is not open"));
+    if (!state().templates)
+        throw EDatabaseError(QStringLiteral("The template database is not open"));
     return *state().templates;
 }
 
@@ -165,13 +175,17 @@ Database& TGdbDBCommonServices::WorkDatabase() {
     return *state().work;
 }
 
-bool TGdbDBCommonServices::IsOpen() { return state().templates && state().work; }
+bool TGdbDBCommonServices::IsOpen() {
+    return state().templates && state().work;
+}
 
 TGdbTableRegistry& TGdbDBCommonServices::Registry(TGdbRegistry which) {
     return which == TGdbRegistry::App ? state().app : state().sys;
 }
 
-void TGdbDBCommonServices::SetKeepTempTables(bool keep) { state().keepTemp = keep; }
+void TGdbDBCommonServices::SetKeepTempTables(bool keep) {
+    state().keepTemp = keep;
+}
 
 void TGdbDBCommonServices::OpenTemplateTable(const QString& fileName, Dataset*& table) {
     if (table) return;
@@ -184,7 +198,8 @@ void TGdbDBCommonServices::OpenTemplateTable(const QString& fileName, Dataset*& 
 void TGdbDBCommonServices::OpenDatabase() {
     DbState& s = state();
     if (s.privateFolder.isEmpty()) s.privateFolder = MakePrivateFolder();
-    s.templates = Database::open(QDir(s.sharedFolder).filePath(QStringLiteral("templates.db")), true);
+    s.templates =
+        Database::open(QDir(s.sharedFolder).filePath(QStringLiteral("templates.db")), true);
     s.work = Database::open(QDir(s.privateFolder).filePath(QStringLiteral("work.db")), false);
     TGdbTemplateTables& t = gTemplates;
     OpenTemplateTable(QStringLiteral("Quorvparam.db"), t.Quorvparam);
@@ -210,7 +225,8 @@ void TGdbDBCommonServices::OpenDatabase() {
     GmnLogTableRecord(kLogAll, *t.UPDev00);
     GmnLogTableRecord(kLogAll, *t.UPSys00);
     t.UPDev00->setIndexName(QStringLiteral("SYS_PROFILE_ID"));
-    if (t.UPDev00->indexName().isEmpty()) t.UPDev00->setIndexFieldNames(QStringLiteral("SYS_PROFILE_ID"));
+    if (t.UPDev00->indexName().isEmpty())
+        t.UPDev00->setIndexFieldNames(QStringLiteral("SYS_PROFILE_ID"));
     LinkMasterDetail(QStringLiteral("SYS_PROFILE_ID"), *t.UPSys00, *t.UPDev00);
     TGdbClipboardTables& c = gClipboard;
     CreateWorkTable(*t.ChanBk00, c.Channels, TGdbRegistry::App);
@@ -261,14 +277,16 @@ QString TGdbDBCommonServices::NewTempTableName() {
     return QStringLiteral("temp%1.db").arg(n);
 }
 
-void TGdbDBCommonServices::BuildWorkTableStructure(Dataset& source, Dataset*& table, TGdbRegistry registry) {
+void TGdbDBCommonServices::BuildWorkTableStructure(Dataset& source, Dataset*& table,
+                                                   TGdbRegistry registry) {
     QList<FieldDef> fields;
     for (const FieldDef& d : source.fieldDefs())
         if (d.kind == FieldKind::fkData) fields << d;
     const QString name = NewTempTableName();
     WorkDatabase().createTable(name, fields);
     auto ds = std::make_unique<Dataset>(WorkDatabase(), name);
-    if (std::any_of(fields.begin(), fields.end(), [](const FieldDef& d) { return d.name == QLatin1String("SYS_REC"); })) {
+    if (std::any_of(fields.begin(), fields.end(),
+                    [](const FieldDef& d) { return d.name == QLatin1String("SYS_REC"); })) {
         ds->addCalculatedField(QStringLiteral("Access_Rights"), FieldType::ftString, 45);
         ds->events.onCalcFields = &TGdbDBCommonServices::CalcAccessRights;
     }
@@ -277,7 +295,8 @@ void TGdbDBCommonServices::BuildWorkTableStructure(Dataset& source, Dataset*& ta
     Registry(registry).add(std::move(ds));
 }
 
-void TGdbDBCommonServices::CreateWorkTable(Dataset& source, Dataset*& table, TGdbRegistry registry) {
+void TGdbDBCommonServices::CreateWorkTable(Dataset& source, Dataset*& table,
+                                           TGdbRegistry registry) {
     try {
         BuildWorkTableStructure(source, table, registry);
     } catch (...) {
@@ -286,7 +305,8 @@ void TGdbDBCommonServices::CreateWorkTable(Dataset& source, Dataset*& table, TGd
     }
 }
 
-void TGdbDBCommonServices::CreateTempTableLike(Dataset& source, Dataset*& table, TGdbRegistry registry) {
+void TGdbDBCommonServices::CreateTempTableLike(Dataset& source, Dataset*& table,
+                                               TGdbRegistry registry) {
     QList<FieldDef> fields;
     for (const FieldDef& d : source.fieldDefs())
         if (d.kind == FieldKind::fkData) fields << d;
@@ -305,7 +325,8 @@ bool TGdbDBCommonServices::CreateWorkCopy(int slot, Dataset& templ, Dataset*& ta
     return true;
 }
 
-void TGdbDBCommonServices::CreateIndexedWorkCopy(int slot, Dataset& templ, Dataset*& table, const QString& nameField) {
+void TGdbDBCommonServices::CreateIndexedWorkCopy(int slot, Dataset& templ, Dataset*& table,
+                                                 const QString& nameField) {
     CreateWorkCopy(slot, templ, table);
     EnsureRecNumIndex(*table, nameField);
 }
@@ -328,8 +349,10 @@ void TGdbDBCommonServices::EnsureNetworkIndexes(Dataset& networks, Dataset* chan
         networks.setIndexName(QStringLiteral("REC_NUM_ID"));
     }
     if (channelLists && !channelLists->hasIndexes()) {
-        channelLists->addIndex(QStringLiteral("REC_NUM_ID"), QStringLiteral("REC_NUM_ID;NET_BK_ENTRY_ID"), ixPrimary);
-        channelLists->addIndex(QStringLiteral("NET_BK_ENTRY_ID"), QStringLiteral("NET_BK_ENTRY_ID"));
+        channelLists->addIndex(QStringLiteral("REC_NUM_ID"),
+                               QStringLiteral("REC_NUM_ID;NET_BK_ENTRY_ID"), ixPrimary);
+        channelLists->addIndex(QStringLiteral("NET_BK_ENTRY_ID"),
+                               QStringLiteral("NET_BK_ENTRY_ID"));
         channelLists->addIndex(QStringLiteral("REC_ENTRY_ID"), QStringLiteral("REC_ENTRY_ID"));
         channelLists->addIndex(QStringLiteral("RF_LABEL"), QStringLiteral("RF_LABEL"));
         channelLists->setIndexName(QStringLiteral("NET_BK_ENTRY_ID"));
@@ -344,13 +367,15 @@ void TGdbDBCommonServices::EnsureNetIndexes(Dataset& nets, Dataset* members) {
         nets.setIndexName(QStringLiteral("REC_NUM_ID"));
     }
     if (members && !members->hasIndexes()) {
-        members->addIndex(QStringLiteral("REC_NUM_ID"), QStringLiteral("REC_NUM_ID;REC_ENTRY_ID"), ixPrimary);
+        members->addIndex(QStringLiteral("REC_NUM_ID"), QStringLiteral("REC_NUM_ID;REC_ENTRY_ID"),
+                          ixPrimary);
         members->addIndex(QStringLiteral("NET_BK_ENTRY_ID"), QStringLiteral("NET_BK_ENTRY_ID"));
         members->setIndexName(QStringLiteral("NET_BK_ENTRY_ID"));
     }
 }
 
-void TGdbDBCommonServices::LinkMasterDetail(const QString& fieldNames, Dataset& master, Dataset& detail) {
+void TGdbDBCommonServices::LinkMasterDetail(const QString& fieldNames, Dataset& master,
+                                            Dataset& detail) {
     if (!detail.masterSource()) detail.setMasterSource(&master, fieldNames);
 }
 
@@ -375,17 +400,21 @@ void TGdbDBCommonServices::BuildNetChanListView(int slot, Dataset*& table) {
     WorkDatabase().createTable(name, fields);
     auto ds = std::make_unique<Dataset>(WorkDatabase(), name);
     Dataset* channels = nullptr;
-    if (slot >= 0 && slot < kSlotCount && SyxDeviceTable[slot]) channels = SyxDeviceTable[slot]->workTables[kBookChannel];
-    ds->addLookupField(QStringLiteral("RX_FREQ"), FieldType::ftFloat, 0, channels, QStringLiteral("RF_LABEL"),
-                       QStringLiteral("LABEL"), QStringLiteral("RX_FREQ"));
-    ds->addLookupField(QStringLiteral("TX_FREQ"), FieldType::ftFloat, 0, channels, QStringLiteral("RF_LABEL"),
-                       QStringLiteral("LABEL"), QStringLiteral("TX_FREQ"));
+    if (slot >= 0 && slot < kSlotCount && SyxDeviceTable[slot])
+        channels = SyxDeviceTable[slot]->workTables[kBookChannel];
+    ds->addLookupField(QStringLiteral("RX_FREQ"), FieldType::ftFloat, 0, channels,
+                       QStringLiteral("RF_LABEL"), QStringLiteral("LABEL"),
+                       QStringLiteral("RX_FREQ"));
+    ds->addLookupField(QStringLiteral("TX_FREQ"), FieldType::ftFloat, 0, channels,
+                       QStringLiteral("RF_LABEL"), QStringLiteral("LABEL"),
+                       QStringLiteral("TX_FREQ"));
     ds->open();
     table = ds.get();
     Registry(TGdbRegistry::Sys).add(std::move(ds));
 }
 
-void TGdbDBCommonServices::LoadProfileRecords(Dataset& templ, Dataset*& work, qint64 id, const QString& field) {
+void TGdbDBCommonServices::LoadProfileRecords(Dataset& templ, Dataset*& work, qint64 id,
+                                              const QString& field) {
     templ.clearFilters();
     if (!work) CreateWorkTable(templ, work, TGdbRegistry::Sys);
     Dataset query(templ.database(), templ.tableName());
@@ -395,13 +424,15 @@ void TGdbDBCommonServices::LoadProfileRecords(Dataset& templ, Dataset*& work, qi
     work->batchAppendFrom(query);
 }
 
-void TGdbDBCommonServices::DeleteProfileRecords(Dataset& table, const QString& field, qint64 value) {
+void TGdbDBCommonServices::DeleteProfileRecords(Dataset& table, const QString& field,
+                                                qint64 value) {
     table.deleteWhere(field, FieldValue::integer(value));
 }
 
 void TGdbDBCommonServices::EmptyClipboardTables() {
     const TGdbClipboardTables& c = gClipboard;
-    for (Dataset* t : {c.Channels, c.Addresses, c.PhoneLinks, c.Networks, c.Modes, c.Nets, c.NetMembers})
+    for (Dataset* t :
+         {c.Channels, c.Addresses, c.PhoneLinks, c.Networks, c.Modes, c.Nets, c.NetMembers})
         if (t && t->active()) t->emptyTable();
 }
 
@@ -426,10 +457,14 @@ void TGdbDBCommonServices::SetFilter(Dataset& table, const Filter& expression) {
     table.enableControls();
 }
 
-void TGdbDBCommonServices::ClearFilter(Dataset& table) { table.clearFilters(); }
+void TGdbDBCommonServices::ClearFilter(Dataset& table) {
+    table.clearFilters();
+}
 
-void TGdbDBCommonServices::CopyFilteredRecords(Dataset& source, Dataset& target, const Filter& expression) {
-    source.setFilters({Filter{QStringLiteral("(") + expression.text + QStringLiteral(")"), expression.accept}});
+void TGdbDBCommonServices::CopyFilteredRecords(Dataset& source, Dataset& target,
+                                               const Filter& expression) {
+    source.setFilters(
+        {Filter{QStringLiteral("(") + expression.text + QStringLiteral(")"), expression.accept}});
     try {
         const int n = std::min(source.dataFieldCount(), target.dataFieldCount());
         for (source.first(); !source.eof(); source.next()) {
@@ -460,7 +495,8 @@ void TGdbDBCommonServices::CopyTable(Dataset& target, Dataset& source) {
 }
 
 void TGdbDBCommonServices::SetControlDefIndex(bool on) {
-    if (gTemplates.CtrDfn00) gTemplates.CtrDfn00->setIndexName(on ? QStringLiteral("ITEM_NAME") : QString());
+    if (gTemplates.CtrDfn00)
+        gTemplates.CtrDfn00->setIndexName(on ? QStringLiteral("ITEM_NAME") : QString());
 }
 
 void TGdbDBCommonServices::WriteAccessWord(Field& field, int& word) {
@@ -480,7 +516,9 @@ int TGdbDBCommonServices::ReadAccessWord(const Field& field) {
     return word;
 }
 
-void TGdbDBCommonServices::WriteBytesText(Field& field, const QByteArray& text) { field.setBytes(text); }
+void TGdbDBCommonServices::WriteBytesText(Field& field, const QByteArray& text) {
+    field.setBytes(text);
+}
 
 QByteArray TGdbDBCommonServices::ReadBytesText(const Field& field) {
     const FieldValue v = field.value();
@@ -491,18 +529,21 @@ QByteArray TGdbDBCommonServices::ReadBytesText(const Field& field) {
     return b;
 }
 
-void TGdbDBCommonServices::CallAddressCase(Dataset& networks, const QByteArray& networkName, QByteArray& result,
-                                           const QByteArray& text) {
+void TGdbDBCommonServices::CallAddressCase(Dataset& networks, const QByteArray& networkName,
+                                           QByteArray& result, const QByteArray& text) {
     result = text;
     if (!networks.active()) return;
-    const FieldValue cs = networks.lookup(QStringLiteral("NETW_NAME"), {FieldValue::bytes(networkName)},
-                                          QStringLiteral("CALL_SYSTEM"));
+    const FieldValue cs =
+        networks.lookup(QStringLiteral("NETW_NAME"), {FieldValue::bytes(networkName)},
+                        QStringLiteral("CALL_SYSTEM"));
     if (!cs.isNull() && cs.toInt() == 0) result = text.toUpper();
 }
 
 void TGdbDBCommonServices::CalcAccessRights(Dataset& table) {
     table.fieldByName(QStringLiteral("Access_Rights"))
-        .setString(CtrAccessRightsText(ReadAccessWord(table.fieldByName(QStringLiteral("SYS_REC"))), true).toLatin1());
+        .setString(
+            CtrAccessRightsText(ReadAccessWord(table.fieldByName(QStringLiteral("SYS_REC"))), true)
+                .toLatin1());
 }
 
 void TGdbDBCommonServices::UpdateAllowedModesNames(Dataset& channels, Dataset& modes) {
@@ -547,20 +588,25 @@ void TGdbDBCommonServices::UpdateScanModeNames(Dataset* table, Dataset& modes) {
 
 // ---------------------------------------------------------------- reference repair
 
-bool GdbIsChannelRange(const QByteArray& name) { return name.indexOf("...", 1) >= 1; }
+bool GdbIsChannelRange(const QByteArray& name) {
+    return name.indexOf("...", 1) >= 1;
+}
 
-void TGdbRefIntgrtyServices::FixEntryIds(Dataset& table, TSyxBookList& list, const QString& nameField) {
+void TGdbRefIntgrtyServices::FixEntryIds(Dataset& table, TSyxBookList& list,
+                                         const QString& nameField) {
     if (list.Count() > 0) return;
     table.disableControls();
     const int nf = table.fieldIndex(nameField);
     const int idf = table.fieldIndex(QStringLiteral("REC_ENTRY_ID"));
     for (int r = 0; r < table.recordCount() && nf >= 0 && idf >= 0; ++r)
-        SyxAddBookRec(list, new TSyxBookRec(table.rowValue(r, nf).toBytes(), table.rowValue(r, idf).toFloat()));
+        SyxAddBookRec(list, new TSyxBookRec(table.rowValue(r, nf).toBytes(),
+                                            table.rowValue(r, idf).toFloat()));
     table.enableControls();
 }
 
-void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R, const QString& rn, bool deleteUnmatched,
-                                                  const QString& idField, const QString& n, Dataset* T) {
+void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R, const QString& rn,
+                                                  bool deleteUnmatched, const QString& idField,
+                                                  const QString& n, Dataset* T) {
     if (!R || !T || !R->active() || !T->active()) return;
     R->disableControls();
     TablePass pass(*T);
@@ -581,8 +627,8 @@ void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R, const QString& rn,
             continue;
         }
         const bool byId = R->locate(QStringLiteral("REC_ENTRY_ID"), {tid.value()});
-        const bool byName =
-            !byId && !tname.isNull() && !suspendR.hadMaster() && R->locate(rn, {FieldValue::bytes(name)});
+        const bool byName = !byId && !tname.isNull() && !suspendR.hadMaster() &&
+                            R->locate(rn, {FieldValue::bytes(name)});
         if (byId || byName) {
             const QByteArray current = R->fieldByName(rn).asString();
             // A reference found by its name takes the record's id, so that a later
@@ -594,7 +640,8 @@ void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R, const QString& rn,
                 T->post();
             }
             if (suspendT.hadMaster() && scan && R->hasField(QStringLiteral("ALLOWED_MODES")) &&
-                (R->fieldByName(QStringLiteral("ALLOWED_MODES")).asInteger() & scan->asInteger()) == 0) {
+                (R->fieldByName(QStringLiteral("ALLOWED_MODES")).asInteger() & scan->asInteger()) ==
+                    0) {
                 T->deleteRecord();
                 continue;
             }
@@ -654,20 +701,25 @@ void TGdbRefIntgrtyServices::FixNetworkReferences(TSyxBookList* L, Dataset* T, b
 // ---------------------------------------------------------------- default Control List
 
 void GmnBuildDefaultControlList(int slot) {
-    TSyxDeviceConfiguration_cls* cfg = (slot >= 0 && slot < kSlotCount) ? SyxDeviceTable[slot] : nullptr;
+    TSyxDeviceConfiguration_cls* cfg =
+        (slot >= 0 && slot < kSlotCount) ? SyxDeviceTable[slot] : nullptr;
     if (!cfg) throw EDatabaseError(QStringLiteral("No device configuration for slot %1").arg(slot));
     Dataset& defs = *gTemplates.CtrDfn00;
     Dataset* defaults = GdbCurrentDefaultsTable();
     const QByteArray device = SyxSlotInfo(slot).deviceName;
     if (SyxCurrentSysCfg && SyxCurrentSysCfg->systemType != sstMobile) {
-        TGdbDBCommonServices::SetFilter(defs, Filter::equals(QStringLiteral("APPLIES_TO_DEV"), device));
+        TGdbDBCommonServices::SetFilter(defs,
+                                        Filter::equals(QStringLiteral("APPLIES_TO_DEV"), device));
         if (defaults) {
-            const QByteArray radio = SyxRadioType ? SyxRadioType->currentName.toLatin1() : QByteArray();
+            const QByteArray radio =
+                SyxRadioType ? SyxRadioType->currentName.toLatin1() : QByteArray();
             Filter f;
-            f.text = QStringLiteral("(APPLIES_TO_DEV=") + QString::fromLatin1(device) + QStringLiteral(") AND (RADIO_TYPE=") +
-                     QString::fromLatin1(radio) + QStringLiteral(")");
+            f.text = QStringLiteral("(APPLIES_TO_DEV=") + QString::fromLatin1(device) +
+                     QStringLiteral(") AND (RADIO_TYPE=") + QString::fromLatin1(radio) +
+                     QStringLiteral(")");
             f.accept = [device, radio](const RecordRef& r) {
-                return r.text(QStringLiteral("APPLIES_TO_DEV")) == device && r.text(QStringLiteral("RADIO_TYPE")) == radio;
+                return r.text(QStringLiteral("APPLIES_TO_DEV")) == device &&
+                       r.text(QStringLiteral("RADIO_TYPE")) == radio;
             };
             TGdbDBCommonServices::SetFilter(*defaults, f);
         }
@@ -688,17 +740,22 @@ void GmnBuildDefaultControlList(int slot) {
             for (int r = 0; r < defs.recordCount(); ++r) {
                 const FieldValue id = defs.rowValue(r, idField);
                 if (!defaults || !defaults->locate(QStringLiteral("ID"), {id})) {
-                    GmnLog(kLogWarning, QStringLiteral("No default value for control item %1").arg(id.toInt()));
+                    GmnLog(kLogWarning,
+                           QStringLiteral("No default value for control item %1").arg(id.toInt()));
                     continue;
                 }
-                QByteArray value = defaults->fieldByName(QStringLiteral("DEFAULT_VALUE")).asString();
+                QByteArray value =
+                    defaults->fieldByName(QStringLiteral("DEFAULT_VALUE")).asString();
                 if (value == "no limit") value = QByteArray(1, '\xA5');
-                int word = TGdbDBCommonServices::ReadAccessWord(defaults->fieldByName(QStringLiteral("DEFAULT_SYS_REC")));
+                int word = TGdbDBCommonServices::ReadAccessWord(
+                    defaults->fieldByName(QStringLiteral("DEFAULT_SYS_REC")));
                 table->append();
                 table->fieldByName(QStringLiteral("ITEM_ID")).setValue(id);
-                table->fieldByName(QStringLiteral("ITEM_NAME")).setValue(defs.rowValue(r, nameField));
+                table->fieldByName(QStringLiteral("ITEM_NAME"))
+                    .setValue(defs.rowValue(r, nameField));
                 table->fieldByName(QStringLiteral("VALUE")).setString(value);
-                TGdbDBCommonServices::WriteAccessWord(table->fieldByName(QStringLiteral("SYS_REC")), word);
+                TGdbDBCommonServices::WriteAccessWord(table->fieldByName(QStringLiteral("SYS_REC")),
+                                                      word);
                 table->post();
             }
         } catch (...) {

@@ -52,7 +52,7 @@ TGdbClipboardTables& GdbClipboard();
 // A list of table objects that owns them: the clipboard registry ("App" tables) and the
 // work-table registry ("Sys" tables).
 class TGdbTableRegistry {
-public:
+  public:
     void add(std::unique_ptr<Dataset> table) { tables_.push_back(std::move(table)); }
     const std::vector<std::unique_ptr<Dataset>>& tables() const { return tables_; }
     // Closes every table, drops its table from the work database unless keepFiles, and
@@ -60,7 +60,7 @@ public:
     void deleteAll(bool keepFiles);
     void remove(Dataset* table);
 
-private:
+  private:
     std::vector<std::unique_ptr<Dataset>> tables_;
 };
 
@@ -70,7 +70,7 @@ enum class TGdbRegistry { App, Sys };
 Dataset* GdbCurrentDefaultsTable();
 
 class TGdbDBCommonServices {
-public:
+  public:
     // Folders: the shared data folder holds templates.db; the private folder is made
     // per run (owner-only) and holds the work database.
     static void SetFolders(const QString& sharedDataFolder, const QString& privateFolder);
@@ -98,13 +98,15 @@ public:
     static void CreateWorkTable(Dataset& source, Dataset*& table, TGdbRegistry registry);
     static void CreateTempTableLike(Dataset& source, Dataset*& table, TGdbRegistry registry);
     static bool CreateWorkCopy(int slot, Dataset& templ, Dataset*& table);
-    static void CreateIndexedWorkCopy(int slot, Dataset& templ, Dataset*& table, const QString& nameField);
+    static void CreateIndexedWorkCopy(int slot, Dataset& templ, Dataset*& table,
+                                      const QString& nameField);
     static void EnsureRecNumIndex(Dataset& table, const QString& nameField);
     static void EnsureNetworkIndexes(Dataset& networks, Dataset* channelLists);
     static void EnsureNetIndexes(Dataset& nets, Dataset* members);
     static void LinkMasterDetail(const QString& fieldNames, Dataset& master, Dataset& detail);
     static void BuildNetChanListView(int slot, Dataset*& table);
-    static void LoadProfileRecords(Dataset& templ, Dataset*& workTable, qint64 profileId, const QString& fieldName);
+    static void LoadProfileRecords(Dataset& templ, Dataset*& workTable, qint64 profileId,
+                                   const QString& fieldName);
     static void DeleteProfileRecords(Dataset& table, const QString& fieldName, qint64 value);
     static void EmptyClipboardTables();
     static void DetachEvents(Dataset& table, DatasetEventSet& saved);
@@ -118,20 +120,22 @@ public:
     static int ReadAccessWord(const Field& field);
     static void WriteBytesText(Field& field, const QByteArray& text);
     static QByteArray ReadBytesText(const Field& field);
-    static void CallAddressCase(Dataset& networks, const QByteArray& networkName, QByteArray& result,
-                                const QByteArray& text);
+    static void CallAddressCase(Dataset& networks, const QByteArray& networkName,
+                                QByteArray& result, const QByteArray& text);
     static void CalcAccessRights(Dataset& table);
     static void UpdateAllowedModesNames(Dataset& channels, Dataset& modes);
     static void UpdateScanModeNames(Dataset* table, Dataset& modes);
 };
 
 class TGdbRefIntgrtyServices {
-public:
+  public:
     static void FixEntryIds(Dataset& table, TSyxBookList& bookList, const QString& nameField);
-    static void FixChannelReferences(Dataset* referenced, const QString& referencedNameField, bool deleteUnmatched,
-                                     const QString& idField, const QString& nameField, Dataset* referring);
-    static void FixNetworkReferences(TSyxBookList* bookList, Dataset* referring, bool deleteUnmatched,
-                                     const QString& idField, const QString& nameField);
+    static void FixChannelReferences(Dataset* referenced, const QString& referencedNameField,
+                                     bool deleteUnmatched, const QString& idField,
+                                     const QString& nameField, Dataset* referring);
+    static void FixNetworkReferences(TSyxBookList* bookList, Dataset* referring,
+                                     bool deleteUnmatched, const QString& idField,
+                                     const QString& nameField);
 };
 
 // Makes a device's Control List work table and fills it with the default items when it

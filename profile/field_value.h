@@ -7,7 +7,7 @@
 #include <variant>
 
 class FieldValue {
-public:
+  public:
     FieldValue() = default;
     static FieldValue integer(qint64 v) { return FieldValue(Storage(v)); }
     static FieldValue real(double v) { return FieldValue(Storage(v)); }
@@ -29,7 +29,7 @@ public:
     // Total order used by indexes: null first, numbers by value, bytes by byte value.
     static int compare(const FieldValue& a, const FieldValue& b);
 
-private:
+  private:
     using Storage = std::variant<std::monostate, qint64, double, QByteArray>;
     explicit FieldValue(Storage s) : v_(std::move(s)) {}
     Storage v_;

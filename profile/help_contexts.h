@@ -83,7 +83,7 @@ struct THlpContextEntry {
 };
 
 class THlpHelp_cls {
-public:
+  public:
     // Shows the topic of a context (hcContents for the contents) with the help files of the
     // installation root; returns whether it was shown.
     using Viewer = std::function<bool(const QString& installRoot, int context)>;

@@ -31,7 +31,7 @@
 #include <vector>
 
 class TProfile {
-public:
+  public:
     // Opens the file: reads it, or creates it empty when it does not exist. A file without
     // any write permission bit is opened read-only: every write to it raises EWriteError.
     // Raises EFCreateError or EFOpenError when the file can be neither created nor read.
@@ -107,7 +107,7 @@ public:
     static QByteArray EscapeBrackets(const QByteArray& text);
     static QByteArray UnescapeBrackets(const char* begin, const char* end);
 
-private:
+  private:
     // The keys of one section found so far: each key's first line (offset from the
     // section's body), and how far the section has been scanned.
     struct KeyIndex {

@@ -28,7 +28,8 @@ qint32 numberField(const QByteArray& field, qint32 def, const char* what) {
     if (field.trimmed().isEmpty()) return def;
     qint64 v = 0;
     if (ruvo::parseInt(field.trimmed(), v)) return static_cast<qint32>(v);
-    GmnLog(kLogWarning, QByteArray("3G network: invalid ") + what + " '" + field + "', default used");
+    GmnLog(kLogWarning,
+           QByteArray("3G network: invalid ") + what + " '" + field + "', default used");
     return def;
 }
 
@@ -83,8 +84,8 @@ qint32 keyNumber(const QList<QByteArray>& lines, const char* key, qint32 def) {
 }
 
 // The non-empty lines after a marker up to one of the end markers.
-QList<QByteArray> section(const QList<QByteArray>& lines, const QByteArray& marker, const QList<QByteArray>& ends,
-                          bool& found) {
+QList<QByteArray> section(const QList<QByteArray>& lines, const QByteArray& marker,
+                          const QList<QByteArray>& ends, bool& found) {
     QList<QByteArray> out;
     const int at = lines.indexOf(marker);
     found = at >= 0;
@@ -99,7 +100,8 @@ QList<QByteArray> section(const QList<QByteArray>& lines, const QByteArray& mark
 }  // namespace
 
 const QStringList& Net3GLinkProtectionModeNames() {
-    static const QStringList n = list({"Disabled", "Use network address and key", "Use network address only"});
+    static const QStringList n =
+        list({"Disabled", "Use network address and key", "Use network address only"});
     return n;
 }
 const QStringList& Net3GLinkProtectionModeRadioNames() {
@@ -107,12 +109,13 @@ const QStringList& Net3GLinkProtectionModeRadioNames() {
     return n;
 }
 const QStringList& Net3GSyncModeNames() {
-    static const QStringList n =
-        list({"GPS", "Always asynchronous", "Master GPS", "Master local clock", "Master external clock"});
+    static const QStringList n = list({"GPS", "Always asynchronous", "Master GPS",
+                                       "Master local clock", "Master external clock"});
     return n;
 }
 const QStringList& Net3GSyncModeRadioNames() {
-    static const QStringList n = list({"GPS", "Always async", "Master GPS", "Master loc clock", "Master ext clock"});
+    static const QStringList n =
+        list({"GPS", "Always async", "Master GPS", "Master loc clock", "Master ext clock"});
     return n;
 }
 const QStringList& Net3GUnknownCallRuleNames() {
@@ -120,17 +123,21 @@ const QStringList& Net3GUnknownCallRuleNames() {
     return n;
 }
 const QStringList& Net3GMaxMessageSizeNames() {
-    static const QStringList n = list({"5 KB", "10 KB", "20 KB", "50 KB", "100 KB", "200 KB", "500 KB"});
+    static const QStringList n =
+        list({"5 KB", "10 KB", "20 KB", "50 KB", "100 KB", "200 KB", "500 KB"});
     return n;
 }
 const QStringList& Net3GMessageDurationNames() {
-    static const QStringList n = list({"1 Day", "7 Days", "14 Days", "1 Month", "6 Months", "12 Months"});
+    static const QStringList n =
+        list({"1 Day", "7 Days", "14 Days", "1 Month", "6 Months", "12 Months"});
     return n;
 }
 
 // ---------------------------------------------------------------- T3GNetwork
 
-T3GNetwork::T3GNetwork(QByteArray name) : Name(std::move(name)) { Clear(); }
+T3GNetwork::T3GNetwork(QByteArray name) : Name(std::move(name)) {
+    Clear();
+}
 
 void T3GNetwork::Clear() {
     LinkProtectionKey.clear();
@@ -257,10 +264,11 @@ QByteArray T3GNetwork::CodeLinkProtectionKey(const QByteArray& text, int directi
 // ---------------------------------------------------------------- profile texts
 
 QByteArray T3GNetwork::GetParametersText() const {
-    return Name + ',' + CodeLinkProtectionKey(LinkProtectionKey, 0) + ',' + QByteArray::number(NetworkAddress) + ',' +
-           QByteArray::number(LinkProtectionMode) + ',' + QByteArray::number(SyncMode) + ',' +
-           QByteArray::number(MasterAddress) + ',' + QByteArray::number(TuneTime) + ',' +
-           QByteArray::number(CallsToUnknown) + ',' + QByteArray::number(CallsFromUnknown);
+    return Name + ',' + CodeLinkProtectionKey(LinkProtectionKey, 0) + ',' +
+           QByteArray::number(NetworkAddress) + ',' + QByteArray::number(LinkProtectionMode) + ',' +
+           QByteArray::number(SyncMode) + ',' + QByteArray::number(MasterAddress) + ',' +
+           QByteArray::number(TuneTime) + ',' + QByteArray::number(CallsToUnknown) + ',' +
+           QByteArray::number(CallsFromUnknown);
 }
 
 void T3GNetwork::SetParametersText(const QByteArray& text) {
@@ -271,11 +279,13 @@ void T3GNetwork::SetParametersText(const QByteArray& text) {
     try {
         key = CodeLinkProtectionKey(f[1], 1);
     } catch (const RuvoException& e) {
-        GmnLog(kLogWarning, QStringLiteral("3G network: invalid link-protection key, cleared (") + e.message() + ')');
+        GmnLog(kLogWarning, QStringLiteral("3G network: invalid link-protection key, cleared (") +
+                                e.message() + ')');
     }
     SetLinkProtectionKey(key);
     SetNetworkAddress(numberField(f[2], 0, "network address"));
-    SetLinkProtectionMode(indexField(f[3], 1, Net3GLinkProtectionModeNames(), "link-protection mode"));
+    SetLinkProtectionMode(
+        indexField(f[3], 1, Net3GLinkProtectionModeNames(), "link-protection mode"));
     SetSyncMode(indexField(f[4], 0, Net3GSyncModeNames(), "synchronisation mode"));
     SetMasterAddress(numberField(f[5], 0, "master address"));
     SetTuneTime(numberField(f[6], 720, "tune time"));
@@ -285,8 +295,8 @@ void T3GNetwork::SetParametersText(const QByteArray& text) {
 
 QByteArray T3GNetwork::GetMessagingText() const {
     return Name + ',' + ConfigName + ',' + QByteArray::number(MaxMsgSizeIndex) + ',' +
-           QByteArray::number(MsgDurationIndex) + ',' + QByteArray::number(GatewayType) + ',' + GatewayAddress + ',' +
-           EmailGatewayDomain + ',' + SelfId;
+           QByteArray::number(MsgDurationIndex) + ',' + QByteArray::number(GatewayType) + ',' +
+           GatewayAddress + ',' + EmailGatewayDomain + ',' + SelfId;
 }
 
 void T3GNetwork::SetMessagingText(const QByteArray& text) {
@@ -317,7 +327,9 @@ QByteArray T3GNetwork::WrapGroupLine(const QByteArray& line) {
 
 QByteArray T3GNetwork::GetRadioConfigText() const {
     QList<QByteArray> lines;
-    auto keyed = [&](const char* key, const QByteArray& value) { lines << QByteArray(key) + ": " + value; };
+    auto keyed = [&](const char* key, const QByteArray& value) {
+        lines << QByteArray(key) + ": " + value;
+    };
     lines << "-Header-";
     keyed("NetworkName", Name);
     keyed("LPKey", "0x" + LinkProtectionKey);

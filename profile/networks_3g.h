@@ -21,7 +21,7 @@ const QStringList& Net3GMaxMessageSizeNames();
 const QStringList& Net3GMessageDurationNames();
 
 class T3GNetwork {
-public:
+  public:
     explicit T3GNetwork(QByteArray name);
     virtual ~T3GNetwork() = default;
     virtual void Clear();
@@ -41,12 +41,12 @@ public:
     QString CallsToUnknownName;
     QByteArray ConfigName;
     QByteArray NetworkAlias;
-    QList<QByteArray> Members;         // "address=NAME,"
-    QList<QByteArray> Groups;          // "address=NAME,G,member,member..."
+    QList<QByteArray> Members;  // "address=NAME,"
+    QList<QByteArray> Groups;   // "address=NAME,G,member,member..."
     bool HasMessaging = false;
     quint8 MaxMsgSizeIndex = 3;
     quint8 MsgDurationIndex = 5;
-    quint8 GatewayType = 0;            // 0 chat, 1 email and SMS, 2 email, 3 SMS
+    quint8 GatewayType = 0;  // 0 chat, 1 email and SMS, 2 email, 3 SMS
     QByteArray GatewayAddress = "0";
     QByteArray EmailGatewayDomain;
     QByteArray SelfId;
@@ -89,12 +89,12 @@ public:
     // A group line with a line break after its 18th comma and every 16th after that.
     static QByteArray WrapGroupLine(const QByteArray& line);
 
-private:
+  private:
     void changed();
 };
 
 class T3GNetworks {
-public:
+  public:
     T3GNetworks() = default;
     T3GNetwork* Find(const QByteArray& name) const;
     T3GNetwork* GetOrAdd(const QByteArray& name);
@@ -107,7 +107,7 @@ public:
     T3GNetwork* Item(int i) const { return items_.at(static_cast<size_t>(i)).get(); }
     std::function<void(T3GNetworks*)> OnChange;
 
-private:
+  private:
     std::vector<std::unique_ptr<T3GNetwork>> items_;
 };
 

@@ -21,7 +21,7 @@
 #include "profile/ini_profile.h"
 
 class TPrivateIniFile : public TProfile {
-public:
+  public:
     explicit TPrivateIniFile(const QString& fileName);
 
     // Signs the file when asked and it is a profile file, writes it back and frees it.

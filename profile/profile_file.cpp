@@ -32,11 +32,19 @@ namespace {
 
 using Bytes = QByteArray;
 
-Bytes sectionName(const Bytes& prefix, const Bytes& code) { return prefix + ' ' + code; }
-Bytes slotCode(int slot) { return SyxSlotInfo(slot).profileCode; }
-Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
+Bytes sectionName(const Bytes& prefix, const Bytes& code) {
+    return prefix + ' ' + code;
+}
+Bytes slotCode(int slot) {
+    return SyxSlotInfo(slot).profileCode;
+}
+Field& F(Dataset& t, const char* name) {
+    return t.fieldByName(QString::fromLatin1(name));
+}
 
-TSyxDeviceConfiguration_cls& config(int slot) { return GbkDeviceConfiguration(slot); }
+TSyxDeviceConfiguration_cls& config(int slot) {
+    return GbkDeviceConfiguration(slot);
+}
 
 // The field access words of a list as the profile stores them.
 struct AccessRange {
@@ -44,8 +52,9 @@ struct AccessRange {
     int count = 0;
 };
 AccessRange accessRange(int list) {
-    const TGstFieldAccessRange r = GstGlobalConst ? GstGlobalConst->fieldAccessRanges[static_cast<size_t>(list)]
-                                                  : TGstFieldAccessRange{0, 0, 0};
+    const TGstFieldAccessRange r =
+        GstGlobalConst ? GstGlobalConst->fieldAccessRanges[static_cast<size_t>(list)]
+                       : TGstFieldAccessRange{0, 0, 0};
     if (r.firstIndex == 0) return {};
     return {r.firstIndex, r.lastField - r.firstField + 1};
 }
@@ -62,7 +71,7 @@ Bytes rangeLabelToFile(Bytes label) {
 // ---------------------------------------------------------------- writer
 
 class ProfileWriter {
-public:
+  public:
     explicit ProfileWriter(TPrivateIniFile& f) : f_(f) {}
 
     void write() {
@@ -75,7 +84,8 @@ public:
             RuvoIniWriteString("Devices", "Dev" + Bytes::number(++n), code, f_);
             const Bytes device = sectionName("Device", code);
             RuvoIniWriteInteger(device, "Type", slot, f_);
-            RuvoIniWriteString(device, "Label", QuorvLngGlobalConst->text(kVocSlotText + slot).toLatin1(), f_);
+            RuvoIniWriteString(device, "Label",
+                               QuorvLngGlobalConst->text(kVocSlotText + slot).toLatin1(), f_);
             QList<Bytes> data;
             if (slot == rfSlot) {
                 controlSection(slot);
@@ -97,20 +107,23 @@ public:
         }
     }
 
-private:
+  private:
     void writeGeneral() {
         RuvoIniWriteString("General", "RuvoVersion", kProfileFileVersion, f_);
         RuvoIniWriteString("General", "RuvoDate", kProfileFileDate, f_);
         RuvoIniWriteString("General", "FormatVersion", kProfileFileVersion, f_);
         const QDateTime now = QDateTime::currentDateTime();
         const QLocale locale = QLocale::system();
-        RuvoIniWriteStringRaw("General", "Created",
-                              ruvo::stringToCp1252(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                                                   locale.toString(now.time(), QLocale::LongFormat)),
-                              f_);
+        RuvoIniWriteStringRaw(
+            "General", "Created",
+            ruvo::stringToCp1252(locale.toString(now.date(), QLocale::ShortFormat) +
+                                 QLatin1Char(' ') +
+                                 locale.toString(now.time(), QLocale::LongFormat)),
+            f_);
         RuvoIniWriteString("General", "TransceiverType", SyxRadioType->currentName.toLatin1(), f_);
         const TPrgProfileFileState& st = PrgProfileFileState();
-        if (!st.profileName.isEmpty()) RuvoIniWriteString("General", "ProfileName", st.profileName, f_);
+        if (!st.profileName.isEmpty())
+            RuvoIniWriteString("General", "ProfileName", st.profileName, f_);
         RuvoIniWriteString("General", "Comment", st.comment, f_);
     }
 
@@ -127,7 +140,8 @@ private:
         const AccessRange r = accessRange(list);
         if (r.count == 0) return;
         QList<Bytes> words;
-        for (int k = 0; k < r.count; ++k) words << Bytes::number(config(slot).fieldAccess[static_cast<size_t>(r.first + k)]);
+        for (int k = 0; k < r.count; ++k)
+            words << Bytes::number(config(slot).fieldAccess[static_cast<size_t>(r.first + k)]);
         RuvoIniWriteString(section, "ItemAccess", words.join('\x04'), f_);
     }
 
@@ -136,7 +150,8 @@ private:
     void controlSection(int slot) {
         Dataset* t = config(slot).workTables[kBookControl];
         if (!t || !t->active()) {
-            RuvoIniWriteInteger(sectionName("Control", slotCode(slot)), "ListAccess", config(slot).listAccess[kBookControl], f_);
+            RuvoIniWriteInteger(sectionName("Control", slotCode(slot)), "ListAccess",
+                                config(slot).listAccess[kBookControl], f_);
             return;
         }
         const bool mobile = SyxCurrentSysCfg->systemType == sstMobile;
@@ -144,7 +159,9 @@ private:
             TCtrControlBookServices::CtrSyncControlList(slot, *t);
             Filter f;
             f.text = QStringLiteral("(ITEM_ID< 1999)");
-            f.accept = [](const RecordRef& r) { return r.integer(QStringLiteral("ITEM_ID")) < 1999; };
+            f.accept = [](const RecordRef& r) {
+                return r.integer(QStringLiteral("ITEM_ID")) < 1999;
+            };
             TGdbDBCommonServices::SetFilter(*t, f);
         }
         try {
@@ -159,7 +176,8 @@ private:
     void bookSection(int slot, int list, const Bytes& prefix, const Bytes& keyPrefix) {
         const Bytes code = slotCode(slot);
         const Bytes section = sectionName(prefix, code);
-        RuvoIniWriteInteger(section, "ListAccess", config(slot).listAccess[static_cast<size_t>(list)], f_);
+        RuvoIniWriteInteger(section, "ListAccess",
+                            config(slot).listAccess[static_cast<size_t>(list)], f_);
         Dataset& t = *table(slot, list);
         TPbkEncoder encoder = PbkEncoderOf(list);
         Dataset* channels = list == kBookNetwork ? config(slot).workTables[kBookChannel] : nullptr;
@@ -194,7 +212,9 @@ private:
                 }
             }
         } catch (...) {
-            if (channels) channels->setIndexName(channelIndex.isEmpty() ? QStringLiteral("REC_NUM_ID") : channelIndex);
+            if (channels)
+                channels->setIndexName(channelIndex.isEmpty() ? QStringLiteral("REC_NUM_ID")
+                                                              : channelIndex);
             throw;
         }
         if (channels) channels->setIndexName(QStringLiteral("REC_NUM_ID"));
@@ -208,7 +228,8 @@ private:
         const int mf = list->fieldIndex(QStringLiteral("SCAN_MODE_NAME"));
         for (int r = 0; r < list->recordCount(); ++r) {
             const Bytes label = rangeLabelToFile(list->rowValue(r, lf).toBytes());
-            RuvoIniWriteString(section, "Chan" + Bytes::number(r + 1), label + '/' + list->rowValue(r, mf).toBytes(), f_);
+            RuvoIniWriteString(section, "Chan" + Bytes::number(r + 1),
+                               label + '/' + list->rowValue(r, mf).toBytes(), f_);
         }
     }
 
@@ -227,7 +248,9 @@ private:
         RuvoIniWriteStringRaw(base + "3GParameters", "3GParameters", net->GetParametersText(), f_);
         lines3G(base + "3GMembers", "3GMember", net->Members);
         lines3G(base + "3GGroups", "3GGroup", net->Groups);
-        if (net->HasMessaging) RuvoIniWriteStringRaw(base + "MPParameters", "MPParameters", net->GetMessagingText(), f_);
+        if (net->HasMessaging)
+            RuvoIniWriteStringRaw(base + "MPParameters", "MPParameters", net->GetMessagingText(),
+                                  f_);
         lines3G(base + "MPExternalContacts", "MPExtContact", net->ExternalContacts);
     }
 
@@ -237,7 +260,8 @@ private:
         const Bytes section = slotCode(slot) + ' ' + net + " Members";
         const int nf = members->fieldIndex(QStringLiteral("NTLIST_NAME"));
         for (int r = 0; r < members->recordCount(); ++r)
-            RuvoIniWriteString(section, "Memb" + Bytes::number(r + 1), members->rowValue(r, nf).toBytes(), f_);
+            RuvoIniWriteString(section, "Memb" + Bytes::number(r + 1),
+                               members->rowValue(r, nf).toBytes(), f_);
     }
 
     void macroLine(int slot, Dataset& keys, int n) {
@@ -249,15 +273,17 @@ private:
         for (int i = first; i < last; ++i) {
             const Bytes name = keys.field(i).asString();
             if (name.isEmpty() || !custom) continue;
-            const FieldValue id = custom->lookup(QStringLiteral("CUST_KEY_NAME"), {FieldValue::bytes(name)},
-                                                 QStringLiteral("CUST_KEY_ID"));
+            const FieldValue id =
+                custom->lookup(QStringLiteral("CUST_KEY_NAME"), {FieldValue::bytes(name)},
+                               QStringLiteral("CUST_KEY_ID"));
             if (id.isNull()) continue;
             const Bytes pair = name + '\x04' + id.toBytes();
             const Bytes next = line.isEmpty() ? pair : line + '\x04' + pair;
             if (next.size() > 401) break;
             line = next;
         }
-        RuvoIniWriteString(sectionName("Macro", slotCode(slot)), "Macro" + Bytes::number(n), line, f_);
+        RuvoIniWriteString(sectionName("Macro", slotCode(slot)), "Macro" + Bytes::number(n), line,
+                           f_);
     }
 
     void customKeyActions(int slot) {
@@ -273,8 +299,8 @@ private:
             if (blob.mid(1, 99).indexOf('\xFD') < 0) continue;
             const int zero = blob.indexOf('\0');
             if (zero >= 0) blob.truncate(zero);
-            RuvoIniWriteStringRaw(sectionName("CustomKeyAction", slotCode(slot)), "Action" + Bytes::number(++n),
-                                  RuvoEscapeBlob(blob), f_);
+            RuvoIniWriteStringRaw(sectionName("CustomKeyAction", slotCode(slot)),
+                                  "Action" + Bytes::number(++n), RuvoEscapeBlob(blob), f_);
         }
     }
 
@@ -294,7 +320,7 @@ private:
 // ---------------------------------------------------------------- reader
 
 class ProfileReader {
-public:
+  public:
     ProfileReader(TPrivateIniFile& f) : f_(f) {}
 
     void read() {
@@ -302,9 +328,10 @@ public:
         st.versionText = RuvoIniReadString("General", "RuvoVersion", Bytes(), f_);
         st.comment = RuvoIniReadString("General", "Comment", Bytes(), f_);
         st.invalidControlEntries.clear();
-        PrgProfileMajorVersion = !st.versionText.isEmpty() && st.versionText[0] >= '0' && st.versionText[0] <= '9'
-                                     ? st.versionText[0] - '0'
-                                     : 0;
+        PrgProfileMajorVersion =
+            !st.versionText.isEmpty() && st.versionText[0] >= '0' && st.versionText[0] <= '9'
+                ? st.versionText[0] - '0'
+                : 0;
         QList<Bytes> keys;
         f_.ReadSection("Devices", keys);
         for (const Bytes& key : keys) {
@@ -323,14 +350,15 @@ public:
         }
     }
 
-private:
+  private:
     void setModified(int slot, int list) { config(slot).modified[static_cast<size_t>(list)] = 1; }
 
     void readItem(int slot, const Bytes& code, const Bytes& item) {
         if (item == "Control") {
             readBook(code, kBookControl, slot, "Control", "Control");
             readBook(code, kBookControl, slot, "Vaf", "Vaf");
-            if (SyxCurrentSysCfg->systemType == sstMobile && slot == sdsJB1 && SyxDeviceTable[sdsRF1]) {
+            if (SyxCurrentSysCfg->systemType == sstMobile && slot == sdsJB1 &&
+                SyxDeviceTable[sdsRF1]) {
                 Dataset* jb = config(sdsJB1).workTables[kBookControl];
                 Dataset* rf = config(sdsRF1).workTables[kBookControl];
                 if (jb && rf) {
@@ -342,13 +370,15 @@ private:
             readBook(code, kBookMode, slot, "Mode", "Mode");
             readBook(code, kBookChannel, slot, "Channel", "Channel");
         } else if (item == "Network") {
-            if (readBook(code, kBookNetwork, slot, "Network", "Network")) setModified(slot, kBookNetworkChannels);
+            if (readBook(code, kBookNetwork, slot, "Network", "Network"))
+                setModified(slot, kBookNetworkChannels);
         } else if (item == "PhoneLink") {
             readBook(code, kBookPhoneLink, slot, "PhoneLink", "PhoneLink");
         } else if (item == "Address") {
             readBook(code, kBookAddress, slot, "Address", "Address");
         } else if (item == "Keypad") {
-            if (readBook(code, kBookKeypad, slot, "Keypad", "Key")) setModified(slot, kBookCustomKeys);
+            if (readBook(code, kBookKeypad, slot, "Keypad", "Key"))
+                setModified(slot, kBookCustomKeys);
         } else if (item == "Net") {
             if (readBook(code, kBookNet, slot, "Net", "Net")) setModified(slot, kBookNetMembers);
         }
@@ -357,12 +387,14 @@ private:
     Dataset& table(int slot, int list) {
         Dataset* t = config(slot).workTables[list];
         if (!t || !t->active())
-            throw EDatabaseError(QStringLiteral("The %1 is not prepared").arg(QuorvLngGlobalConst->text(kVocListName + list)));
+            throw EDatabaseError(QStringLiteral("The %1 is not prepared")
+                                     .arg(QuorvLngGlobalConst->text(kVocListName + list)));
         return *t;
     }
 
     // Reads one list; database errors are reported and the reader goes on.
-    bool readBook(const Bytes& code, int list, int slot, const Bytes& prefix, const Bytes& keyPrefix) {
+    bool readBook(const Bytes& code, int list, int slot, const Bytes& prefix,
+                  const Bytes& keyPrefix) {
         const Bytes section = sectionName(prefix, code);
         versionNote_ = false;
         Dataset* t = config(slot).workTables[list];
@@ -370,20 +402,23 @@ private:
             readBookSection(code, list, slot, section, prefix, keyPrefix);
         } catch (const EDatabaseError&) {
             if (t && t->state() != DataSetState::dsBrowse) t->cancel();
-            RuvoPrompts().messageBox(QStringLiteral("Incorrect records were found in a %1. Operation is aborted.")
-                                         .arg(QuorvLngGlobalConst->text(kVocListName + list)),
-                                     QStringLiteral("Warning"), MsgIcon::Warning, mbOK);
+            RuvoPrompts().messageBox(
+                QStringLiteral("Incorrect records were found in a %1. Operation is aborted.")
+                    .arg(QuorvLngGlobalConst->text(kVocListName + list)),
+                QStringLiteral("Warning"), MsgIcon::Warning, mbOK);
         }
         if (versionNote_)
-            RuvoPrompts().messageBox(QStringLiteral("This profile has been created with a different version of Ruvo.\r"
-                                                    "Some parameters may not be displayed by this version and will be ignored."),
-                                     QStringLiteral("Warning"), MsgIcon::Warning, mbOK);
+            RuvoPrompts().messageBox(
+                QStringLiteral(
+                    "This profile has been created with a different version of Ruvo.\r"
+                    "Some parameters may not be displayed by this version and will be ignored."),
+                QStringLiteral("Warning"), MsgIcon::Warning, mbOK);
         setModified(slot, list);
         return true;
     }
 
-    void readBookSection(const Bytes& code, int list, int slot, const Bytes& section, const Bytes& prefix,
-                         const Bytes& keyPrefix) {
+    void readBookSection(const Bytes& code, int list, int slot, const Bytes& section,
+                         const Bytes& prefix, const Bytes& keyPrefix) {
         TSyxDeviceConfiguration_cls& cfg = config(slot);
         Dataset& t = table(slot, list);
         const bool network = list == kBookNetwork;
@@ -407,8 +442,10 @@ private:
         if (prefix != "Vaf") {
             t.emptyTable();
             if (network && channelLists) channelLists->emptyTable();
-            if (list == kBookKeypad && cfg.workTables[kBookCustomKeys]) cfg.workTables[kBookCustomKeys]->emptyTable();
-            if (list == kBookNet && cfg.workTables[kBookNetMembers]) cfg.workTables[kBookNetMembers]->emptyTable();
+            if (list == kBookKeypad && cfg.workTables[kBookCustomKeys])
+                cfg.workTables[kBookCustomKeys]->emptyTable();
+            if (list == kBookNet && cfg.workTables[kBookNetMembers])
+                cfg.workTables[kBookNetMembers]->emptyTable();
         }
         QList<Bytes> lines;
         f_.ReadSectionValues(section, lines);
@@ -418,7 +455,8 @@ private:
         if (listAccess && !listAccess->isEmpty()) --count;
         if (itemAccessLine && !itemAccessLine->isEmpty()) --count;
         if (listAccess) {
-            cfg.listAccess[static_cast<size_t>(list)] = RuvoIniReadInteger(section, "ListAccess", 0, f_);
+            cfg.listAccess[static_cast<size_t>(list)] =
+                RuvoIniReadInteger(section, "ListAccess", 0, f_);
             if (list == kBookControl && SyxBookDevice[kBookControl]) {
                 const qint32 word = SyxBookDevice[kBookControl]->listAccess[kBookControl];
                 for (auto* device : SyxDeviceTable)
@@ -497,19 +535,24 @@ private:
             text = comma < 0 ? Bytes() : text.mid(comma + 1);
             qint64 v = 0;
             if (!ruvo::parseInt(token.trimmed(), v))
-                throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(token)));
+                throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
+                                        .arg(ruvo::cp1252ToString(token)));
             config(slot).fieldAccess[static_cast<size_t>(r.first + k)] = static_cast<qint32>(v);
         }
     }
 
-    static int itemId(int number, int slot) { return number < 1000 ? number + SyxSlotInfo(slot).itemBase : number; }
+    static int itemId(int number, int slot) {
+        return number < 1000 ? number + SyxSlotInfo(slot).itemBase : number;
+    }
 
     void checkControlEntry(int slot, int number, const Bytes& text, const Bytes& wholeLine) {
         Dataset* defs = GdbTemplates().CtrDfn00;
         const int item = itemId(number, slot);
-        const Bytes type =
-            defs ? defs->lookup(QStringLiteral("DFN_ID"), {FieldValue::integer(item)}, QStringLiteral("TYPE_DESCR")).toBytes()
-                 : Bytes();
+        const Bytes type = defs
+                               ? defs->lookup(QStringLiteral("DFN_ID"), {FieldValue::integer(item)},
+                                              QStringLiteral("TYPE_DESCR"))
+                                     .toBytes()
+                               : Bytes();
         if (type.isEmpty()) return;
         int p = 0;
         PbkNextField(text, p);
@@ -524,7 +567,8 @@ private:
             if (item == 157 && v > 6) v -= 2;
             if (item == 137) {
                 const QString rt = SyxRadioType->currentName;
-                const QList<std::pair<const char*, int>> map = {{"Wend", 8}, {"4730v", 9}, {"4730M", 10}, {"Sorv", 11}, {"Yarl", 12}};
+                const QList<std::pair<const char*, int>> map = {
+                    {"Wend", 8}, {"4730v", 9}, {"4730M", 10}, {"Sorv", 11}, {"Yarl", 12}};
                 for (const auto& [name, n] : map)
                     if (rt == QLatin1String(name)) v = n;
             }
@@ -541,10 +585,12 @@ private:
             const double min = tokens.value(0).trimmed().toDouble(&okMin);
             const double max = tokens.value(1).trimmed().toDouble(&okMax);
             const double scale = tokens.size() > 3 ? tokens[3].trimmed().toDouble(&okScale) : 1.0;
-            invalid = !isNumber || !okMin || !okMax || !okScale || v < min * scale || v > max * scale;
+            invalid =
+                !isNumber || !okMin || !okMax || !okScale || v < min * scale || v > max * scale;
         }
         if (invalid)
-            PrgProfileFileState().invalidControlEntries << "Invalid option " + value + " in record '" + wholeLine + "'";
+            PrgProfileFileState().invalidControlEntries
+                << "Invalid option " + value + " in record '" + wholeLine + "'";
     }
 
     bool checkControlItemDefinition(int number, int slot, const Bytes& text, int word) {
@@ -587,7 +633,8 @@ private:
         if (channels) {
             channels->disableControls();
             cfg.bookLists[kBookChannel].Clear();
-            TGdbRefIntgrtyServices::FixEntryIds(*channels, cfg.bookLists[kBookChannel], QStringLiteral("LABEL"));
+            TGdbRefIntgrtyServices::FixEntryIds(*channels, cfg.bookLists[kBookChannel],
+                                                QStringLiteral("LABEL"));
             channels->enableControls();
         }
         QList<Bytes> lines;
@@ -613,7 +660,8 @@ private:
             if (modes) TWneNetworkBookServices::WneSetScanModeBit(*list, *modes);
             int index = -1;
             if (!range && cfg.bookLists[kBookChannel].FindByName(label, index))
-                F(*list, "CHAN_BK_ENTRY_ID").setFloat(cfg.bookLists[kBookChannel].GetItem(index)->entryId);
+                F(*list, "CHAN_BK_ENTRY_ID")
+                    .setFloat(cfg.bookLists[kBookChannel].GetItem(index)->entryId);
             list->post();
         }
     }
@@ -660,7 +708,8 @@ private:
         const Bytes name = PbkNextField(text, p);
         PbkNextField(text, p);
         qint64 callSystem = 0;
-        if (!ruvo::parseInt(PbkNextField(text, p).trimmed(), callSystem) || callSystem != 10) return;
+        if (!ruvo::parseInt(PbkNextField(text, p).trimmed(), callSystem) || callSystem != 10)
+            return;
         T3GNetwork* net = Current3GNetworks->GetOrAdd(name);
         const Bytes base = code + ' ' + name + ' ';
         const Bytes parameters = f_.ReadString(base + "3GParameters", "3GParameters", Bytes());
@@ -733,7 +782,8 @@ private:
         Dataset& keys = table(slot, kBookKeypad);
         Dataset* custom = cfg.workTables[kBookCustomKeys];
         if (!custom || F(keys, "CUSTOM_KEYS_COUNT").asInteger() == 0) return;
-        const Bytes line = RuvoIniReadString(sectionName("Macro", code), "Macro" + Bytes::number(i), Bytes(), f_);
+        const Bytes line =
+            RuvoIniReadString(sectionName("Macro", code), "Macro" + Bytes::number(i), Bytes(), f_);
         int p = 0, k = 0;
         const int first = keys.fieldIndex(QStringLiteral("CUSTOM_KEY_NAM1"));
         const int last = keys.fieldIndex(QStringLiteral("CUST_KEY_NAM_UNUSD"));
@@ -778,10 +828,12 @@ TPrgProfileFileHooks& PrgProfileFileHooks() {
 void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
     const QFileInfo info(fileName);
     QDir().mkpath(info.absolutePath());
-    if (info.exists() && RuvoFileIsReadOnly(fileName)) throw RuvoGeneralError(QStringLiteral("File is read only"));
+    if (info.exists() && RuvoFileIsReadOnly(fileName))
+        throw RuvoGeneralError(QStringLiteral("File is read only"));
     // The profile is written and signed beside the target and then put in its place.
     const QString temp = info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
-                         QStringLiteral(".saving.") + (info.suffix().isEmpty() ? QStringLiteral("ruvo") : info.suffix());
+                         QStringLiteral(".saving.") +
+                         (info.suffix().isEmpty() ? QStringLiteral("ruvo") : info.suffix());
     QFile::remove(temp);
     try {
         auto file = RuvoOpenPrivateIni(temp);
@@ -792,7 +844,8 @@ void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
             throw;
         }
         TPrivateIniFile::CloseAndFree(file, true);
-        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fileName).constData()) != 0)
+        if (std::rename(QFile::encodeName(temp).constData(),
+                        QFile::encodeName(fileName).constData()) != 0)
             throw EWriteError(QStringLiteral("Cannot write %1").arg(fileName));
     } catch (...) {
         QFile::remove(temp);
@@ -804,7 +857,8 @@ void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
 
 void TPrgProfileFiles::ReadProfileFile(const QString& fileName, bool directOpen) {
     if (!QFileInfo(fileName).isFile())
-        throw RuvoGeneralError(QStringLiteral("The profile file \"%1\" does not exist.").arg(fileName));
+        throw RuvoGeneralError(
+            QStringLiteral("The profile file \"%1\" does not exist.").arg(fileName));
     auto file = RuvoOpenPrivateIni(fileName);
     PbkMessageLengthTotal = 0;
     ProfileHasFile = true;
@@ -812,7 +866,8 @@ void TPrgProfileFiles::ReadProfileFile(const QString& fileName, bool directOpen)
     if (Current3GNetworks) Current3GNetworks->Clear();
     try {
         if (directOpen) {
-            if (PrgProfileFileHooks().setProfileCaption) PrgProfileFileHooks().setProfileCaption(QFileInfo(fileName).fileName());
+            if (PrgProfileFileHooks().setProfileCaption)
+                PrgProfileFileHooks().setProfileCaption(QFileInfo(fileName).fileName());
             RuvoOptions().CurrentLoadProfile = QFileInfo(fileName).fileName();
         }
         ProfileReader(*file).read();
@@ -834,7 +889,8 @@ void TPrgProfileFiles::ReadProfileFile(const QString& fileName, bool directOpen)
             text += ruvo::cp1252ToString(e) + QStringLiteral("\r\n");
         }
         text += QStringLiteral("\r\nPlease check settings for these entries.");
-        RuvoPrompts().messageBox(text, QStringLiteral("Invalid Records in Profile"), MsgIcon::Warning, mbOK);
+        RuvoPrompts().messageBox(text, QStringLiteral("Invalid Records in Profile"),
+                                 MsgIcon::Warning, mbOK);
     }
 }
 

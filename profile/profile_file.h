@@ -30,7 +30,7 @@ struct TPrgProfileFileHooks {
 TPrgProfileFileHooks& PrgProfileFileHooks();
 
 class TPrgProfileFiles {
-public:
+  public:
     // Writes the whole profile. The work tables must be prepared for saving. The file is
     // written beside the target and renamed over it once complete and signed, so a
     // failed save leaves the previous file as it was. Raises on failure.

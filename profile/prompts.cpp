@@ -6,7 +6,7 @@ namespace {
 
 // Headless default: writes the box to standard error and takes its default answer.
 class StderrPrompts : public Prompts {
-public:
+  public:
     int messageBox(const QString& text, const QString& caption, MsgIcon, int buttons,
                    int defaultButton) override {
         std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
@@ -24,7 +24,9 @@ void (*gTerminateHook)() = nullptr;
 
 }  // namespace
 
-Prompts& RuvoPrompts() { return gPrompts ? *gPrompts : gDefaultPrompts; }
+Prompts& RuvoPrompts() {
+    return gPrompts ? *gPrompts : gDefaultPrompts;
+}
 
 Prompts* SetRuvoPrompts(Prompts* prompts) {
     Prompts* old = gPrompts;
@@ -46,6 +48,12 @@ void RequestApplicationTerminate() {
     gTerminate = true;
     if (gTerminateHook) gTerminateHook();
 }
-bool ApplicationTerminateRequested() { return gTerminate; }
-void SetApplicationTerminateHook(void (*hook)()) { gTerminateHook = hook; }
-void ResetApplicationTerminate() { gTerminate = false; }
+bool ApplicationTerminateRequested() {
+    return gTerminate;
+}
+void SetApplicationTerminateHook(void (*hook)()) {
+    gTerminateHook = hook;
+}
+void ResetApplicationTerminate() {
+    gTerminate = false;
+}

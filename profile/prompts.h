@@ -38,14 +38,15 @@ enum ModalResult : int {
 };
 
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
     // Shows a box and returns the modal result of the button pressed.
     virtual int messageBox(const QString& text, const QString& caption, MsgIcon icon, int buttons,
                            int defaultButton = 0) = 0;
     virtual void beep() {}
     // File dialogs return the chosen path, or an empty text when cancelled.
-    virtual QString openFileName(const QString& title, const QString& filter, const QString& folder) {
+    virtual QString openFileName(const QString& title, const QString& filter,
+                                 const QString& folder) {
         (void)title, (void)filter, (void)folder;
         return {};
     }

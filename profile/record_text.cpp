@@ -21,9 +21,13 @@ QList<QByteArray> PrgUnknownItems;
 
 namespace {
 
-Dataset& workTable(int slot, int listId) { return SyxWorkTable(slot, listId); }
+Dataset& workTable(int slot, int listId) {
+    return SyxWorkTable(slot, listId);
+}
 
-Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
+Field& F(Dataset& t, const char* name) {
+    return t.fieldByName(QString::fromLatin1(name));
+}
 
 QByteArray join(std::initializer_list<QByteArray> fields) {
     QByteArray out;
@@ -49,11 +53,14 @@ qint64 kHzToHz(const Field& f) {
 qint64 numberOf(const QByteArray& text) {
     qint64 v = 0;
     if (!ruvo::parseInt(text.trimmed(), v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
     return v;
 }
 
-qint64 numberOrZero(const QByteArray& text) { return ruvo::parseIntDef(text.trimmed(), 0); }
+qint64 numberOrZero(const QByteArray& text) {
+    return ruvo::parseIntDef(text.trimmed(), 0);
+}
 
 // A record appended by the compare as the device's copy of a differing record.
 bool isCompareCopy(Dataset& t) {
@@ -63,7 +70,9 @@ bool isCompareCopy(Dataset& t) {
     return v == "1" || v == "3";
 }
 
-void storeAccess(Dataset& t, int word) { TGdbDBCommonServices::WriteAccessWord(F(t, "SYS_REC"), word); }
+void storeAccess(Dataset& t, int word) {
+    TGdbDBCommonServices::WriteAccessWord(F(t, "SYS_REC"), word);
+}
 
 QList<QByteArray> fields(const QByteArray& text) {
     QList<QByteArray> out;
@@ -72,12 +81,16 @@ QList<QByteArray> fields(const QByteArray& text) {
     return out;
 }
 
-QByteArray fieldAt(const QList<QByteArray>& f, int i) { return i < f.size() ? f[i] : QByteArray(); }
+QByteArray fieldAt(const QList<QByteArray>& f, int i) {
+    return i < f.size() ? f[i] : QByteArray();
+}
 
 const QList<int> kRfDevices = {sdsRF1, sdsRF_TX};
 const QList<int> kJbDevices = {sdsJB1};
 
-QString radioType() { return SyxRadioType ? SyxRadioType->currentName : QString(); }
+QString radioType() {
+    return SyxRadioType ? SyxRadioType->currentName : QString();
+}
 
 }  // namespace
 
@@ -116,7 +129,8 @@ QByteArray PbkEncodeScanList(const QByteArray& listText) {
 
 QByteArray PbkGetNetChanListText(int slot) {
     QByteArray out;
-    TSyxDeviceConfiguration_cls* cfg = (slot >= 0 && slot < kSlotCount) ? SyxDeviceTable[slot] : nullptr;
+    TSyxDeviceConfiguration_cls* cfg =
+        (slot >= 0 && slot < kSlotCount) ? SyxDeviceTable[slot] : nullptr;
     Dataset* t = cfg ? cfg->workTables[kBookNetworkChannels] : nullptr;
     if (!t || !t->active()) return out;
     const int lf = t->fieldIndex(QStringLiteral("RF_LABEL"));
@@ -136,7 +150,8 @@ QByteArray PbkGetNetChanListText(int slot) {
 
 QByteArray PbkGetNetListNamesText(int slot) {
     QByteArray out;
-    TSyxDeviceConfiguration_cls* cfg = (slot >= 0 && slot < kSlotCount) ? SyxDeviceTable[slot] : nullptr;
+    TSyxDeviceConfiguration_cls* cfg =
+        (slot >= 0 && slot < kSlotCount) ? SyxDeviceTable[slot] : nullptr;
     Dataset* t = cfg ? cfg->workTables[kBookNetMembers] : nullptr;
     if (!t || !t->active()) return out;
     const int nf = t->fieldIndex(QStringLiteral("NTLIST_NAME"));
@@ -184,7 +199,8 @@ void PbkParseNetwRecord(const QByteArray& text, TPbkNetwRec_rec& rec) {
     if (!rec.dwellTime.isEmpty()) {
         // Milliseconds to seconds with two decimals.
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(numberOf(rec.dwellTime)) / 1000.0);
+        std::snprintf(buf, sizeof buf, "%.2f",
+                      static_cast<double>(numberOf(rec.dwellTime)) / 1000.0);
         rec.dwellTime = buf;
     }
 }
@@ -210,17 +226,20 @@ void PbkAppendUnsupportedControl(int slot, int deviceItemNumber) {
 
 // ---------------------------------------------------------------- Channel List
 
-void PbkEncodeChannelRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord, int& accessWord) {
+void PbkEncodeChannelRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord,
+                            int& accessWord) {
     Dataset& t = workTable(slot, listId);
     const quint32 modes = static_cast<quint32>(F(t, "ALLOWED_MODES").asInteger());
-    const QByteArray tx = F(t, "TX_FREQ").isNull() ? QByteArray() : QByteArray::number(kHzToHz(F(t, "TX_FREQ")));
+    const QByteArray tx =
+        F(t, "TX_FREQ").isNull() ? QByteArray() : QByteArray::number(kHzToHz(F(t, "TX_FREQ")));
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
     text = join({F(t, "LABEL").asString(), QByteArray::number(kHzToHz(F(t, "RX_FREQ"))), tx,
                  QByteArray::number(std::popcount(modes)), QByteArray::number(modes)});
     appendAccess(text, withAccessWord, accessWord);
 }
 
-bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int accessWord, const QByteArray& text) {
+bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int accessWord,
+                            const QByteArray& text) {
     Dataset& t = workTable(slot, listId);
     const QList<QByteArray> f = fields(text);
     const bool copy = isCompareCopy(t);
@@ -248,12 +267,14 @@ bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int acc
         target.setFloat(static_cast<double>(hz) / 1000.0);
     };
     frequency(fieldAt(f, 1), limits.rxMin, limits.rxMax, F(t, "RX_FREQ"));
-    if (!fieldAt(f, 2).isEmpty()) frequency(fieldAt(f, 2), limits.txMin, limits.txMax, F(t, "TX_FREQ"));
+    if (!fieldAt(f, 2).isEmpty())
+        frequency(fieldAt(f, 2), limits.txMin, limits.txMax, F(t, "TX_FREQ"));
     qint64 mask = numberOf(fieldAt(f, 4));
     bool changed = false;
     QByteArray names;
     TSyxBookList empty;
-    const TSyxBookList& modes = SyxDeviceTable[slot] ? SyxDeviceTable[slot]->bookLists[kBookMode] : empty;
+    const TSyxBookList& modes =
+        SyxDeviceTable[slot] ? SyxDeviceTable[slot]->bookLists[kBookMode] : empty;
     limits.ResolveAllowedModes(modes, changed, names, mask);
     if (changed) violation = true;
     F(t, "ALLOWED_MODES").setInteger(mask);
@@ -268,15 +289,18 @@ bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int acc
 
 // ---------------------------------------------------------------- Mode List
 
-void PbkEncodeModeRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord, int& accessWord) {
+void PbkEncodeModeRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord,
+                         int& accessWord) {
     Dataset& t = workTable(slot, listId);
     const QByteArray name = F(t, "MODE_NAME").asString();
     accessWord = name == "CW" ? kAccAdminHidden : 0;
-    text = join({name, F(t, "SB_VALUE").asString(), F(t, "IF_CENTER").asString(), F(t, "IF_WIDTH").asString()});
+    text = join({name, F(t, "SB_VALUE").asString(), F(t, "IF_CENTER").asString(),
+                 F(t, "IF_WIDTH").asString()});
     appendAccess(text, withAccessWord, accessWord);
 }
 
-bool PbkDecodeModeRecord(int slot, int listId, int recordNumber, int, int accessWord, const QByteArray& text) {
+bool PbkDecodeModeRecord(int slot, int listId, int recordNumber, int, int accessWord,
+                         const QByteArray& text) {
     Dataset& t = workTable(slot, listId);
     const QList<QByteArray> f = fields(text);
     F(t, "MODE_NAME").setString(fieldAt(f, 0));
@@ -291,25 +315,29 @@ bool PbkDecodeModeRecord(int slot, int listId, int recordNumber, int, int access
 
 // ---------------------------------------------------------------- Network List
 
-void PbkEncodeNetworkRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord, int& accessWord) {
+void PbkEncodeNetworkRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord,
+                            int& accessWord) {
     Dataset& t = workTable(slot, listId);
     const double dwell = F(t, "DWELL_TIME").asFloat();
-    const QByteArray dwellText = dwell != 0 ? QByteArray::number(static_cast<qint64>(std::nearbyint(dwell * 1000.0)))
-                                            : QByteArray();
+    const QByteArray dwellText =
+        dwell != 0 ? QByteArray::number(static_cast<qint64>(std::nearbyint(dwell * 1000.0)))
+                   : QByteArray();
     Field& preambleField = F(t, "MINIMUM_PREAMBLE");
-    const QByteArray preamble = preambleField.asFloat() != 0 ? preambleField.asString() : QByteArray();
+    const QByteArray preamble =
+        preambleField.asFloat() != 0 ? preambleField.asString() : QByteArray();
     const QByteArray password = TGdbDBCommonServices::ReadBytesText(F(t, "BYTES_REC"));
     TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[slot];
     Dataset* list = cfg ? cfg->workTables[kBookNetworkChannels] : nullptr;
     const int count = list && list->active() ? list->recordCount() : 0;
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
-    text = join({F(t, "NETW_NAME").asString(), F(t, "SCAN_FLAG").asString(), F(t, "CALL_SYSTEM").asString(), dwellText,
-                 F(t, "SOUNDING_INTERVAL").asString(), F(t, "PRIVACY_MODE").asString(), password, preamble,
-                 QByteArray::number(count)});
+    text = join({F(t, "NETW_NAME").asString(), F(t, "SCAN_FLAG").asString(),
+                 F(t, "CALL_SYSTEM").asString(), dwellText, F(t, "SOUNDING_INTERVAL").asString(),
+                 F(t, "PRIVACY_MODE").asString(), password, preamble, QByteArray::number(count)});
     appendAccess(text, withAccessWord, accessWord);
 }
 
-bool PbkDecodeNetworkRecord(int slot, int listId, int recordNumber, int, int accessWord, const QByteArray& text) {
+bool PbkDecodeNetworkRecord(int slot, int listId, int recordNumber, int, int accessWord,
+                            const QByteArray& text) {
     Dataset& t = workTable(slot, listId);
     TPbkNetwRec_rec rec;
     PbkParseNetwRecord(text, rec);
@@ -323,7 +351,8 @@ bool PbkDecodeNetworkRecord(int slot, int listId, int recordNumber, int, int acc
     F(t, "PRIVACY_MODE").setString(rec.privacyMode);
     TGdbDBCommonServices::WriteBytesText(F(t, "BYTES_REC"), rec.privacyPassword);
     F(t, "DISP_BYTES_REC").setString(TWneNetworkBookServices::WneMaskPassword(rec.privacyPassword));
-    F(t, "MINIMUM_PREAMBLE").setString(rec.minimumPreamble.isEmpty() ? QByteArray("0") : rec.minimumPreamble);
+    F(t, "MINIMUM_PREAMBLE")
+        .setString(rec.minimumPreamble.isEmpty() ? QByteArray("0") : rec.minimumPreamble);
     F(t, "REC_ENTRY_ID").setFloat(GmnNextUniqueId());
     storeAccess(t, accessWord);
     return true;
@@ -331,18 +360,21 @@ bool PbkDecodeNetworkRecord(int slot, int listId, int recordNumber, int, int acc
 
 // ---------------------------------------------------------------- Phone Link List
 
-void PbkEncodePhoneLinkRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord, int& accessWord) {
+void PbkEncodePhoneLinkRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord,
+                              int& accessWord) {
     Dataset& t = workTable(slot, listId);
     Field& label = F(t, "RF_TEL_NET_LIST_LABEL");
     const QByteArray link =
-        label.isNull() ? QByteArray() : label.asString() + kPbkPairSep + F(t, "RF_TEL_SCAN_MODE_NAME").asString();
+        label.isNull() ? QByteArray()
+                       : label.asString() + kPbkPairSep + F(t, "RF_TEL_SCAN_MODE_NAME").asString();
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
-    text = join({F(t, "TELECOM_NAME").asString(), F(t, "TEL_CALL_ADDRESS").asString(), F(t, "RF_TEL_NETW_NAME").asString(),
-                 link});
+    text = join({F(t, "TELECOM_NAME").asString(), F(t, "TEL_CALL_ADDRESS").asString(),
+                 F(t, "RF_TEL_NETW_NAME").asString(), link});
     appendAccess(text, withAccessWord, accessWord);
 }
 
-bool PbkDecodePhoneLinkRecord(int slot, int listId, int recordNumber, int, int accessWord, const QByteArray& text) {
+bool PbkDecodePhoneLinkRecord(int slot, int listId, int recordNumber, int, int accessWord,
+                              const QByteArray& text) {
     Dataset& t = workTable(slot, listId);
     int p = 0;
     F(t, "TELECOM_NAME").setString(PbkNextField(text, p));
@@ -352,12 +384,13 @@ bool PbkDecodePhoneLinkRecord(int slot, int listId, int recordNumber, int, int a
     F(t, "TEL_CALL_ADDRESS").setString(PbkNextField(text, p));
     const QByteArray network = PbkNextField(text, p);
     F(t, "RF_TEL_NETW_NAME").setString(network);
-    TGbkBookServices::ResolveLinkedEntryId(slot, kRfDevices, QStringLiteral("NET_BK_ENTRY_ID"), network, listId,
-                                           QString(), kBookNetwork);
+    TGbkBookServices::ResolveLinkedEntryId(slot, kRfDevices, QStringLiteral("NET_BK_ENTRY_ID"),
+                                           network, listId, QString(), kBookNetwork);
     const QByteArray label = PbkNextField(text, p);
     F(t, "RF_TEL_NET_LIST_LABEL").setString(label);
-    TGbkBookServices::ResolveLinkedEntryId(slot, kRfDevices, QStringLiteral("NETW_LIST_ENTRY_ID"), label, listId,
-                                           QStringLiteral("RF_LABEL"), kBookNetworkChannels);
+    TGbkBookServices::ResolveLinkedEntryId(slot, kRfDevices, QStringLiteral("NETW_LIST_ENTRY_ID"),
+                                           label, listId, QStringLiteral("RF_LABEL"),
+                                           kBookNetworkChannels);
     if (!label.isEmpty()) F(t, "RF_TEL_SCAN_MODE_NAME").setString(PbkNextField(text, p));
     storeAccess(t, accessWord);
     return true;
@@ -365,19 +398,23 @@ bool PbkDecodePhoneLinkRecord(int slot, int listId, int recordNumber, int, int a
 
 // ---------------------------------------------------------------- Address List
 
-void PbkEncodeAddressRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord, int& accessWord) {
+void PbkEncodeAddressRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord,
+                            int& accessWord) {
     Dataset& t = workTable(slot, listId);
     Field& label = F(t, "RF_ADR_NET_LIST_LABEL");
     const QByteArray link =
-        label.isNull() ? QByteArray() : label.asString() + kPbkPairSep + F(t, "RF_ADR_SCAN_MODE_NAME").asString();
+        label.isNull() ? QByteArray()
+                       : label.asString() + kPbkPairSep + F(t, "RF_ADR_SCAN_MODE_NAME").asString();
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
-    text = join({F(t, "STATION_NAME").asString(), F(t, "CALL_TYPE").asString() + ',' + F(t, "CALL_ADDRESS").asString(),
+    text = join({F(t, "STATION_NAME").asString(),
+                 F(t, "CALL_TYPE").asString() + ',' + F(t, "CALL_ADDRESS").asString(),
                  F(t, "MESSAGE").asString(), F(t, "RF_ADR_NETW_NAME").asString(), link,
                  F(t, "RF_ADR_TELECOM_NAME").asString()});
     appendAccess(text, withAccessWord, accessWord);
 }
 
-bool PbkDecodeAddressRecord(int slot, int listId, int recordNumber, int, int accessWord, const QByteArray& text) {
+bool PbkDecodeAddressRecord(int slot, int listId, int recordNumber, int, int accessWord,
+                            const QByteArray& text) {
     Dataset& t = workTable(slot, listId);
     int p = 0;
     F(t, "STATION_NAME").setString(PbkNextField(text, p));
@@ -390,8 +427,8 @@ bool PbkDecodeAddressRecord(int slot, int listId, int recordNumber, int, int acc
     F(t, "MESSAGE").setString(PbkNextField(text, p));
     const QByteArray network = PbkNextField(text, p);
     F(t, "RF_ADR_NETW_NAME").setString(network);
-    TGbkBookServices::ResolveLinkedEntryId(slot, kRfDevices, QStringLiteral("NET_BK_ENTRY_ID"), network, listId,
-                                           QString(), kBookNetwork);
+    TGbkBookServices::ResolveLinkedEntryId(slot, kRfDevices, QStringLiteral("NET_BK_ENTRY_ID"),
+                                           network, listId, QString(), kBookNetwork);
     const QByteArray label = PbkNextField(text, p);
     F(t, "RF_ADR_NET_LIST_LABEL").setString(label);
     QByteArray mode;
@@ -399,19 +436,21 @@ bool PbkDecodeAddressRecord(int slot, int listId, int recordNumber, int, int acc
         mode = PbkNextField(text, p);
         F(t, "RF_ADR_SCAN_MODE_NAME").setString(mode);
     }
-    TGbkBookServices::ResolveLinkedEntryId(slot, kRfDevices, QStringLiteral("NETW_LIST_ENTRY_ID"), label + ',' + mode,
-                                           listId, QStringLiteral("RF_LABEL"), kBookNetworkChannels);
+    TGbkBookServices::ResolveLinkedEntryId(slot, kRfDevices, QStringLiteral("NETW_LIST_ENTRY_ID"),
+                                           label + ',' + mode, listId, QStringLiteral("RF_LABEL"),
+                                           kBookNetworkChannels);
     const QByteArray phone = PbkNextField(text, p);
     F(t, "RF_ADR_TELECOM_NAME").setString(phone);
-    TGbkBookServices::ResolveLinkedEntryId(slot, kJbDevices, QStringLiteral("TEL_BK_ENTRY_ID"), phone, listId, QString(),
-                                           kBookPhoneLink);
+    TGbkBookServices::ResolveLinkedEntryId(slot, kJbDevices, QStringLiteral("TEL_BK_ENTRY_ID"),
+                                           phone, listId, QString(), kBookPhoneLink);
     storeAccess(t, accessWord);
     return true;
 }
 
 // ---------------------------------------------------------------- Keypad List
 
-void PbkEncodeKeyRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord, int& accessWord) {
+void PbkEncodeKeyRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord,
+                        int& accessWord) {
     Dataset& t = workTable(slot, listId);
     const int first = t.fieldIndex(QStringLiteral("CUSTOM_KEY_NAM1"));
     const int last = t.fieldIndex(QStringLiteral("CUST_KEY_NAM_UNUSD"));
@@ -419,12 +458,14 @@ void PbkEncodeKeyRecord(int slot, int listId, QByteArray& text, int, bool withAc
     for (int i = first; first >= 0 && i < last; ++i)
         if (!t.field(i).isNull()) ++count;
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
-    text = join({F(t, "KEY_NAME").asString(), QByteArray::number(count), F(t, "UPPR_CASE_CHARS").asString(),
-                 F(t, "LWR_CASE_CHARS").asString(), F(t, "DIGIT_CHARS").asString()});
+    text = join({F(t, "KEY_NAME").asString(), QByteArray::number(count),
+                 F(t, "UPPR_CASE_CHARS").asString(), F(t, "LWR_CASE_CHARS").asString(),
+                 F(t, "DIGIT_CHARS").asString()});
     appendAccess(text, withAccessWord, accessWord);
 }
 
-bool PbkDecodeKeyRecord(int slot, int listId, int recordNumber, int, int accessWord, const QByteArray& text) {
+bool PbkDecodeKeyRecord(int slot, int listId, int recordNumber, int, int accessWord,
+                        const QByteArray& text) {
     Dataset& t = workTable(slot, listId);
     int p = 0;
     F(t, "KEY_NAME").setString(PbkNextField(text, p));
@@ -440,20 +481,23 @@ bool PbkDecodeKeyRecord(int slot, int listId, int recordNumber, int, int accessW
 
 // ---------------------------------------------------------------- NET List
 
-void PbkEncodeNetRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord, int& accessWord) {
+void PbkEncodeNetRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord,
+                        int& accessWord) {
     Dataset& t = workTable(slot, listId);
     TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[slot];
     Dataset* members = cfg ? cfg->workTables[kBookNetMembers] : nullptr;
     const int count = members && members->active() ? members->recordCount() : 0;
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
-    text = join({F(t, "NET_NAME").asString(), F(t, "NET_ADDRESS").asString(), F(t, "NETWORK_NAME").asString(),
-                 QByteArray::number(count), F(t, "OUTGOING_CALLS").asString(), F(t, "INCOMING_CALLS").asString(),
+    text = join({F(t, "NET_NAME").asString(), F(t, "NET_ADDRESS").asString(),
+                 F(t, "NETWORK_NAME").asString(), QByteArray::number(count),
+                 F(t, "OUTGOING_CALLS").asString(), F(t, "INCOMING_CALLS").asString(),
                  F(t, "LINK").asString(), F(t, "RESPONSE").asString(), F(t, "TUNE_TIME").asString(),
                  F(t, "EXCHANGE_LQA").asString(), F(t, "SLOT_WIDTH").asString()});
     appendAccess(text, withAccessWord, accessWord);
 }
 
-bool PbkDecodeNetRecord(int slot, int listId, int recordNumber, int, int accessWord, const QByteArray& text) {
+bool PbkDecodeNetRecord(int slot, int listId, int recordNumber, int, int accessWord,
+                        const QByteArray& text) {
     Dataset& t = workTable(slot, listId);
     TPbkNetRec_rec rec;
     PbkParseNetRecord(text, rec);
@@ -479,38 +523,48 @@ bool PbkDecodeNetRecord(int slot, int listId, int recordNumber, int, int accessW
 namespace {
 
 QByteArray itemName(int item, Dataset& t) {
-    if (item == 33) return PrgRfVersion > 399 ? QByteArray("Cfg LBT Mode") : QByteArray("Selcall Lockout");
+    if (item == 33)
+        return PrgRfVersion > 399 ? QByteArray("Cfg LBT Mode") : QByteArray("Selcall Lockout");
     return F(t, "ITEM_NAME").asString();
 }
 
 // Item 90's stored index to the device's value, by radio type.
 qint64 encodeItem90(qint64 v) {
     const QString rt = radioType();
-    if (rt == QLatin1String("4730") || rt == QLatin1String("4730M")) return v <= 2 && v >= 0 ? v : (v == 4 ? 6 : 5);
+    if (rt == QLatin1String("4730") || rt == QLatin1String("4730M"))
+        return v <= 2 && v >= 0 ? v : (v == 4 ? 6 : 5);
     if (rt == QLatin1String("4730v")) return v == 0 ? 0 : v == 1 ? 2 : v == 3 ? 6 : 5;
-    if (rt == QLatin1String("Mirn (2011) Mirn Mobile") || rt == QLatin1String("Pask Voice") || rt == QLatin1String("Wend"))
+    if (rt == QLatin1String("Mirn (2011) Mirn Mobile") || rt == QLatin1String("Pask Voice") ||
+        rt == QLatin1String("Wend"))
         return v > 2 ? 1 : v;
     return v > 4 ? v + 2 : v;
 }
 
 qint64 decodeItem90(qint64 v) {
     const QString rt = radioType();
-    if (rt == QLatin1String("4730") || rt == QLatin1String("4730M")) return v <= 2 && v >= 0 ? v : (v == 6 ? 4 : 3);
+    if (rt == QLatin1String("4730") || rt == QLatin1String("4730M"))
+        return v <= 2 && v >= 0 ? v : (v == 6 ? 4 : 3);
     if (rt == QLatin1String("4730v")) return v == 0 ? 0 : v == 2 ? 1 : v == 5 ? 2 : v == 6 ? 3 : 2;
-    if (rt == QLatin1String("Pask Voice") || rt == QLatin1String("Mirn (2011) Mirn Mobile") || rt == QLatin1String("Wend"))
+    if (rt == QLatin1String("Pask Voice") || rt == QLatin1String("Mirn (2011) Mirn Mobile") ||
+        rt == QLatin1String("Wend"))
         return v > 2 ? 1 : v;
     return v > 4 ? v - 2 : v;
 }
 
-const QList<std::pair<QString, int>> kItem137 = {{QStringLiteral("Wend"), 12}, {QStringLiteral("Yarl"), 16},
-                                                 {QStringLiteral("4730v"), 13}, {QStringLiteral("4730M"), 14},
+const QList<std::pair<QString, int>> kItem137 = {{QStringLiteral("Wend"), 12},
+                                                 {QStringLiteral("Yarl"), 16},
+                                                 {QStringLiteral("4730v"), 13},
+                                                 {QStringLiteral("4730M"), 14},
                                                  {QStringLiteral("Sorv"), 15}};
 
-bool isPasswordItem(qint64 item) { return item == 162 || item == 106 || item == 119; }
+bool isPasswordItem(qint64 item) {
+    return item == 162 || item == 106 || item == 119;
+}
 
 }  // namespace
 
-void PbkEncodeControlRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord, int& accessWord) {
+void PbkEncodeControlRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord,
+                            int& accessWord) {
     Dataset& t = workTable(slot, listId);
     const qint64 item = F(t, "ITEM_ID").asInteger();
     QByteArray value = F(t, "VALUE").asString();
@@ -558,24 +612,27 @@ bool PbkDecodeControlRecord(int slot, int listId, int recordNumber, int target, 
     if (item == 90) value = QByteArray::number(decodeItem90(numberOf(value)));
     if (item == 137) {
         const qint64 v = numberOrZero(value);
-        const QList<std::pair<QString, std::pair<int, int>>> map = {{QStringLiteral("Wend"), {12, 8}},
-                                                                    {QStringLiteral("4730v"), {13, 9}},
-                                                                    {QStringLiteral("4730M"), {14, 10}},
-                                                                    {QStringLiteral("Sorv"), {15, 11}},
-                                                                    {QStringLiteral("Yarl"), {16, 12}}};
+        const QList<std::pair<QString, std::pair<int, int>>> map = {
+            {QStringLiteral("Wend"), {12, 8}},
+            {QStringLiteral("4730v"), {13, 9}},
+            {QStringLiteral("4730M"), {14, 10}},
+            {QStringLiteral("Sorv"), {15, 11}},
+            {QStringLiteral("Yarl"), {16, 12}}};
         for (const auto& [name, pair] : map)
             if (radioType() == name && v == pair.first) value = QByteArray::number(pair.second);
     }
-    if (target == pbkProfile && isPasswordItem(item) && PrgProfileMajorVersion > 2) value = CtrCodeString(value, 1);
+    if (target == pbkProfile && isPasswordItem(item) && PrgProfileMajorVersion > 2)
+        value = CtrCodeString(value, 1);
     if (value.startsWith('\x0C')) value.replace(0, 1, "...");
     if (item != 131) F(t, "VALUE").setString(value);
     if (item >= 200 && item <= 209) {
         PbkMessageLengthTotal += value.size();
         if (PbkMessageLengthTotal > 1000) {
             RuvoPrompts().beep();
-            RuvoPrompts().messageBox(QStringLiteral("Exceeded limit on total Messages length by %1 characters")
-                                         .arg(PbkMessageLengthTotal - 1000),
-                                     QStringLiteral("Warning"), MsgIcon::Warning, mbOK);
+            RuvoPrompts().messageBox(
+                QStringLiteral("Exceeded limit on total Messages length by %1 characters")
+                    .arg(PbkMessageLengthTotal - 1000),
+                QStringLiteral("Warning"), MsgIcon::Warning, mbOK);
             PbkMessageLengthTotal = 0;
         }
     }
@@ -601,36 +658,54 @@ bool PbkDecodeControlRecord(int slot, int listId, int recordNumber, int target, 
 
 TPbkEncoder PbkEncoderOf(int listId) {
     switch (listId) {
-        case kBookControl: return &PbkEncodeControlRecord;
-        case kBookChannel: return &PbkEncodeChannelRecord;
-        case kBookNetwork: return &PbkEncodeNetworkRecord;
-        case kBookPhoneLink: return &PbkEncodePhoneLinkRecord;
-        case kBookAddress: return &PbkEncodeAddressRecord;
-        case kBookKeypad: return &PbkEncodeKeyRecord;
-        case kBookNet: return &PbkEncodeNetRecord;
-        case kBookMode: return &PbkEncodeModeRecord;
-        default: return nullptr;
+        case kBookControl:
+            return &PbkEncodeControlRecord;
+        case kBookChannel:
+            return &PbkEncodeChannelRecord;
+        case kBookNetwork:
+            return &PbkEncodeNetworkRecord;
+        case kBookPhoneLink:
+            return &PbkEncodePhoneLinkRecord;
+        case kBookAddress:
+            return &PbkEncodeAddressRecord;
+        case kBookKeypad:
+            return &PbkEncodeKeyRecord;
+        case kBookNet:
+            return &PbkEncodeNetRecord;
+        case kBookMode:
+            return &PbkEncodeModeRecord;
+        default:
+            return nullptr;
     }
 }
 
 TPbkDecoder PbkDecoderOf(int listId) {
     switch (listId) {
-        case kBookControl: return &PbkDecodeControlRecord;
-        case kBookChannel: return &PbkDecodeChannelRecord;
-        case kBookNetwork: return &PbkDecodeNetworkRecord;
-        case kBookPhoneLink: return &PbkDecodePhoneLinkRecord;
-        case kBookAddress: return &PbkDecodeAddressRecord;
-        case kBookKeypad: return &PbkDecodeKeyRecord;
-        case kBookNet: return &PbkDecodeNetRecord;
-        case kBookMode: return &PbkDecodeModeRecord;
-        default: return nullptr;
+        case kBookControl:
+            return &PbkDecodeControlRecord;
+        case kBookChannel:
+            return &PbkDecodeChannelRecord;
+        case kBookNetwork:
+            return &PbkDecodeNetworkRecord;
+        case kBookPhoneLink:
+            return &PbkDecodePhoneLinkRecord;
+        case kBookAddress:
+            return &PbkDecodeAddressRecord;
+        case kBookKeypad:
+            return &PbkDecodeKeyRecord;
+        case kBookNet:
+            return &PbkDecodeNetRecord;
+        case kBookMode:
+            return &PbkDecodeModeRecord;
+        default:
+            return nullptr;
     }
 }
 
 // ---------------------------------------------------------------- compare
 
-int PbkCompareRecord(const QByteArray& deviceText, int deviceWord, int slot, TPbkEncoder encoder, int number,
-                     int listId) {
+int PbkCompareRecord(const QByteArray& deviceText, int deviceWord, int slot, TPbkEncoder encoder,
+                     int number, int listId) {
     if (listId >= kBookNetworkChannels) return pbkMissing;
     int p = 0;
     const QByteArray first = PbkNextField(deviceText, p);
@@ -640,7 +715,8 @@ int PbkCompareRecord(const QByteArray& deviceText, int deviceWord, int slot, TPb
     if (listId == kBookControl) {
         const int item = number + SyxSlotInfo(slot).itemBase;
         if (!t.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(item)})) return pbkSame;
-        if (item == 19 || item == 67 || item == 167 || item == 173 || item == 174 || item == 191 || item == 192)
+        if (item == 19 || item == 67 || item == 167 || item == 173 || item == 174 || item == 191 ||
+            item == 192)
             return pbkSame;
         Dataset* defs = GdbTemplates().CtrDfn00;
         const bool mobile = SyxCurrentSysCfg && SyxCurrentSysCfg->systemType == sstMobile;
@@ -675,7 +751,9 @@ int PbkCompareRecord(const QByteArray& deviceText, int deviceWord, int slot, TPb
         if (!t.locate(QStringLiteral("MODE_NAME"), {FieldValue::bytes(first)})) return pbkMissing;
     } else {
         const IndexDef* pk = t.primaryIndex();
-        if (!pk || pk->fields.isEmpty() || !t.locate(pk->fields.first(), {FieldValue::bytes(first)})) return pbkMissing;
+        if (!pk || pk->fields.isEmpty() ||
+            !t.locate(pk->fields.first(), {FieldValue::bytes(first)}))
+            return pbkMissing;
     }
     QByteArray profileText;
     int profileWord = 0;

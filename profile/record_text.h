@@ -15,28 +15,45 @@ constexpr char kPbkPairSep = '\x01';
 constexpr char kPbkEntrySep = '\x03';
 
 // Encodes the current row of the slot's work table of the list.
-using TPbkEncoder = void (*)(int slot, int listId, QByteArray& text, int target, bool withAccessWord, int& accessWord);
+using TPbkEncoder = void (*)(int slot, int listId, QByteArray& text, int target,
+                             bool withAccessWord, int& accessWord);
 // Fills the current (appended, not yet posted) row of the slot's work table of the list.
 using TPbkDecoder = bool (*)(int slot, int listId, int recordNumber, int target, int accessWord,
                              const QByteArray& text);
 
-void PbkEncodeControlRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord, int& accessWord);
-void PbkEncodeChannelRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord, int& accessWord);
-void PbkEncodeNetworkRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord, int& accessWord);
-void PbkEncodePhoneLinkRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord, int& accessWord);
-void PbkEncodeAddressRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord, int& accessWord);
-void PbkEncodeKeyRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord, int& accessWord);
-void PbkEncodeNetRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord, int& accessWord);
-void PbkEncodeModeRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord, int& accessWord);
+void PbkEncodeControlRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord,
+                            int& accessWord);
+void PbkEncodeChannelRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord,
+                            int& accessWord);
+void PbkEncodeNetworkRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord,
+                            int& accessWord);
+void PbkEncodePhoneLinkRecord(int slot, int listId, QByteArray& text, int target,
+                              bool withAccessWord, int& accessWord);
+void PbkEncodeAddressRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord,
+                            int& accessWord);
+void PbkEncodeKeyRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord,
+                        int& accessWord);
+void PbkEncodeNetRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord,
+                        int& accessWord);
+void PbkEncodeModeRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord,
+                         int& accessWord);
 
-bool PbkDecodeControlRecord(int slot, int listId, int recordNumber, int target, int accessWord, const QByteArray& text);
-bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int target, int accessWord, const QByteArray& text);
-bool PbkDecodeNetworkRecord(int slot, int listId, int recordNumber, int target, int accessWord, const QByteArray& text);
-bool PbkDecodePhoneLinkRecord(int slot, int listId, int recordNumber, int target, int accessWord, const QByteArray& text);
-bool PbkDecodeAddressRecord(int slot, int listId, int recordNumber, int target, int accessWord, const QByteArray& text);
-bool PbkDecodeKeyRecord(int slot, int listId, int recordNumber, int target, int accessWord, const QByteArray& text);
-bool PbkDecodeNetRecord(int slot, int listId, int recordNumber, int target, int accessWord, const QByteArray& text);
-bool PbkDecodeModeRecord(int slot, int listId, int recordNumber, int target, int accessWord, const QByteArray& text);
+bool PbkDecodeControlRecord(int slot, int listId, int recordNumber, int target, int accessWord,
+                            const QByteArray& text);
+bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int target, int accessWord,
+                            const QByteArray& text);
+bool PbkDecodeNetworkRecord(int slot, int listId, int recordNumber, int target, int accessWord,
+                            const QByteArray& text);
+bool PbkDecodePhoneLinkRecord(int slot, int listId, int recordNumber, int target, int accessWord,
+                              const QByteArray& text);
+bool PbkDecodeAddressRecord(int slot, int listId, int recordNumber, int target, int accessWord,
+                            const QByteArray& text);
+bool PbkDecodeKeyRecord(int slot, int listId, int recordNumber, int target, int accessWord,
+                        const QByteArray& text);
+bool PbkDecodeNetRecord(int slot, int listId, int recordNumber, int target, int accessWord,
+                        const QByteArray& text);
+bool PbkDecodeModeRecord(int slot, int listId, int recordNumber, int target, int accessWord,
+                         const QByteArray& text);
 
 // The encoder and decoder of a list (lists 0 to 7), null for the others.
 TPbkEncoder PbkEncoderOf(int listId);
@@ -55,13 +72,13 @@ quint32 PbkDecodeVarLenInt(const QByteArray& bytes, int& count);
 void PbkSplitPairsToList(const QByteArray& text, QList<QByteArray>& list);
 
 struct TPbkNetwRec_rec {
-    QByteArray name, scanFlag, callSystem, dwellTime, soundingInterval, privacyMode, privacyPassword, minimumPreamble,
-        entryCount;
+    QByteArray name, scanFlag, callSystem, dwellTime, soundingInterval, privacyMode,
+        privacyPassword, minimumPreamble, entryCount;
 };
 struct TPbkNetRec_rec {
     QByteArray name, address, networkName;
-    qint32 memberCount = 0, outgoingCalls = 0, incomingCalls = 0, link = 0, response = 0, tuneTime = 0,
-           exchangeLqa = 0, slotWidth = 0;
+    qint32 memberCount = 0, outgoingCalls = 0, incomingCalls = 0, link = 0, response = 0,
+           tuneTime = 0, exchangeLqa = 0, slotWidth = 0;
 };
 void PbkParseNetwRecord(const QByteArray& text, TPbkNetwRec_rec& rec);
 void PbkParseNetRecord(const QByteArray& text, TPbkNetRec_rec& rec);
@@ -71,8 +88,8 @@ void PbkAppendUnsupportedControl(int slot, int deviceItemNumber);
 
 // Compare results stored in REC_CMPR_RSLT.
 enum TPbkCompareResult : int { pbkMissing = 1, pbkSame = 2, pbkDifferent = 3, pbkUnknownItem = 5 };
-int PbkCompareRecord(const QByteArray& deviceText, int deviceWord, int slot, TPbkEncoder encoder, int number,
-                     int listId);
+int PbkCompareRecord(const QByteArray& deviceText, int deviceWord, int slot, TPbkEncoder encoder,
+                     int number, int listId);
 
 // State shared with the engine and the profile reader.
 // The RF unit's firmware version recorded at the last connection (0 before any).

@@ -18,7 +18,7 @@ struct TSerialPortInfo {
 };
 
 class TSerialPortRegistry {
-public:
+  public:
     // Tells whether a device file is a usable port now.
     using Presence = std::function<bool(const QString& devicePath)>;
 
@@ -32,7 +32,7 @@ public:
     // The device file of a port number, empty when the number is not mapped.
     QString DevicePath(int number) const;
 
-private:
+  private:
     QString mapFile_;
     QString deviceFolder_;
     Presence presence_;

@@ -70,7 +70,9 @@ QString OptGetInstallRoot();
 // ~/.local/share/Halvern/RUVO). Holds the settings file, the trace log and the folders
 // "Image", "Zelt" and "Profiles".
 QString OptGetDataDir();
-inline QString OptGetAppDataDir() { return OptGetDataDir(); }
+inline QString OptGetAppDataDir() {
+    return OptGetDataDir();
+}
 // Creates the data root when it is missing; false when that fails.
 bool OptEnsureDataDir();
 

@@ -15,7 +15,9 @@ QString defaultDataDir() {
 }
 }  // namespace
 
-TRuvoOptions& RuvoOptions() { return gOptions; }
+TRuvoOptions& RuvoOptions() {
+    return gOptions;
+}
 
 TRuvoOptions OptDefaultValues() {
     TRuvoOptions o;
@@ -28,11 +30,13 @@ TRuvoOptions OptDefaultValues() {
     return o;
 }
 
-void OptSetDefaults() { gOptions = OptDefaultValues(); }
+void OptSetDefaults() {
+    gOptions = OptDefaultValues();
+}
 
 QString OptGetExeDir() {
-    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                               : QDir::currentPath();
+    QString dir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     return dir;
 }
@@ -43,6 +47,10 @@ QString OptGetInstallRoot() {
     return dir;
 }
 
-QString OptGetDataDir() { return defaultDataDir(); }
+QString OptGetDataDir() {
+    return defaultDataDir();
+}
 
-bool OptEnsureDataDir() { return QDir().mkpath(OptGetDataDir()); }
+bool OptEnsureDataDir() {
+    return QDir().mkpath(OptGetDataDir());
+}

@@ -22,7 +22,7 @@ constexpr int kSyxActivateMessage = 2245;
 // The running instance's end of the single-instance socket.
 class TSyxSingleInstance : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TSyxSingleInstance(QString serverName, QObject* parent = nullptr);
     ~TSyxSingleInstance() override;
 
@@ -33,11 +33,11 @@ public:
     bool IsListening() const;
     const QString& ServerName() const { return serverName_; }
 
-signals:
+  signals:
     // A second start asked this instance to come forward.
     void activationRequested();
 
-private:
+  private:
     void readMessages();
 
     QString serverName_;

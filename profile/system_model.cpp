@@ -4,8 +4,8 @@
 
 #include "profile/data_limits.h"
 #include "profile/dataset.h"
-#include "profile/errors.h"
 #include "profile/db_services.h"
+#include "profile/errors.h"
 #include "profile/trace_log.h"
 
 std::array<TSyxDeviceConfiguration_cls*, kSlotCount> SyxDeviceTable{};
@@ -76,7 +76,9 @@ bool isShortMirnName(const QString& name) {
 
 }  // namespace
 
-const TSyxSlotInfo& SyxSlotInfo(int slot) { return kSlots[(slot >= 0 && slot < kSlotCount) ? slot : sdsUNDEFINED]; }
+const TSyxSlotInfo& SyxSlotInfo(int slot) {
+    return kSlots[(slot >= 0 && slot < kSlotCount) ? slot : sdsUNDEFINED];
+}
 
 int SyxSlotOfProfileCode(const QByteArray& code) {
     for (int i = 0; i < kSlotCount; ++i)
@@ -85,7 +87,8 @@ int SyxSlotOfProfileCode(const QByteArray& code) {
 }
 
 QString SyxSystemTypeName(int type) {
-    return (type >= 0 && type < kSystemTypeCount) ? QString::fromLatin1(kSystemTypes[type].name) : QString();
+    return (type >= 0 && type < kSystemTypeCount) ? QString::fromLatin1(kSystemTypes[type].name)
+                                                  : QString();
 }
 
 quint16 SyxSystemTypeSlotSet(int type) {
@@ -129,7 +132,9 @@ bool TSyxBookList::FindByName(const QByteArray& name, int& index) const {
     return true;
 }
 
-void SyxAddBookRec(TSyxBookList& list, TSyxBookRec* record) { list.Add(std::unique_ptr<TSyxBookRec>(record)); }
+void SyxAddBookRec(TSyxBookList& list, TSyxBookRec* record) {
+    list.Add(std::unique_ptr<TSyxBookRec>(record));
+}
 
 // ---------------------------------------------------------------- configurations
 
@@ -157,7 +162,8 @@ bool TSyxCurrentSysCfg_cls::SetSystemType(int type) {
     }
     const int rf = HasSlot(sdsRF1) ? sdsRF1 : sdsRF_TX;
     SyxBookDevice.fill(nullptr);
-    for (int list : {kBookControl, kBookChannel, kBookNetwork, kBookNet, kBookNetworkChannels, kBookNetMembers})
+    for (int list : {kBookControl, kBookChannel, kBookNetwork, kBookNet, kBookNetworkChannels,
+                     kBookNetMembers})
         SyxBookDevice[list] = SyxDeviceTable[rf];
     for (int list : {kBookPhoneLink, kBookAddress, kBookKeypad, kBookCustomKeys})
         SyxBookDevice[list] = SyxDeviceTable[sdsJB1];
@@ -197,7 +203,8 @@ void TSyxCurrentSysCfg_cls::LoadDefaultAccessRights() {
                     cfg->fieldAccess[k] = static_cast<qint32>(dev->field(af + k).asInteger());
         }
     } else {
-        GmnLog(kLogWarning, QStringLiteral("No default access rights for radio type ") + SyxRadioType->currentName);
+        GmnLog(kLogWarning, QStringLiteral("No default access rights for radio type ") +
+                                SyxRadioType->currentName);
     }
     try {
         if (master) dev->setMasterSource(master, masterFields);
@@ -224,10 +231,14 @@ int SyxDeviceSlotOf(int listId) {
 }
 
 Dataset& SyxWorkTable(int slot, int listId) {
-    TSyxDeviceConfiguration_cls* cfg = (slot >= 0 && slot < kSlotCount) ? SyxDeviceTable[slot] : nullptr;
-    Dataset* t = cfg && listId >= 0 && listId < kBookCount ? cfg->workTables[static_cast<size_t>(listId)] : nullptr;
+    TSyxDeviceConfiguration_cls* cfg =
+        (slot >= 0 && slot < kSlotCount) ? SyxDeviceTable[slot] : nullptr;
+    Dataset* t = cfg && listId >= 0 && listId < kBookCount
+                     ? cfg->workTables[static_cast<size_t>(listId)]
+                     : nullptr;
     if (!t || !t->active())
-        throw EDatabaseError(QStringLiteral("No work table for list %1 of slot %2").arg(listId).arg(slot));
+        throw EDatabaseError(
+            QStringLiteral("No work table for list %1 of slot %2").arg(listId).arg(slot));
     return *t;
 }
 
@@ -238,8 +249,10 @@ void SyxCopyProfileIds(Dataset& work, Dataset& target) {
     try {
         Dataset* dev = GdbTemplates().UPDev00;
         Dataset* sys = GdbTemplates().UPSys00;
-        const FieldValue devId = dev ? dev->fieldByName(QStringLiteral("DEV_PROFILE_ID")).value() : FieldValue();
-        const FieldValue sysId = sys ? sys->fieldByName(QStringLiteral("SYS_PROFILE_ID")).value() : FieldValue();
+        const FieldValue devId =
+            dev ? dev->fieldByName(QStringLiteral("DEV_PROFILE_ID")).value() : FieldValue();
+        const FieldValue sysId =
+            sys ? sys->fieldByName(QStringLiteral("SYS_PROFILE_ID")).value() : FieldValue();
         for (work.first(); !work.eof(); work.next()) {
             work.edit();
             work.fieldByName(QStringLiteral("DEV_PROFILE_ID")).setValue(devId);
@@ -289,7 +302,9 @@ bool TSyxRadioType_cls::SetRadioType(const QString& name) {
     return true;
 }
 
-int TSyxRadioType_cls::Code() const { return SyxRadioTypeCode(currentName); }
+int TSyxRadioType_cls::Code() const {
+    return SyxRadioTypeCode(currentName);
+}
 
 quint16 SyxRadioTypeModeSet(const QString& name) {
     const int c = SyxRadioTypeCode(name);
@@ -324,23 +339,27 @@ QString SyxRadioTypeNameOfNumber(int number) {
 }
 
 bool SyxIsManpackFamily(const TSyxRadioType_cls& radioType) {
-    static const QStringList manpack = {QStringLiteral("Tove"), QStringLiteral("4730"), QStringLiteral("4730v"),
-                                        QStringLiteral("4730M"), QStringLiteral("Sorv")};
+    static const QStringList manpack = {QStringLiteral("Tove"), QStringLiteral("4730"),
+                                        QStringLiteral("4730v"), QStringLiteral("4730M"),
+                                        QStringLiteral("Sorv")};
     return manpack.contains(radioType.currentName);
 }
 
 QStringList SyxConverterRadioTypes() {
-    return {QStringLiteral("Pask"),  QStringLiteral("Pask Voice"), QStringLiteral("Mirn (2010)"),
-            QStringLiteral("Mirn (2011) Mirn Mobile"), QStringLiteral("Wend"), QStringLiteral("Yarl"),
-            QStringLiteral("Tove"),  QStringLiteral("Kelo"),       QStringLiteral("Kelox"),
-            QStringLiteral("4730"),  QStringLiteral("4730v")};
+    return {QStringLiteral("Pask"),        QStringLiteral("Pask Voice"),
+            QStringLiteral("Mirn (2010)"), QStringLiteral("Mirn (2011) Mirn Mobile"),
+            QStringLiteral("Wend"),        QStringLiteral("Yarl"),
+            QStringLiteral("Tove"),        QStringLiteral("Kelo"),
+            QStringLiteral("Kelox"),       QStringLiteral("4730"),
+            QStringLiteral("4730v")};
 }
 
 const QStringList& SyxStandardModeNames() {
     static const QStringList names = {
-        QStringLiteral("USB"),    QStringLiteral("LSB"),    QStringLiteral("AM"),     QStringLiteral("USBW"),
-        QStringLiteral("LSBW"),   QStringLiteral("USB 3k"), QStringLiteral("LSB 3k"), QStringLiteral("USB PT"),
-        QStringLiteral("LSB PT"), QStringLiteral("USB CW"), QStringLiteral("LSB CW"), QStringLiteral("AM CW"),
+        QStringLiteral("USB"),    QStringLiteral("LSB"),    QStringLiteral("AM"),
+        QStringLiteral("USBW"),   QStringLiteral("LSBW"),   QStringLiteral("USB 3k"),
+        QStringLiteral("LSB 3k"), QStringLiteral("USB PT"), QStringLiteral("LSB PT"),
+        QStringLiteral("USB CW"), QStringLiteral("LSB CW"), QStringLiteral("AM CW"),
         QStringLiteral("CW"),     QStringLiteral("ISB-U"),  QStringLiteral("ISB-L")};
     return names;
 }

@@ -85,13 +85,15 @@ enum TSyxAccessBit : int {
 };
 // Words 20 to 3F hex (bit 20 hex without bit 40 hex) and words of 80 hex or more are not
 // valid: they become 0. (7F hex, with bit 40 hex, is a valid word.)
-inline int SyxValidAccessWord(int word) { return ((word & 0x60) == 0x20 || word >= 0x80 || word < 0) ? 0 : word; }
+inline int SyxValidAccessWord(int word) {
+    return ((word & 0x60) == 0x20 || word >= 0x80 || word < 0) ? 0 : word;
+}
 
 constexpr int kFieldAccessCount = 55;
 
 // A named entry of a list: the name and the REC_ENTRY_ID of the record it names.
 class TSyxBookRec {
-public:
+  public:
     TSyxBookRec() = default;
     TSyxBookRec(QByteArray name, double entryId) : name(std::move(name)), entryId(entryId) {}
     virtual ~TSyxBookRec() = default;
@@ -101,7 +103,7 @@ public:
 
 // An owning list of named entries; the editors derive their record classes.
 class TSyxBookList {
-public:
+  public:
     virtual ~TSyxBookList() { Clear(); }
     virtual void Clear() {
         items_.clear();
@@ -120,7 +122,7 @@ public:
     // To be called after a record was renamed or given another id in place.
     void Changed() { indexed_ = false; }
 
-private:
+  private:
     // Indexes of the first record of each id and name, rebuilt after a change.
     void rebuild() const;
     mutable bool indexed_ = false;
@@ -133,7 +135,7 @@ void SyxAddBookRec(TSyxBookList& list, TSyxBookRec* record);
 // One present device slot of the profile: per list its access word, process and
 // modified flags, work table and named-entry list, plus the field access words.
 class TSyxDeviceConfiguration_cls {
-public:
+  public:
     TSyxDeviceConfiguration_cls();
     std::array<qint32, kBookCount> listAccess{};
     std::array<qint32, kFieldAccessCount> fieldAccess{};
@@ -145,7 +147,7 @@ public:
 
 // The system type of the open profile and its device slots.
 class TSyxCurrentSysCfg_cls {
-public:
+  public:
     int systemType = 0;
     QString systemName;
     quint16 slotSet = 0;
@@ -180,7 +182,7 @@ constexpr int kRadioTypeCount = 13;
 
 // The radio type of the open profile.
 class TSyxRadioType_cls {
-public:
+  public:
     TSyxRadioType_cls();
     QStringList names;  // the 13 names in code order
     QString currentName;
@@ -195,7 +197,7 @@ public:
     const QString& DefaultsTableName() const { return defaultsTable_; }
     int Code() const;  // index of the current name, -1 when none
 
-private:
+  private:
     QString defaultsTable_;
 };
 extern TSyxRadioType_cls* SyxRadioType;

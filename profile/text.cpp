@@ -49,7 +49,9 @@ QByteArray stringToCp1252(const QString& text) {
     return out;
 }
 
-QByteArray intText(qint64 value) { return QByteArray::number(value); }
+QByteArray intText(qint64 value) {
+    return QByteArray::number(value);
+}
 
 bool parseInt(const QByteArray& text, qint64& value) {
     const char* b = text.constData();

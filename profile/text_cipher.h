@@ -25,12 +25,12 @@ QByteArray CtrCipherKeyText();
 
 // The chaining above on raw bytes, keyed by the RIPEMD-256 digest of the key material.
 class TRuvoCtsCipher {
-public:
+  public:
     explicit TRuvoCtsCipher(const QByteArray& keyMaterial);
     QByteArray Encipher(const QByteArray& plain) const;
     QByteArray Decipher(const QByteArray& data) const;
 
-private:
+  private:
     QByteArray key_;  // the 32-byte Blowfish key
 };
 

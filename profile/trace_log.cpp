@@ -52,8 +52,8 @@ bool wants(int level) {
 QByteArray prefix(int level) {
     const QTime t = QTime::currentTime();
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%c-%02d:%02d:%02d:%03d ", kLetters[level], t.hour(), t.minute(), t.second(),
-                  t.msec());
+    std::snprintf(buf, sizeof buf, "%c-%02d:%02d:%02d:%03d ", kLetters[level], t.hour(), t.minute(),
+                  t.second(), t.msec());
     return QByteArray(buf);
 }
 
@@ -77,7 +77,8 @@ void GmnOpenLog() {
     std::setvbuf(gLog.file, gLog.buffer, _IOFBF, sizeof gLog.buffer);
     gLog.open = true;
     const QDateTime now = QDateTime::currentDateTime();
-    const QByteArray stamp = QLocale::c().toString(now, QStringLiteral("d/MMM/yyyy hh:mm:ss")).toLatin1();
+    const QByteArray stamp =
+        QLocale::c().toString(now, QStringLiteral("d/MMM/yyyy hh:mm:ss")).toLatin1();
     put(kNewLine);
     put(" *** Open log (level " + QByteArray::number(level) + ") at " + stamp + " ***" + kNewLine);
     put(kNewLine);
@@ -100,37 +101,53 @@ void GmnResetLog() {
     gLog.fileName.clear();
 }
 
-bool GmnLogIsOpen() { return gLog.open; }
-int GmnLogLevel() { return gLog.level; }
-QString GmnLogFileName() { return gLog.fileName; }
+bool GmnLogIsOpen() {
+    return gLog.open;
+}
+int GmnLogLevel() {
+    return gLog.level;
+}
+QString GmnLogFileName() {
+    return gLog.fileName;
+}
 
 void GmnLog(int level, const QByteArray& text) {
     if (!wants(level)) return;
     put(prefix(level) + text + kNewLine);
     flush();
 }
-void GmnLog(int level, const QString& text) { GmnLog(level, ruvo::stringToCp1252(text)); }
-void GmnLog(int level, const char* text) { GmnLog(level, QByteArray(text)); }
+void GmnLog(int level, const QString& text) {
+    GmnLog(level, ruvo::stringToCp1252(text));
+}
+void GmnLog(int level, const char* text) {
+    GmnLog(level, QByteArray(text));
+}
 
 void GmnLogBegin(int level, const QByteArray& text) {
     if (!wants(level)) return;
     put(prefix(level) + text);
     flush();
 }
-void GmnLogBegin(int level, const QString& text) { GmnLogBegin(level, ruvo::stringToCp1252(text)); }
+void GmnLogBegin(int level, const QString& text) {
+    GmnLogBegin(level, ruvo::stringToCp1252(text));
+}
 
 void GmnLogAppend(int level, const QByteArray& text) {
     if (!wants(level)) return;
     put(text);
     flush();
 }
-void GmnLogAppend(int level, const QString& text) { GmnLogAppend(level, ruvo::stringToCp1252(text)); }
+void GmnLogAppend(int level, const QString& text) {
+    GmnLogAppend(level, ruvo::stringToCp1252(text));
+}
 
 void GmnLogEnd(int level, const QByteArray& text) {
     if (!wants(level)) return;
     put(text + kNewLine);
 }
-void GmnLogEnd(int level, const QString& text) { GmnLogEnd(level, ruvo::stringToCp1252(text)); }
+void GmnLogEnd(int level, const QString& text) {
+    GmnLogEnd(level, ruvo::stringToCp1252(text));
+}
 
 void GmnLogHexDump(int level, const char* buffer, int count) {
     if (!wants(level)) return;
@@ -158,19 +175,23 @@ void GmnLogHexDump(int level, const char* buffer, int count) {
     flush();
 }
 
-bool GmnIsPasswordItem(qint64 itemId) { return itemId == 106 || itemId == 119 || itemId == 162; }
+bool GmnIsPasswordItem(qint64 itemId) {
+    return itemId == 106 || itemId == 119 || itemId == 162;
+}
 
 namespace {
 
 void writeTableState(int level, Dataset& t) {
-    put(prefix(level) + "Table name:" + ruvo::stringToCp1252(t.tableName()) +
-        " state:" + QByteArray::number(static_cast<int>(t.state())) + " active:" + (t.active() ? "1" : "0") +
+    put(prefix(level) + "Table name:" + ruvo::stringToCp1252(t.tableName()) + " state:" +
+        QByteArray::number(static_cast<int>(t.state())) + " active:" + (t.active() ? "1" : "0") +
         " records:" + QByteArray::number(t.active() ? t.totalRecordCount() : 0) +
         " after filter:" + QByteArray::number(t.active() ? t.recordCount() : 0) + kNewLine);
     if (t.filtered()) {
-        QByteArray line = "           " + QByteArray::number(t.filters().size()) + " filters. Names -";
+        QByteArray line =
+            "           " + QByteArray::number(t.filters().size()) + " filters. Names -";
         int n = 0;
-        for (const Filter& f : t.filters()) line += ' ' + QByteArray::number(n++) + ':' + ruvo::stringToCp1252(f.text);
+        for (const Filter& f : t.filters())
+            line += ' ' + QByteArray::number(n++) + ':' + ruvo::stringToCp1252(f.text);
         put(line + kNewLine);
     }
     QByteArray line = "           " + QByteArray::number(t.fieldCount()) + " fields. Names -";
@@ -183,10 +204,12 @@ void writeRecord(Dataset& t) {
     QByteArray line = "           ";
     // A Control List record of a password item shows its value masked.
     bool password = false;
-    if (Field* item = t.findField(QStringLiteral("ITEM_ID"))) password = GmnIsPasswordItem(item->asInteger());
+    if (Field* item = t.findField(QStringLiteral("ITEM_ID")))
+        password = GmnIsPasswordItem(item->asInteger());
     for (int i = 0; i < t.fieldCount(); ++i) {
         QByteArray value = t.field(i).asString();
-        if (password && t.fieldDef(i).name == QLatin1String("VALUE") && !value.isEmpty()) value = kLogMaskedValue;
+        if (password && t.fieldDef(i).name == QLatin1String("VALUE") && !value.isEmpty())
+            value = kLogMaskedValue;
         line += QByteArray::number(i) + ':' + value + ' ';
     }
     put(line + kNewLine);
@@ -212,7 +235,8 @@ void GmnLogTableRecords(int level, Dataset& table) {
         const int valueField = table.fieldIndex(QStringLiteral("VALUE"));
         for (int r = 0; r < table.recordCount(); ++r) {
             line = "           ";
-            const bool password = itemField >= 0 && GmnIsPasswordItem(table.rowValue(r, itemField).toInt());
+            const bool password =
+                itemField >= 0 && GmnIsPasswordItem(table.rowValue(r, itemField).toInt());
             for (int i = 0; i < table.fieldCount(); ++i) {
                 QByteArray value = table.rowValue(r, i).toBytes();
                 if (password && i == valueField && !value.isEmpty()) value = kLogMaskedValue;

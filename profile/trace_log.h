@@ -10,7 +10,15 @@
 
 class Dataset;
 
-enum GmnLogLevel { kLogOff = 0, kLogFatal = 1, kLogError = 2, kLogWarning = 3, kLogInfo = 4, kLogCall = 5, kLogAll = 6 };
+enum GmnLogLevel {
+    kLogOff = 0,
+    kLogFatal = 1,
+    kLogError = 2,
+    kLogWarning = 3,
+    kLogInfo = 4,
+    kLogCall = 5,
+    kLogAll = 6
+};
 
 void GmnOpenLog();
 void GmnCloseLog();

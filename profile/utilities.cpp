@@ -12,7 +12,8 @@ double gUniqueId = 0.0;
 }
 
 void GmnRaiseError(const QString& text, int status) {
-    GmnLog(kLogError, QStringLiteral("Exception:") + QString::number(status) + QLatin1Char(' ') + text);
+    GmnLog(kLogError,
+           QStringLiteral("Exception:") + QString::number(status) + QLatin1Char(' ') + text);
     throw RuvoGeneralError(text);
 }
 
@@ -23,7 +24,9 @@ double GmnNextUniqueId() {
     return gUniqueId;
 }
 
-void GmnResetUniqueId(double value) { gUniqueId = value; }
+void GmnResetUniqueId(double value) {
+    gUniqueId = value;
+}
 
 QByteArray GmnStrAlloc(int n) {
     if (n < 0) n = 0;
@@ -65,7 +68,8 @@ void GmnDelimitedPieces(const QString& delimiters, const QString& text, QStringL
     lines << piece;
 }
 
-void GmnDelimitedPieces(const QByteArray& delimiters, const QByteArray& text, QList<QByteArray>& lines) {
+void GmnDelimitedPieces(const QByteArray& delimiters, const QByteArray& text,
+                        QList<QByteArray>& lines) {
     if (text.isEmpty()) return;
     QByteArray piece;
     for (char c : text) {
@@ -80,7 +84,8 @@ void GmnDelimitedPieces(const QByteArray& delimiters, const QByteArray& text, QL
 }
 
 qint64 GmnPercentOf(qint64 value, qint64 percent) {
-    const long double x = static_cast<long double>(value) * static_cast<long double>(percent) / 100.0L;
+    const long double x =
+        static_cast<long double>(value) * static_cast<long double>(percent) / 100.0L;
     return static_cast<qint64>(std::nearbyintl(x));
 }
 

@@ -29,7 +29,8 @@ qint64 GmnFileReadAt(QFile& file, qint64 offset, char* buffer, qint64 count);
 void GmnVersionParts(const QString& text, QString& major, QString& minor);
 // Appends the pieces of the text between delimiter characters to the list.
 void GmnDelimitedPieces(const QString& delimiters, const QString& text, QStringList& lines);
-void GmnDelimitedPieces(const QByteArray& delimiters, const QByteArray& text, QList<QByteArray>& lines);
+void GmnDelimitedPieces(const QByteArray& delimiters, const QByteArray& text,
+                        QList<QByteArray>& lines);
 // value * percent / 100, rounded to the nearest integer, halves to even.
 qint64 GmnPercentOf(qint64 value, qint64 percent);
 // Writes count bytes into a blob field; reads up to count bytes of it into a zero-filled

@@ -636,7 +636,9 @@ void TQuorvMain_Form::EnableEditActions(bool enabled) {
     QuorvUpdateDatasetActions(*this);
 }
 
-void TQuorvMain_Form::updatePaste() { QuorvUpdatePasteAction(*this); }
+void TQuorvMain_Form::updatePaste() {
+    QuorvUpdatePasteAction(*this);
+}
 
 void TQuorvMain_Form::ShowListAccess(quint16 accessWord) {
     accessLabel_->setText(shell_text::kListIs + CtrAccessRightsText(accessWord, true));

@@ -16,10 +16,10 @@ QPointer<THelpWindow> gWindow;
 // F1 anywhere in the program asks for the help of the focused control (or of the window
 // when nothing has the focus).
 class THelpKeyFilter : public QObject {
-public:
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     // The key reaches the filter once for the window and once for the widget that has the
     // focus; the widget's turn asks for its help.
     bool eventFilter(QObject* watched, QEvent* event) override {

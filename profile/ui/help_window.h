@@ -12,7 +12,7 @@ class QWidget;
 
 class THelpWindow : public QTextBrowser {
     Q_OBJECT
-public:
+  public:
     explicit THelpWindow(QWidget* parent = nullptr);
 
     // Shows the topic of the context and brings the window forward.

@@ -34,7 +34,7 @@ struct TOptionsFormServices {
 
 class TOptionsForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TOptionsForm(QWidget* parent = nullptr,
                           TOptionsFormServices services = TOptionsFormServices::Defaults());
     ~TOptionsForm() override;
@@ -54,7 +54,7 @@ public:
     // again; the options changed at once stay changed.
     void reject() override;
 
-private:
+  private:
     void buildPages();
     void FillSerialPorts();
     void setControlsFromOptions();

@@ -119,10 +119,12 @@ TEST_F(LinkTest, PortsAreNumberedFromOneAndBoundByPath) {
     EXPECT_EQ(RsdSerialPortPaths().indexOf(pty), port);  // the number stays
     EXPECT_TRUE(RsdPortDevicePath(-1).isEmpty());
     load(QStringLiteral("mobile.json"));
-    TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(port);  // the radio of the scenario answers on COM1 only
+    TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(
+        port);  // the radio of the scenario answers on COM1 only
     RsdSetPseudoTerminal(QString());
     EXPECT_TRUE(ReadWholeFile(journalPath())
-                    .contains("IFlSetPortName(" + QByteArray::number(port) + ", \"" + QFile::encodeName(pty) + "\") -> 0"));
+                    .contains("IFlSetPortName(" + QByteArray::number(port) + ", \"" +
+                              QFile::encodeName(pty) + "\") -> 0"));
 }
 
 TEST_F(LinkTest, LongWaitsRunOnTheInjectedClock) {

@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "../device/sim_fixture.h"
-#include "device_ui_support.h"
 #include "device/ui/wait_comms_form.h"
+#include "device_ui_support.h"
 
 namespace {
 

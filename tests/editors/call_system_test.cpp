@@ -2,9 +2,9 @@
 // the rewrite of the 3G ALE feature item when the 3G option or licence is on.
 #include <gtest/gtest.h>
 
+#include "../support/list_fixtures.h"
 #include "../support/profile_session.h"
 #include "editors/network_list_services.h"
-#include "../support/list_fixtures.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/system_model.h"

@@ -3,10 +3,10 @@
 // bits of network channel entries from their mode names.
 #include <gtest/gtest.h>
 
+#include "../support/list_fixtures.h"
 #include "../support/profile_session.h"
 #include "editors/channel_list_services.h"
 #include "editors/network_list_services.h"
-#include "../support/list_fixtures.h"
 #include "profile/db_services.h"
 #include "profile/system_model.h"
 

@@ -3,9 +3,9 @@
 // once made.
 #include <gtest/gtest.h>
 
+#include "../support/list_fixtures.h"
 #include "../support/profile_session.h"
 #include "editors/keypad_services.h"
-#include "../support/list_fixtures.h"
 #include "profile/errors.h"
 #include "profile/system_model.h"
 

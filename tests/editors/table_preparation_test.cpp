@@ -3,12 +3,12 @@
 // which lists refer to each other after renames and deletions.
 #include <gtest/gtest.h>
 
+#include "../support/list_fixtures.h"
 #include "../support/profile_session.h"
 #include "editors/book_helpers.h"
 #include "editors/channel_list_services.h"
 #include "editors/network_list_services.h"
 #include "editors/phone_link_services.h"
-#include "../support/list_fixtures.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/system_model.h"

@@ -1,18 +1,21 @@
 // Data limits from the radio type's defaults and from the Control List, and the Control
 // List services that follow the item definitions.
+#include "profile/data_limits.h"
+
 #include <gtest/gtest.h>
 
 #include "../support/profile_session.h"
 #include "../support/scripted_prompts.h"
 #include "editors/control_list_services.h"
-#include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/system_model.h"
 
 namespace {
 
-Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
+Field& F(Dataset& t, const char* name) {
+    return t.fieldByName(QString::fromLatin1(name));
+}
 
 Dataset& controlList() {
     GmnBuildDefaultControlList(sdsRF1);
@@ -31,7 +34,8 @@ TEST(DataLimitsTest, ANewProfileTakesItsLimitsFromTheRadioTypesDefaults) {
     ProfileSession s;
     const TGlmBkDataLimits_cls& l = *GlmBkDataLimits;
     EXPECT_EQ(l.GetMaxRecords(kBookChannel), 400);
-    EXPECT_EQ(l.GetMaxRecords(kBookNetwork), 20);  // "no limit": the type description's second field
+    EXPECT_EQ(l.GetMaxRecords(kBookNetwork),
+              20);  // "no limit": the type description's second field
     EXPECT_EQ(l.GetMaxRecords(kBookNet), 20);
     EXPECT_EQ(l.GetMaxRecords(kBookNetworkChannels), 100);
     EXPECT_EQ(l.GetMaxRecords(kBookAddress), 500);
@@ -96,8 +100,9 @@ TEST(ControlListServicesTest, ItemsForcedByOtherItems) {
         const char* value;
         bool off, on;
     };
-    const Case cases[] = {{1005, 2039, "1", false, true}, {1005, 2039, "2", true, false}, {1005, 2039, "0", true, false},
-                          {1019, 2039, "2", true, false}, {1019, 2039, "3", false, true}, {1019, 2039, "1", false, false},
+    const Case cases[] = {{1005, 2039, "1", false, true}, {1005, 2039, "2", true, false},
+                          {1005, 2039, "0", true, false}, {1019, 2039, "2", true, false},
+                          {1019, 2039, "3", false, true}, {1019, 2039, "1", false, false},
                           {1025, 22, "30", true, false},  {1025, 22, "125", false, false}};
     for (const Case& c : cases) {
         setItem(ctrl, c.other, c.value);
@@ -118,7 +123,8 @@ TEST(ControlListServicesTest, SyncKeepsTheDevicesItemsInDefinitionOrder) {
     const int items = jb.recordCount();
     TCtrControlBookServices::CtrSyncControlList(sdsJB1, jb);  // complete: untouched
     EXPECT_EQ(jb.recordCount(), items);
-    jb.appendRecord({{QStringLiteral("ITEM_ID"), FieldValue::integer(3)}, {QStringLiteral("ITEM_NAME"), FieldValue::bytes("RF item")}});
+    jb.appendRecord({{QStringLiteral("ITEM_ID"), FieldValue::integer(3)},
+                     {QStringLiteral("ITEM_NAME"), FieldValue::bytes("RF item")}});
     setItem(jb, 143, "123", kAccUserLocked);
     TCtrControlBookServices::CtrSyncControlList(sdsJB1, jb);
     EXPECT_EQ(jb.recordCount(), items);
@@ -138,7 +144,8 @@ TEST(ControlListServicesTest, AddressGridTextKeepsWholeAddressesUpTo1200Characte
     EXPECT_EQ(text.count(','), 15);
     EXPECT_TRUE(cells[15].size() == 70 && cells[16].isEmpty() && cells[19].isEmpty());
     ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("The address list is too long, last addresses could be trancated"));
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("The address list is too long, last addresses could be trancated"));
     QList<QByteArray> few = {"B", "ccc", "", "aa"};
     EXPECT_EQ(CtrAddressGridToText(few), "ccc,aa");  // one-character cells are skipped
     GridSort(few);

@@ -1,27 +1,33 @@
 // The dataset layer as the lists use it: cursor, states, order, filters, master-detail,
 // events, calculated and lookup fields, bookmarks and byte values.
+#include "profile/dataset.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 
 #include "../support/test_env.h"
-#include "profile/dataset.h"
 #include "profile/errors.h"
 
 namespace {
 
-FieldDef fd(const char* name, FieldType t, int size = 0) { return FieldDef::make(QString::fromLatin1(name), t, size); }
+FieldDef fd(const char* name, FieldType t, int size = 0) {
+    return FieldDef::make(QString::fromLatin1(name), t, size);
+}
 
-FieldValue B(const char* s) { return FieldValue::bytes(QByteArray(s)); }
+FieldValue B(const char* s) {
+    return FieldValue::bytes(QByteArray(s));
+}
 
 class DatasetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         db = Database::open(env.file(QStringLiteral("work.db")), false);
-        db->createTable(QStringLiteral("chan.db"), {fd("LABEL", FieldType::ftString, 20), fd("RX_FREQ", FieldType::ftFloat),
-                                                     fd("REC_NUM_ID", FieldType::ftInteger),
-                                                     fd("NET_BK_ENTRY_ID", FieldType::ftDateTime),
-                                                     fd("SYS_REC", FieldType::ftBytes, 2), fd("NOTE", FieldType::ftMemo)});
+        db->createTable(
+            QStringLiteral("chan.db"),
+            {fd("LABEL", FieldType::ftString, 20), fd("RX_FREQ", FieldType::ftFloat),
+             fd("REC_NUM_ID", FieldType::ftInteger), fd("NET_BK_ENTRY_ID", FieldType::ftDateTime),
+             fd("SYS_REC", FieldType::ftBytes, 2), fd("NOTE", FieldType::ftMemo)});
         t = std::make_unique<Dataset>(*db, QStringLiteral("chan.db"));
     }
 
@@ -37,7 +43,8 @@ protected:
     // Labels of the view in order, walking the cursor as the lists do.
     QByteArray labels() {
         QByteArray out;
-        for (t->first(); !t->eof(); t->next()) out += t->fieldByName(QStringLiteral("LABEL")).asString() + ' ';
+        for (t->first(); !t->eof(); t->next())
+            out += t->fieldByName(QStringLiteral("LABEL")).asString() + ' ';
         return out.trimmed();
     }
 
@@ -147,7 +154,8 @@ TEST_F(DatasetTest, DuplicateKeyRaisesKeyViolationAndKeepsTheInsertOpen) {
     EXPECT_EQ(labels(), "A B");
     // A unique index over existing duplicates is refused.
     add("C", 1);
-    EXPECT_THROW(t->addIndex(QStringLiteral("FREQ"), QStringLiteral("RX_FREQ"), ixUnique), EDatabaseError);
+    EXPECT_THROW(t->addIndex(QStringLiteral("FREQ"), QStringLiteral("RX_FREQ"), ixUnique),
+                 EDatabaseError);
 }
 
 TEST_F(DatasetTest, TheCurrentIndexOrdersAndTheCursorFollowsAReKeyedRow) {
@@ -191,7 +199,8 @@ TEST_F(DatasetTest, FiltersArePredicatesAndLocateFindsInTheView) {
 TEST_F(DatasetTest, LocateByTheOrderingTextFindsWhatAWalkWouldFind) {
     t->open();
     t->addIndex(QStringLiteral("BY_LABEL"), QStringLiteral("LABEL;REC_NUM_ID"));
-    for (int i = 0; i < 50; ++i) add(QByteArray("L" + QByteArray::number(i % 7)).constData(), i, 50 - i);
+    for (int i = 0; i < 50; ++i)
+        add(QByteArray("L" + QByteArray::number(i % 7)).constData(), i, 50 - i);
     add("", 99, 0);  // a row without a label
     t->setIndexName(QStringLiteral("BY_LABEL"));
     // The first of the equal labels in the view's order, as the walk meets them.
@@ -203,7 +212,8 @@ TEST_F(DatasetTest, LocateByTheOrderingTextFindsWhatAWalkWouldFind) {
     EXPECT_EQ(t->fieldByName(QStringLiteral("REC_NUM_ID")).asInteger(), first);
     EXPECT_FALSE(t->locate(QStringLiteral("LABEL"), {B("L7")}));
     EXPECT_FALSE(t->locate(QStringLiteral("LABEL"), {B("L")}));
-    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("")}));  // the empty text finds the empty label
+    ASSERT_TRUE(
+        t->locate(QStringLiteral("LABEL"), {B("")}));  // the empty text finds the empty label
     EXPECT_EQ(t->fieldByName(QStringLiteral("RX_FREQ")).asFloat(), 99);
     ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("l3")}, loCaseInsensitive));
     EXPECT_EQ(current(), "L3");
@@ -214,11 +224,14 @@ TEST_F(DatasetTest, LocateByTheOrderingTextFindsWhatAWalkWouldFind) {
 }
 
 TEST_F(DatasetTest, DetailFollowsItsMasterAndAnInsertFillsTheLinkField) {
-    db->createTable(QStringLiteral("netw.db"), {fd("NETW_NAME", FieldType::ftString, 20), fd("REC_ENTRY_ID", FieldType::ftDateTime)});
+    db->createTable(QStringLiteral("netw.db"), {fd("NETW_NAME", FieldType::ftString, 20),
+                                                fd("REC_ENTRY_ID", FieldType::ftDateTime)});
     Dataset nets(*db, QStringLiteral("netw.db"));
     nets.open();
-    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N1")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.1)}});
-    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N2")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.2)}});
+    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N1")},
+                       {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.1)}});
+    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N2")},
+                       {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.2)}});
     t->open();
     add("a", 1, 1, 0.1);
     add("b", 2, 1, 0.2);
@@ -333,10 +346,12 @@ TEST_F(DatasetTest, CalculatedAndLookupFieldsAreWorkedOutPerRecord) {
     add("B", 2.5);
     Dataset list(*db, QStringLiteral("list.db"));
     list.addCalculatedField(QStringLiteral("UPPER"), FieldType::ftString, 20);
-    list.addLookupField(QStringLiteral("RX_FREQ"), FieldType::ftFloat, 0, t.get(), QStringLiteral("RF_LABEL"),
-                        QStringLiteral("LABEL"), QStringLiteral("RX_FREQ"));
+    list.addLookupField(QStringLiteral("RX_FREQ"), FieldType::ftFloat, 0, t.get(),
+                        QStringLiteral("RF_LABEL"), QStringLiteral("LABEL"),
+                        QStringLiteral("RX_FREQ"));
     list.events.onCalcFields = [](Dataset& ds) {
-        ds.fieldByName(QStringLiteral("UPPER")).setString("<" + ds.fieldByName(QStringLiteral("RF_LABEL")).asString() + ">");
+        ds.fieldByName(QStringLiteral("UPPER"))
+            .setString("<" + ds.fieldByName(QStringLiteral("RF_LABEL")).asString() + ">");
     };
     list.open();
     list.appendRecord({{QStringLiteral("RF_LABEL"), B("B")}});
@@ -358,7 +373,7 @@ TEST_F(DatasetTest, CalculatedAndLookupFieldsAreWorkedOutPerRecord) {
 }
 
 class CountingLink : public DataLink {
-public:
+  public:
     void dataEvent(Dataset&, DataEvent ev, int) override { events << ev; }
     QList<DataEvent> events;
 };
@@ -396,7 +411,8 @@ TEST_F(DatasetTest, DeleteWhereAndBatchAppendWorkOnWholeSetsOfRows) {
     add("A", 1, 0, 1);
     add("B", 2, 0, 2);
     add("C", 3, 0, 1);
-    db->createTable(QStringLiteral("copy.db"), {fd("LABEL", FieldType::ftString, 20), fd("NET_BK_ENTRY_ID", FieldType::ftDateTime)});
+    db->createTable(QStringLiteral("copy.db"), {fd("LABEL", FieldType::ftString, 20),
+                                                fd("NET_BK_ENTRY_ID", FieldType::ftDateTime)});
     Dataset copy(*db, QStringLiteral("copy.db"));
     copy.open();
     copy.addIndex(QString(), QStringLiteral("LABEL"), ixPrimary);
@@ -413,9 +429,10 @@ TEST_F(DatasetTest, DeleteWhereAndBatchAppendWorkOnWholeSetsOfRows) {
 
 // Records every event with its row, as a grid's model receives them.
 class RowLink : public DataLink {
-public:
+  public:
     void dataEvent(Dataset&, DataEvent ev, int info) override {
-        if (ev != DataEvent::deUpdateState && ev != DataEvent::deFieldChange) events << qMakePair(ev, info);
+        if (ev != DataEvent::deUpdateState && ev != DataEvent::deFieldChange)
+            events << qMakePair(ev, info);
     }
     QList<QPair<DataEvent, int>> events;
 };
@@ -488,12 +505,15 @@ TEST_F(DatasetTest, APostedRecordThatTheFilterHidesIsRemovedFromTheViews) {
 }
 
 TEST_F(DatasetTest, ADetailFollowsAMasterRowThatMovedInTheMastersOrder) {
-    db->createTable(QStringLiteral("netw.db"), {fd("NETW_NAME", FieldType::ftString, 20), fd("REC_ENTRY_ID", FieldType::ftDateTime)});
+    db->createTable(QStringLiteral("netw.db"), {fd("NETW_NAME", FieldType::ftString, 20),
+                                                fd("REC_ENTRY_ID", FieldType::ftDateTime)});
     Dataset nets(*db, QStringLiteral("netw.db"));
     nets.open();
     nets.addIndex(QString(), QStringLiteral("NETW_NAME"), ixPrimary);
-    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N1")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.1)}});
-    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N2")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.2)}});
+    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N1")},
+                       {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.1)}});
+    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N2")},
+                       {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.2)}});
     t->open();
     add("a", 1, 1, 0.1);
     add("b", 2, 1, 0.2);

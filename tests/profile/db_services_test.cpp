@@ -1,5 +1,7 @@
 // The database services over the installation catalogue: template and work tables, the
 // private folder, access words, default Control Lists, derived names and reference repair.
+#include "profile/db_services.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,15 +11,18 @@
 #include "editors/control_list_services.h"
 #include "profile/constants.h"
 #include "profile/data_limits.h"
-#include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
 
 namespace {
 
-FieldValue B(const QByteArray& s) { return FieldValue::bytes(s); }
-Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
+FieldValue B(const QByteArray& s) {
+    return FieldValue::bytes(s);
+}
+Field& F(Dataset& t, const char* name) {
+    return t.fieldByName(QString::fromLatin1(name));
+}
 
 TEST(WorkDatabaseTest, PrivateOwnerOnlyFolderThatShutDownRemovesUnlessKeptForInspection) {
     for (bool keep : {false, true}) {
@@ -27,7 +32,8 @@ TEST(WorkDatabaseTest, PrivateOwnerOnlyFolderThatShutDownRemovesUnlessKeptForIns
             folder = TGdbDBCommonServices::PrivateFolder();
             const QFileInfo info(folder);
             ASSERT_TRUE(info.isDir());
-            EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+            EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther |
+                                            QFile::WriteOther | QFile::ExeOther),
                       QFile::Permissions());
             EXPECT_TRUE(folder.startsWith(s.env.file(QStringLiteral("tmp"))));
             // The seven clipboard tables took the first numbers of the run.
@@ -40,7 +46,8 @@ TEST(WorkDatabaseTest, PrivateOwnerOnlyFolderThatShutDownRemovesUnlessKeptForIns
                 auto db = Database::open(folder + QStringLiteral("/work.db"), true);
                 EXPECT_TRUE(db->tableExists(QStringLiteral("temp1.db")));
             }
-            TGdbDBCommonServices::SetFolders(TemplateDataFolder(), TGdbDBCommonServices::MakePrivateFolder());
+            TGdbDBCommonServices::SetFolders(TemplateDataFolder(),
+                                             TGdbDBCommonServices::MakePrivateFolder());
             TGdbDBCommonServices::OpenDatabase();
             SyxCurrentSysCfg->SetSystemType(0);
         }
@@ -64,7 +71,8 @@ TEST(AccessWordTest, InvalidWordsAreStoredAsZero) {
     t.append();
     F(t, "LABEL").setString("A");
     EXPECT_EQ(TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC")), 0);  // null
-    const std::pair<int, int> cases[] = {{0x28, 0}, {0x80, 0}, {0x7F, 0x7F}, {0x41, 0x41}, {0x30, 0}, {0x50, 0x50}};
+    const std::pair<int, int> cases[] = {{0x28, 0},    {0x80, 0}, {0x7F, 0x7F},
+                                         {0x41, 0x41}, {0x30, 0}, {0x50, 0x50}};
     for (auto [given, stored] : cases) {
         int word = given;
         TGdbDBCommonServices::WriteAccessWord(F(t, "SYS_REC"), word);
@@ -113,7 +121,9 @@ TEST(DefaultAccessRightsTest, TheLastRowOfTheRadioTypeWinsAndOthersTakeTheGenera
                 row[3] = FieldValue::integer(kAccAdminLocked);
                 t.rows.push_back(row);
                 // Yarl without a row of its own.
-                std::erase_if(t.rows, [](const std::vector<FieldValue>& r) { return r[2].toBytes() == "Yarl"; });
+                std::erase_if(t.rows, [](const std::vector<FieldValue>& r) {
+                    return r[2].toBytes() == "Yarl";
+                });
             }
         },
         QStringLiteral("Kelo"), sstDualMobile);
@@ -130,27 +140,35 @@ TEST(DefaultAccessRightsTest, TheLastRowOfTheRadioTypeWinsAndOthersTakeTheGenera
 TEST(ModeTablesTest, DefaultModesAndDerivedNames) {
     ProfileSession s;
     Dataset* modes = nullptr;
-    TGdbDBCommonServices::LoadProfileRecords(*GdbTemplates().ModeBk00, modes, 0, QStringLiteral("DEV_PROFILE_ID"));
+    TGdbDBCommonServices::LoadProfileRecords(*GdbTemplates().ModeBk00, modes, 0,
+                                             QStringLiteral("DEV_PROFILE_ID"));
     EXPECT_EQ(modes->recordCount(), 15);
     Dataset* none = nullptr;
-    TGdbDBCommonServices::LoadProfileRecords(*GdbTemplates().ModeBk00, none, 99, QStringLiteral("DEV_PROFILE_ID"));
+    TGdbDBCommonServices::LoadProfileRecords(*GdbTemplates().ModeBk00, none, 99,
+                                             QStringLiteral("DEV_PROFILE_ID"));
     EXPECT_TRUE(none->isEmpty());
     // LSB modes of the standard set: LSB, LSBW, LSB 3k, LSB PT, LSB CW, ISB-L.
-    EXPECT_EQ(GstModsHavingSB[1]->modeMask, (1u << 1) | (1u << 4) | (1u << 6) | (1u << 8) | (1u << 10) | (1u << 14));
+    EXPECT_EQ(GstModsHavingSB[1]->modeMask,
+              (1u << 1) | (1u << 4) | (1u << 6) | (1u << 8) | (1u << 10) | (1u << 14));
 
     Dataset& chans = *GdbClipboard().Channels;
-    chans.appendRecord({{QStringLiteral("LABEL"), B("A")}, {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(0b101 | (1 << 20))}});
-    chans.appendRecord({{QStringLiteral("LABEL"), B("B")}, {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(2)}});
+    chans.appendRecord({{QStringLiteral("LABEL"), B("A")},
+                        {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(0b101 | (1 << 20))}});
+    chans.appendRecord({{QStringLiteral("LABEL"), B("B")},
+                        {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(2)}});
     TGdbDBCommonServices::UpdateAllowedModesNames(chans, *modes);
     chans.first();
-    EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(), "USB/AM");  // bit 20 is beyond the 15 modes
+    EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(),
+              "USB/AM");  // bit 20 is beyond the 15 modes
     chans.next();
     EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(), "LSB");
 
     Dataset* list = nullptr;
     TGdbDBCommonServices::BuildNetChanListView(sdsRF1, list);
-    list->appendRecord({{QStringLiteral("RF_LABEL"), B("A")}, {QStringLiteral("SCAN_MODE"), FieldValue::integer(6)}});
-    list->appendRecord({{QStringLiteral("RF_LABEL"), B("B")}, {QStringLiteral("SCAN_MODE"), FieldValue::integer(0)}});
+    list->appendRecord({{QStringLiteral("RF_LABEL"), B("A")},
+                        {QStringLiteral("SCAN_MODE"), FieldValue::integer(6)}});
+    list->appendRecord({{QStringLiteral("RF_LABEL"), B("B")},
+                        {QStringLiteral("SCAN_MODE"), FieldValue::integer(0)}});
     TGdbDBCommonServices::UpdateScanModeNames(list, *modes);
     list->first();
     EXPECT_EQ(F(*list, "SCAN_MODE_NAME").asString(), "AM");  // highest bit of 6
@@ -175,16 +193,19 @@ TEST(ReferenceRepairTest, PhoneLinksFollowTheirNetworksByIdThenByName) {
     add("byname", 9.9, "South");       // id gone, name there: kept
     add("lost", 9.9, "Gone");          // both gone
     add("range", 9.9, "A...B");        // a channel range is left alone
-    TGdbRefIntgrtyServices::FixNetworkReferences(&networks, &links, false, QStringLiteral("NET_BK_ENTRY_ID"),
+    TGdbRefIntgrtyServices::FixNetworkReferences(&networks, &links, false,
+                                                 QStringLiteral("NET_BK_ENTRY_ID"),
                                                  QStringLiteral("RF_TEL_NETW_NAME"));
     QList<QByteArray> names;
-    for (links.first(); !links.eof(); links.next()) names << F(links, "RF_TEL_NETW_NAME").asString();
+    for (links.first(); !links.eof(); links.next())
+        names << F(links, "RF_TEL_NETW_NAME").asString();
     EXPECT_EQ(names, QList<QByteArray>({"North", "South", "", "A...B"}));
     // The link found by its name now holds the network's id.
     links.first();
     links.next();
     EXPECT_EQ(F(links, "NET_BK_ENTRY_ID").asFloat(), 2.5);
-    TGdbRefIntgrtyServices::FixNetworkReferences(&networks, &links, true, QStringLiteral("NET_BK_ENTRY_ID"),
+    TGdbRefIntgrtyServices::FixNetworkReferences(&networks, &links, true,
+                                                 QStringLiteral("NET_BK_ENTRY_ID"),
                                                  QStringLiteral("RF_TEL_NETW_NAME"));
     EXPECT_EQ(links.recordCount(), 3);  // the unmatched link is deleted
 }
@@ -192,12 +213,15 @@ TEST(ReferenceRepairTest, PhoneLinksFollowTheirNetworksByIdThenByName) {
 TEST(ReferenceRepairTest, ChannelListEntriesFollowRenamesAndLoseChannelsWithoutTheirMode) {
     ProfileSession s;
     Dataset& chans = *GdbClipboard().Channels;
-    chans.appendRecord({{QStringLiteral("LABEL"), B("Ch1")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.1)},
+    chans.appendRecord({{QStringLiteral("LABEL"), B("Ch1")},
+                        {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.1)},
                         {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(1)}});
-    chans.appendRecord({{QStringLiteral("LABEL"), B("Ch2")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.2)},
+    chans.appendRecord({{QStringLiteral("LABEL"), B("Ch2")},
+                        {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.2)},
                         {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(2)}});
     Dataset& nets = *GdbClipboard().Networks;
-    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N")}, {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(5)}});
+    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N")},
+                       {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(5)}});
     Dataset* list = nullptr;
     TGdbDBCommonServices::BuildNetChanListView(sdsRF1, list);
     TGdbDBCommonServices::EnsureNetworkIndexes(nets, list);
@@ -213,7 +237,8 @@ TEST(ReferenceRepairTest, ChannelListEntriesFollowRenamesAndLoseChannelsWithoutT
     add("Ch2", 0.2, 1);     // its channel lacks the scan mode: deleted
     add("Nope", 0.9, 1);    // unmatched
     add("X...Y", 0, 0);     // range
-    TGdbRefIntgrtyServices::FixChannelReferences(&chans, QStringLiteral("LABEL"), false, QStringLiteral("CHAN_BK_ENTRY_ID"),
+    TGdbRefIntgrtyServices::FixChannelReferences(&chans, QStringLiteral("LABEL"), false,
+                                                 QStringLiteral("CHAN_BK_ENTRY_ID"),
                                                  QStringLiteral("RF_LABEL"), list);
     QList<QByteArray> labels;
     for (list->first(); !list->eof(); list->next()) labels << F(*list, "RF_LABEL").asString();
@@ -225,7 +250,8 @@ TEST(ReferenceRepairTest, ChannelListEntriesFollowRenamesAndLoseChannelsWithoutT
     F(chans, "RX_FREQ").setFloat(2182);
     chans.post();
     list->first();
-    EXPECT_EQ(F(*list, "RX_FREQ").asFloat(), 0);  // the view's lookup is the device's Channel List, absent here
+    EXPECT_EQ(F(*list, "RX_FREQ").asFloat(),
+              0);  // the view's lookup is the device's Channel List, absent here
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 namespace {
 
 class IniTest : public ::testing::Test {
-protected:
+  protected:
     QString put(const QByteArray& bytes, const QString& name = QStringLiteral("t.ini")) {
         const QString path = env.file(name);
         QFile f(path);

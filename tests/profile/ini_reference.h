@@ -7,7 +7,7 @@
 #include <QList>
 
 class ReferenceIni {
-public:
+  public:
     // A file whose lines all end in LF alone is taken as ending them in CR LF.
     explicit ReferenceIni(QByteArray bytes) : d(std::move(bytes)) {
         if (d.contains('\n') && !d.contains('\r')) d.replace("\n", "\r\n");
@@ -84,7 +84,7 @@ public:
         d.remove(hdr, sectionEnd(body) - hdr);
     }
 
-private:
+  private:
     struct Line {
         qsizetype sig = 0, end = 0, next = 0;
     };

@@ -1,7 +1,8 @@
 // The 3G network model: its profile texts, its radio blocks and its change events.
+#include "profile/networks_3g.h"
+
 #include <gtest/gtest.h>
 
-#include "profile/networks_3g.h"
 #include "profile/text_cipher.h"
 
 namespace {
@@ -88,8 +89,9 @@ TEST(Network3GTest, RadioBlockRoundTripWithWrappedGroupsAndBothUnknownRules) {
     for (int i = 1; i <= 40; ++i) big += ',' + QByteArray::number(100 + i);
     a.Groups << big;
     const QByteArray text = a.GetRadioConfigText();
-    EXPECT_TRUE(text.startsWith("-Header-\r\nNetworkName: Alpha\r\nLPKey: 0x0A1B2C\r\nNetAdr: 77\r\n"
-                                "LPMode: Address only\r\nSyncMode: Master loc clock\r\n"));
+    EXPECT_TRUE(
+        text.startsWith("-Header-\r\nNetworkName: Alpha\r\nLPKey: 0x0A1B2C\r\nNetAdr: 77\r\n"
+                        "LPMode: Address only\r\nSyncMode: Master loc clock\r\n"));
     EXPECT_TRUE(text.contains("UnknownIn: Deny\r\nUnknownOut: Allow\r\n"));
     EXPECT_TRUE(text.contains("6=EMPTY,G\r\n"));  // no final comma
     // 40 members: 16, 16 and 8 per piece.
@@ -115,7 +117,8 @@ TEST(Network3GTest, RadioBlockRoundTripWithWrappedGroupsAndBothUnknownRules) {
 
 TEST(Network3GTest, BlockKeysAreMatchedAtTheStartOfALine) {
     const QByteArray block = radioBlock(
-        "-Header-\r\nNetworkName: N\r\nTuneTime: 300\r\n-Members-\r\n5=NetAdr: 9,\r\n-Groups-\r\n-MPHeader-\r\n");
+        "-Header-\r\nNetworkName: N\r\nTuneTime: 300\r\n-Members-\r\n5=NetAdr: "
+        "9,\r\n-Groups-\r\n-MPHeader-\r\n");
     T3GNetwork n("x");
     n.SetRadioConfigText("N", block);
     EXPECT_EQ(n.NetworkAddress, 0);  // the member line does not hold the key

@@ -78,7 +78,7 @@ TEST(RuvoUnescape, Rules) {
 }
 
 class PrivateIniTest : public ::testing::Test {
-protected:
+  protected:
     QString copyFixture(const QString& fixture, const QString& name) {
         const QString path = env.file(name);
         QFile::copy(TestDataFile(QStringLiteral("ini/") + fixture), path);

@@ -1,5 +1,7 @@
 // Profile files: a profile written and read back, golden files read and written back
 // byte for byte, and damaged files.
+#include "profile/profile_file.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,21 +15,27 @@
 #include "profile/errors.h"
 #include "profile/networks_3g.h"
 #include "profile/private_ini.h"
-#include "profile/profile_file.h"
 #include "profile/record_text.h"
 #include "profile/system_model.h"
 #include "profile/utilities.h"
 
 namespace {
 
-Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
-FieldValue B(const QByteArray& s) { return FieldValue::bytes(s); }
-Dataset& T(int slot, int list) { return *SyxDeviceTable[slot]->workTables[list]; }
+Field& F(Dataset& t, const char* name) {
+    return t.fieldByName(QString::fromLatin1(name));
+}
+FieldValue B(const QByteArray& s) {
+    return FieldValue::bytes(s);
+}
+Dataset& T(int slot, int list) {
+    return *SyxDeviceTable[slot]->workTables[list];
+}
 
 double add(Dataset& t, const QList<QPair<const char*, FieldValue>>& values) {
     const double id = GmnNextUniqueId();
     t.append();
-    F(t, t.hasField(QStringLiteral("REC_ENTRY_ID")) ? "REC_ENTRY_ID" : "NET_BK_ENTRY_ID").setFloat(id);
+    F(t, t.hasField(QStringLiteral("REC_ENTRY_ID")) ? "REC_ENTRY_ID" : "NET_BK_ENTRY_ID")
+        .setFloat(id);
     F(t, "REC_NUM_ID").setInteger(t.recordCount());
     for (const auto& [name, v] : values) F(t, name).setValue(v);
     t.post();
@@ -35,7 +43,7 @@ double add(Dataset& t, const QList<QPair<const char*, FieldValue>>& values) {
 }
 
 class ProfileFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Current3GNetworks = new T3GNetworks;
         PrgProfileFileState() = TPrgProfileFileState{};
@@ -50,7 +58,8 @@ protected:
         QString type = QStringLiteral("Kelo");
         if (QFile::exists(file)) {
             auto ini = RuvoOpenPrivateIni(file);
-            type = QString::fromLatin1(RuvoIniReadString("General", "TransceiverType", "Kelo", *ini));
+            type =
+                QString::fromLatin1(RuvoIniReadString("General", "TransceiverType", "Kelo", *ini));
         }
         session.newProfile(sstMobile, type);
         Current3GNetworks->Clear();
@@ -73,26 +82,39 @@ void buildSample() {
     TPrgTablePreparation::PrepareTables(prgSave);
     const int rf = sdsRF1;
     Dataset& ch = T(rf, kBookChannel);
-    const double c1 = add(ch, {{"LABEL", B("Base")}, {"RX_FREQ", FieldValue::real(4000)}, {"TX_FREQ", FieldValue::real(4000)},
+    const double c1 = add(ch, {{"LABEL", B("Base")},
+                               {"RX_FREQ", FieldValue::real(4000)},
+                               {"TX_FREQ", FieldValue::real(4000)},
                                {"ALLOWED_MODES", FieldValue::integer(3)}});
-    const double c2 = add(ch, {{"LABEL", B("Comma,Ch")}, {"RX_FREQ", FieldValue::real(2182.0625)},
+    const double c2 = add(ch, {{"LABEL", B("Comma,Ch")},
+                               {"RX_FREQ", FieldValue::real(2182.0625)},
                                {"ALLOWED_MODES", FieldValue::integer(1)}});
     TGdbDBCommonServices::UpdateAllowedModesNames(ch, T(rf, kBookMode));
     Dataset& nets = T(rf, kBookNetwork);
-    const double n1 = add(nets, {{"NETW_NAME", B("North")}, {"CALL_SYSTEM", FieldValue::integer(0)},
-                                 {"SCAN_FLAG", FieldValue::integer(1)}, {"DWELL_TIME", FieldValue::real(2.5)}});
+    const double n1 = add(nets, {{"NETW_NAME", B("North")},
+                                 {"CALL_SYSTEM", FieldValue::integer(0)},
+                                 {"SCAN_FLAG", FieldValue::integer(1)},
+                                 {"DWELL_TIME", FieldValue::real(2.5)}});
     add(nets, {{"NETW_NAME", B("Sky")}, {"CALL_SYSTEM", FieldValue::integer(10)}});
     add(nets, {{"NETW_NAME", B("Empty")}, {"CALL_SYSTEM", FieldValue::integer(1)}});
     Dataset& list = T(rf, kBookNetworkChannels);
     nets.first();
-    const double e1 = add(list, {{"RF_LABEL", B("Base")}, {"CHAN_BK_ENTRY_ID", FieldValue::real(c1)},
-                                 {"SCAN_MODE", FieldValue::integer(2)}, {"SCAN_MODE_NAME", B("LSB")}});
-    add(list, {{"RF_LABEL", B("Comma,Ch")}, {"CHAN_BK_ENTRY_ID", FieldValue::real(c2)},
-               {"SCAN_MODE", FieldValue::integer(1)}, {"SCAN_MODE_NAME", B("USB")}});
-    add(list, {{"RF_LABEL", B("Far...")}, {"SCAN_MODE", FieldValue::integer(1)}, {"SCAN_MODE_NAME", B("USB")}});
+    const double e1 = add(list, {{"RF_LABEL", B("Base")},
+                                 {"CHAN_BK_ENTRY_ID", FieldValue::real(c1)},
+                                 {"SCAN_MODE", FieldValue::integer(2)},
+                                 {"SCAN_MODE_NAME", B("LSB")}});
+    add(list, {{"RF_LABEL", B("Comma,Ch")},
+               {"CHAN_BK_ENTRY_ID", FieldValue::real(c2)},
+               {"SCAN_MODE", FieldValue::integer(1)},
+               {"SCAN_MODE_NAME", B("USB")}});
+    add(list, {{"RF_LABEL", B("Far...")},
+               {"SCAN_MODE", FieldValue::integer(1)},
+               {"SCAN_MODE_NAME", B("USB")}});
     nets.next();
-    add(list, {{"RF_LABEL", B("Base")}, {"CHAN_BK_ENTRY_ID", FieldValue::real(c1)},
-               {"SCAN_MODE", FieldValue::integer(1)}, {"SCAN_MODE_NAME", B("USB")}});
+    add(list, {{"RF_LABEL", B("Base")},
+               {"CHAN_BK_ENTRY_ID", FieldValue::real(c1)},
+               {"SCAN_MODE", FieldValue::integer(1)},
+               {"SCAN_MODE_NAME", B("USB")}});
     T3GNetwork* sky = Current3GNetworks->GetOrAdd("Sky");
     sky->SetLinkProtectionKey("00FF");
     sky->SetNetworkAddress(5);
@@ -102,21 +124,32 @@ void buildSample() {
     sky->ConfigName = "SkyCfg";
     sky->ExternalContacts = {"JOE=joe@example.org,555"};
     Dataset& netList = T(rf, kBookNet);
-    add(netList, {{"NET_NAME", B("Ops")}, {"NET_ADDRESS", B("100")}, {"NETWORK_NAME", B("North")},
-                  {"LINK", FieldValue::integer(1)}, {"TUNE_TIME", FieldValue::integer(5)}});
+    add(netList, {{"NET_NAME", B("Ops")},
+                  {"NET_ADDRESS", B("100")},
+                  {"NETWORK_NAME", B("North")},
+                  {"LINK", FieldValue::integer(1)},
+                  {"TUNE_TIME", FieldValue::integer(5)}});
     Dataset& members = T(rf, kBookNetMembers);
     netList.first();
     add(members, {{"NTLIST_NAME", B("Alice")}});
     add(members, {{"NTLIST_NAME", B("Bob")}});
     const int jb = sdsJB1;
     Dataset& links = T(jb, kBookPhoneLink);
-    add(links, {{"TELECOM_NAME", B("Home")}, {"TEL_CALL_ADDRESS", B("0123")}, {"RF_TEL_NETW_NAME", B("North")},
-                {"NET_BK_ENTRY_ID", FieldValue::real(n1)}, {"RF_TEL_NET_LIST_LABEL", B("Base")},
-                {"NETW_LIST_ENTRY_ID", FieldValue::real(e1)}, {"RF_TEL_SCAN_MODE_NAME", B("LSB")},
+    add(links, {{"TELECOM_NAME", B("Home")},
+                {"TEL_CALL_ADDRESS", B("0123")},
+                {"RF_TEL_NETW_NAME", B("North")},
+                {"NET_BK_ENTRY_ID", FieldValue::real(n1)},
+                {"RF_TEL_NET_LIST_LABEL", B("Base")},
+                {"NETW_LIST_ENTRY_ID", FieldValue::real(e1)},
+                {"RF_TEL_SCAN_MODE_NAME", B("LSB")},
                 {"SYS_REC", FieldValue::bytes(QByteArray("\x02\x00", 2))}});
     Dataset& addr = T(jb, kBookAddress);
-    add(addr, {{"STATION_NAME", B("Alpha")}, {"CALL_TYPE", FieldValue::integer(0)}, {"CALL_ADDRESS", B("1234")},
-               {"MESSAGE", B("Hello")}, {"RF_ADR_NETW_NAME", B("North")}, {"NET_BK_ENTRY_ID", FieldValue::real(n1)}});
+    add(addr, {{"STATION_NAME", B("Alpha")},
+               {"CALL_TYPE", FieldValue::integer(0)},
+               {"CALL_ADDRESS", B("1234")},
+               {"MESSAGE", B("Hello")},
+               {"RF_ADR_NETW_NAME", B("North")},
+               {"NET_BK_ENTRY_ID", FieldValue::real(n1)}});
     Dataset& keys = T(jb, kBookKeypad);
     keys.first();
     keys.edit();
@@ -142,7 +175,9 @@ QByteArray comparable(const QString& file) {
     return out.join('\n');
 }
 
-QByteArray golden(const char* name) { return ReadWholeFile(TestDataFile(QStringLiteral("profiles/") + name)); }
+QByteArray golden(const char* name) {
+    return ReadWholeFile(TestDataFile(QStringLiteral("profiles/") + name));
+}
 
 TEST_F(ProfileFileTest, AGoldenMobileProfileIsReadAndWrittenBackByteForByte) {
     const QString file = TestDataFile(QStringLiteral("profiles/mobile.ruvo"));
@@ -224,27 +259,38 @@ TEST_F(ProfileFileTest, DamagedFilesGiveClearMessagesAndKeepWhatCanBeRead) {
     const QByteArray base = golden("mobile.ruvo");
     // An unknown item: dropped, with the version note once for the list.
     QByteArray unknown = base;
-    unknown.replace("Control1=Radio Name,KELO,0\r\n", "Control1=Radio Name,KELO,0\r\nControl777=Future,1,0\r\nControl778=Future2,1,0\r\n");
+    unknown.replace(
+        "Control1=Radio Name,KELO,0\r\n",
+        "Control1=Radio Name,KELO,0\r\nControl777=Future,1,0\r\nControl778=Future2,1,0\r\n");
     open(write(QStringLiteral("unknown.ruvo"), unknown));
     ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("This profile has been created with a different version of Ruvo.\r"
-                                                    "Some parameters may not be displayed by this version and will be ignored."));
-    EXPECT_FALSE(T(sdsRF1, kBookControl).locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(777)}));
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral(
+                  "This profile has been created with a different version of Ruvo.\r"
+                  "Some parameters may not be displayed by this version and will be ignored."));
+    EXPECT_FALSE(
+        T(sdsRF1, kBookControl).locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(777)}));
     // An option out of its range: read, and listed at the end.
     prompts.boxes.clear();
     QByteArray option = base;
-    option.replace("Control90=Antenna Tuner,1,0", "Control90=Antenna Tuner,1,0\r\nControl25=Scan Rate,9,0").replace("Control25=Scan Rate,2,0\r\n", "");
+    option
+        .replace("Control90=Antenna Tuner,1,0",
+                 "Control90=Antenna Tuner,1,0\r\nControl25=Scan Rate,9,0")
+        .replace("Control25=Scan Rate,2,0\r\n", "");
     open(write(QStringLiteral("option.ruvo"), option));
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Invalid Records in Profile"));
-    EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Invalid option 9 in record 'Control25=Scan Rate,9,0'\r\n")));
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith(
+        QStringLiteral("Invalid option 9 in record 'Control25=Scan Rate,9,0'\r\n")));
     // Two channels of one name: the list keeps what was read, the rest goes on.
     prompts.boxes.clear();
     QByteArray twice = base;
     twice.replace("Channel2=Comma\\x2C,Ch,2182062,,1,1,0", "Channel2=Base,2182062,,1,1,0");
     open(write(QStringLiteral("twice.ruvo"), twice));
     ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Incorrect records were found in a Channel List. Operation is aborted."));
+    EXPECT_EQ(
+        prompts.boxes[0].text,
+        QStringLiteral("Incorrect records were found in a Channel List. Operation is aborted."));
     EXPECT_EQ(T(sdsRF1, kBookChannel).recordCount(), 1);
     EXPECT_EQ(T(sdsJB1, kBookKeypad).recordCount(), 18);  // later lists are read
     // A Control key that is not a number stops the open with the conversion error.
@@ -282,7 +328,10 @@ TEST_F(ProfileFileTest, AFailedSaveLeavesThePreviousFile) {
     SyxDeviceTable[sdsJB1]->workTables[kBookAddress]->close();
     EXPECT_THROW(TPrgProfileFiles::WriteProfileFile(file), RuvoException);
     EXPECT_EQ(ReadWholeFile(file), before);
-    EXPECT_EQ(QDir(session.env.path()).entryList({QStringLiteral("*.saving.*")}, QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_EQ(QDir(session.env.path())
+                  .entryList({QStringLiteral("*.saving.*")}, QDir::Files | QDir::Hidden)
+                  .size(),
+              0);
     SyxDeviceTable[sdsJB1]->workTables[kBookAddress]->open();
     // A read-only file is refused.
     QFile::setPermissions(file, QFile::ReadOwner);
@@ -299,10 +348,13 @@ TEST_F(ProfileFileTest, OtherSystemTypesKeepTheirListsAndSlots) {
     // A split-site profile: the TX RF unit's lists are written and read back.
     session.newProfile(sstStarSplitSiteRC, QStringLiteral("Kelo"));
     TPrgTablePreparation::PrepareTables(prgSave);
-    add(T(sdsRF_TX, kBookChannel), {{"LABEL", B("Tx1")}, {"RX_FREQ", FieldValue::real(3000)}, {"ALLOWED_MODES", FieldValue::integer(1)}});
+    add(T(sdsRF_TX, kBookChannel), {{"LABEL", B("Tx1")},
+                                    {"RX_FREQ", FieldValue::real(3000)},
+                                    {"ALLOWED_MODES", FieldValue::integer(1)}});
     save(path(QStringLiteral("split.ruvo")));
     const QByteArray bytes = ReadWholeFile(path(QStringLiteral("split.ruvo")));
-    for (const char* section : {"[Device RF_TX]", "[Device RF_RX]", "[Device RC_RS_B]", "[Channel RF_TX]", "[Control JB1]"})
+    for (const char* section : {"[Device RF_TX]", "[Device RF_RX]", "[Device RC_RS_B]",
+                                "[Channel RF_TX]", "[Control JB1]"})
         EXPECT_TRUE(bytes.contains(section)) << section;
     EXPECT_TRUE(bytes.contains("[Device RF_RX]\r\nType=2\r\nLabel=RX RF Unit\r\nData=\r\n"));
     open(path(QStringLiteral("split.ruvo")));  // opens as a Mobile profile
@@ -312,7 +364,8 @@ TEST_F(ProfileFileTest, OtherSystemTypesKeepTheirListsAndSlots) {
     buildSample();
     save(path(QStringLiteral("same.qvl")));
     save(path(QStringLiteral("same.ruvo")));
-    EXPECT_EQ(comparable(path(QStringLiteral("same.qvl"))), comparable(path(QStringLiteral("same.ruvo"))));
+    EXPECT_EQ(comparable(path(QStringLiteral("same.qvl"))),
+              comparable(path(QStringLiteral("same.ruvo"))));
     EXPECT_TRUE(RuvoOpenPrivateIni(path(QStringLiteral("same.qvl")))->SignatureIsValid());
 }
 
@@ -338,12 +391,15 @@ TEST_F(ProfileFileTest, EntryCountsAreCappedByTheListMaxima) {
     QByteArray bytes = golden("mobile.ruvo");
     QByteArray channels;
     for (int i = 1; i <= 2500; ++i)
-        channels += "Channel" + QByteArray::number(i) + "=C" + QByteArray::number(i) + ",4000000,,1,1,0\r\n";
+        channels += "Channel" + QByteArray::number(i) + "=C" + QByteArray::number(i) +
+                    ",4000000,,1,1,0\r\n";
     const int start = bytes.indexOf("Channel1=");
     const int end = bytes.indexOf("[Network RF1]");
     bytes.replace(start, end - start, channels);
     QByteArray networks;
-    for (int i = 1; i <= 25; ++i) networks += "Network" + QByteArray::number(i) + "=N" + QByteArray::number(i) + ",,1,,,,,,0,0\r\n";
+    for (int i = 1; i <= 25; ++i)
+        networks +=
+            "Network" + QByteArray::number(i) + "=N" + QByteArray::number(i) + ",,1,,,,,,0,0\r\n";
     const int ns = bytes.indexOf("Network1=");
     const int ne = bytes.indexOf("[RF1 North Channels]");
     bytes.replace(ns, ne - ns, networks);

@@ -1,5 +1,7 @@
 // The record texts of the lists: encoders and decoders in the device and profile forms,
 // the field scanner and the compare of a device record with the profile's.
+#include "profile/record_text.h"
+
 #include <gtest/gtest.h>
 
 #include "../support/profile_session.h"
@@ -9,21 +11,23 @@
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
-#include "profile/record_text.h"
 #include "profile/system_model.h"
 #include "profile/text_cipher.h"
 
 namespace {
 
-Field& F(Dataset& t, const char* name) { return t.fieldByName(QString::fromLatin1(name)); }
+Field& F(Dataset& t, const char* name) {
+    return t.fieldByName(QString::fromLatin1(name));
+}
 QByteArray J(std::initializer_list<QByteArray> f) {
     QByteArray out;
-    for (const QByteArray& x : f) out += (out.isEmpty() && &x == f.begin() ? QByteArray() : QByteArray("\x04")) + x;
+    for (const QByteArray& x : f)
+        out += (out.isEmpty() && &x == f.begin() ? QByteArray() : QByteArray("\x04")) + x;
     return out;
 }
 
 class RecordTextTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TPrgTablePreparation::PrepareTables(prgOpen);
         GmnBuildDefaultControlList(sdsRF1);
@@ -35,8 +39,8 @@ protected:
         return text;
     }
     // Decodes into a new row and posts it; returns the decoder's answer.
-    bool decode(int list, int number, int target, int word, const QByteArray& text, const char* compareResult = nullptr,
-                int slot = sdsRF1) {
+    bool decode(int list, int number, int target, int word, const QByteArray& text,
+                const char* compareResult = nullptr, int slot = sdsRF1) {
         Dataset& t = table(list, slot);
         t.append();
         if (compareResult) F(t, "REC_CMPR_RSLT").setString(compareResult);
@@ -56,7 +60,8 @@ TEST_F(RecordTextTest, ChannelsGoOutInHertzWithHalvesToEven) {
     int word = -1;
     EXPECT_EQ(encode(kBookChannel, pbkDevice, false, word), J({"Ch1", "2182062", "", "2", "5"}));
     EXPECT_EQ(word, 2);
-    EXPECT_EQ(encode(kBookChannel, pbkProfile, true, word), J({"Ch1", "2182062", "", "2", "5", "2"}));
+    EXPECT_EQ(encode(kBookChannel, pbkProfile, true, word),
+              J({"Ch1", "2182062", "", "2", "5", "2"}));
     ch.edit();
     F(ch, "RX_FREQ").clear();
     F(ch, "TX_FREQ").setFloat(0);
@@ -66,7 +71,8 @@ TEST_F(RecordTextTest, ChannelsGoOutInHertzWithHalvesToEven) {
 
 TEST_F(RecordTextTest, ChannelsOutsideTheLimitsAreClampedAndLabelledTemporarily) {
     SyxDeviceTable[sdsRF1]->bookLists[kBookMode].Clear();
-    for (const char* m : {"USB", "LSB", "AM"}) SyxAddBookRec(SyxDeviceTable[sdsRF1]->bookLists[kBookMode], new TSyxBookRec(m, 0));
+    for (const char* m : {"USB", "LSB", "AM"})
+        SyxAddBookRec(SyxDeviceTable[sdsRF1]->bookLists[kBookMode], new TSyxBookRec(m, 0));
     const int rxMax = GlmBkDataLimits->rxMax;
     TGbkBookServices::TemporaryLabelCharacter() = 'A';
     EXPECT_FALSE(decode(kBookChannel, 1, pbkDevice, 0, J({"Far", "99000000", "", "1", "1"})));
@@ -81,7 +87,8 @@ TEST_F(RecordTextTest, ChannelsOutsideTheLimitsAreClampedAndLabelledTemporarily)
     // A compare copy is clamped too but keeps its answer.
     EXPECT_TRUE(decode(kBookChannel, 2, pbkDevice, 0, J({"Copy", "99000000", "", "1", "2"}), "3"));
     // No modes: the default sideband is taken, named, and counts as a violation.
-    EXPECT_FALSE(decode(kBookChannel, 3, pbkDevice, 0, J({"NoMode", "5000000", "5000000", "0", "0"})));
+    EXPECT_FALSE(
+        decode(kBookChannel, 3, pbkDevice, 0, J({"NoMode", "5000000", "5000000", "0", "0"})));
     ASSERT_TRUE(ch.locate(QStringLiteral("RX_FREQ"), {FieldValue::real(5000)}));
     EXPECT_EQ(F(ch, "ALLOWED_MODES").asInteger(), 1);
     EXPECT_EQ(F(ch, "ALLOWED_MODES_NAME").asString(), "USB");
@@ -98,7 +105,8 @@ TEST_F(RecordTextTest, ModesNetworksAndTheirSpecialFields) {
     int word = 0;
     const QByteArray cw = encode(kBookMode, pbkProfile, true, word);
     EXPECT_EQ(word, 64);
-    EXPECT_TRUE(cw.startsWith("CW\x04") && cw.endsWith("\x04" "64"));
+    EXPECT_TRUE(cw.startsWith("CW\x04") && cw.endsWith("\x04"
+                                                       "64"));
 
     Dataset& nets = table(kBookNetwork);
     nets.append();
@@ -107,8 +115,10 @@ TEST_F(RecordTextTest, ModesNetworksAndTheirSpecialFields) {
     F(nets, "CALL_SYSTEM").setInteger(1);
     TGdbDBCommonServices::WriteBytesText(F(nets, "BYTES_REC"), "secret");
     nets.post();
-    EXPECT_EQ(encode(kBookNetwork, pbkDevice, false, word), J({"Net", "", "1", "2500", "", "", "secret", "", "0"}));
-    EXPECT_TRUE(decode(kBookNetwork, 2, pbkDevice, 0, J({"Back", "1", "0", "2500", "2", "0", "pw", "", "0"})));
+    EXPECT_EQ(encode(kBookNetwork, pbkDevice, false, word),
+              J({"Net", "", "1", "2500", "", "", "secret", "", "0"}));
+    EXPECT_TRUE(decode(kBookNetwork, 2, pbkDevice, 0,
+                       J({"Back", "1", "0", "2500", "2", "0", "pw", "", "0"})));
     ASSERT_TRUE(nets.locate(QStringLiteral("NETW_NAME"), {FieldValue::bytes("Back")}));
     EXPECT_DOUBLE_EQ(F(nets, "DWELL_TIME").asFloat(), 2.5);
     EXPECT_EQ(F(nets, "DISP_BYTES_REC").asString(), "**");
@@ -140,7 +150,9 @@ TEST_F(RecordTextTest, ControlValuesFollowTheirItemRules) {
     EXPECT_EQ(value(pbkDevice), "300");
     EXPECT_EQ(value(pbkProfile), "3");
     setItem(32, "...ABC");
-    EXPECT_EQ(value(pbkDevice), "\x0C" "ABC");
+    EXPECT_EQ(value(pbkDevice),
+              "\x0C"
+              "ABC");
     setItem(10, QByteArray(1, '\xA5'));
     EXPECT_EQ(value(pbkDevice), "20");  // "no limit": the limit of the type description
     // Item 33's name follows the RF unit's version.
@@ -153,8 +165,14 @@ TEST_F(RecordTextTest, ControlValuesFollowTheirItemRules) {
 
     // Decoding: the device's numbers back to the stored values.
     const std::tuple<int, int, QByteArray, QByteArray> cases[] = {
-        {157, pbkDevice, "7", "5"}, {70, pbkDevice, "300", "3"}, {95, pbkDevice, "", "0"},
-        {152, pbkDevice, "", "0"},  {32, pbkDevice, "\x0C" "ABC", "...ABC"},
+        {157, pbkDevice, "7", "5"},
+        {70, pbkDevice, "300", "3"},
+        {95, pbkDevice, "", "0"},
+        {152, pbkDevice, "", "0"},
+        {32, pbkDevice,
+         "\x0C"
+         "ABC",
+         "...ABC"},
     };
     GdbTemplates().CtrDfn00->clearFilters();
     for (const auto& [item, target, device, stored] : cases) {
@@ -192,7 +210,8 @@ TEST_F(RecordTextTest, PasswordItemsAreEncipheredInTheProfileFormOnly) {
     for (const Case& c : {Case{5, "1234"}, Case{2, CtrCodeString("1234", 0)}}) {
         PrgProfileMajorVersion = c.major;
         junctionBox.emptyTable();
-        decode(kBookControl, 6, pbkProfile, 68, J({"Password Admin", CtrCodeString("1234", 0)}), nullptr, sdsJB1);
+        decode(kBookControl, 6, pbkProfile, 68, J({"Password Admin", CtrCodeString("1234", 0)}),
+               nullptr, sdsJB1);
         junctionBox.first();
         Dataset& jb = junctionBox;
         EXPECT_EQ(F(jb, "VALUE").asString(), c.stored) << c.major;
@@ -204,9 +223,11 @@ TEST_F(RecordTextTest, MessagesOverTheTotalLengthWarnOnce) {
     ScriptedPrompts prompts;
     PbkMessageLengthTotal = 0;
     table(kBookControl).emptyTable();
-    for (int item = 200; item < 206; ++item) decode(kBookControl, item, pbkProfile, 0, J({"Msg", QByteArray(200, 'm')}));
+    for (int item = 200; item < 206; ++item)
+        decode(kBookControl, item, pbkProfile, 0, J({"Msg", QByteArray(200, 'm')}));
     ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Exceeded limit on total Messages length by 200 characters"));
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Exceeded limit on total Messages length by 200 characters"));
     EXPECT_EQ(prompts.beeps, 1);
 }
 
@@ -219,7 +240,9 @@ TEST_F(RecordTextTest, MultiLineValuesGatherTheFollowingFields) {
     ctrl.emptyTable();
     decode(kBookControl, 168, pbkProfile, 0, J({"Start", "A", "B"}));
     ctrl.first();
-    EXPECT_EQ(F(ctrl, "VALUE").asString(), "A\x03" "B\x03");
+    EXPECT_EQ(F(ctrl, "VALUE").asString(),
+              "A\x03"
+              "B\x03");
     ctrl.emptyTable();
     decode(kBookControl, 168, pbkDevice, 0, J({"Start", "A", "B"}));
     ctrl.first();
@@ -244,21 +267,35 @@ TEST_F(RecordTextTest, ComparingWithTheProfileRecord) {
                           {J({"Ch1", "5000001", "", "1", "1"}), 2, pbkDifferent},
                           {J({"Other", "5000000", "", "1", "1"}), 2, pbkMissing}};
     for (const Case& c : cases)
-        EXPECT_EQ(PbkCompareRecord(c.text, c.word, sdsRF1, &PbkEncodeChannelRecord, 1, kBookChannel), c.result)
+        EXPECT_EQ(
+            PbkCompareRecord(c.text, c.word, sdsRF1, &PbkEncodeChannelRecord, 1, kBookChannel),
+            c.result)
             << c.text.constData();
-    EXPECT_EQ(PbkCompareRecord(same, 0, sdsRF1, &PbkEncodeChannelRecord, 1, kBookNetworkChannels), pbkMissing);
+    EXPECT_EQ(PbkCompareRecord(same, 0, sdsRF1, &PbkEncodeChannelRecord, 1, kBookNetworkChannels),
+              pbkMissing);
     // Control items: unknown items are collected; not-compared items count as the same.
     PrgUnknownItems.clear();
-    EXPECT_EQ(PbkCompareRecord(J({"Volume", "9"}), 0, sdsRF1, &PbkEncodeControlRecord, 19, kBookControl), pbkSame);
+    EXPECT_EQ(
+        PbkCompareRecord(J({"Volume", "9"}), 0, sdsRF1, &PbkEncodeControlRecord, 19, kBookControl),
+        pbkSame);
     Dataset& ctrl = table(kBookControl);
-    ctrl.appendRecord({{QStringLiteral("ITEM_ID"), FieldValue::integer(777)}, {QStringLiteral("VALUE"), FieldValue::bytes("1")}});
-    EXPECT_EQ(PbkCompareRecord(J({"Mystery", "1"}), 0, sdsRF1, &PbkEncodeControlRecord, 777, kBookControl),
+    ctrl.appendRecord({{QStringLiteral("ITEM_ID"), FieldValue::integer(777)},
+                       {QStringLiteral("VALUE"), FieldValue::bytes("1")}});
+    EXPECT_EQ(PbkCompareRecord(J({"Mystery", "1"}), 0, sdsRF1, &PbkEncodeControlRecord, 777,
+                               kBookControl),
               pbkUnknownItem);
     EXPECT_EQ(PrgUnknownItems, QList<QByteArray>{"Mystery"});
 }
 
 TEST(FieldScannerTest, FieldsVarLenIntsAndScanLists) {
-    const QByteArray text("A\x01" "B\x02" "C\x03" "D\x04" "E\x0D" "F", 11);
+    const QByteArray text(
+        "A\x01"
+        "B\x02"
+        "C\x03"
+        "D\x04"
+        "E\x0D"
+        "F",
+        11);
     int p = 0;
     QList<QByteArray> got;
     for (int i = 0; i < 7; ++i) got << PbkNextField(text, p);
@@ -268,9 +305,14 @@ TEST(FieldScannerTest, FieldsVarLenIntsAndScanLists) {
     EXPECT_EQ(count, 2);
     EXPECT_EQ(PbkDecodeVarLenInt(QByteArray("\x7F"), count), 127u);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(PbkEncodeScanList("A/USB,B/All"), QByteArray("A\x01USB\x03" "B\x01\x03"));
+    EXPECT_EQ(PbkEncodeScanList("A/USB,B/All"), QByteArray("A\x01USB\x03"
+                                                           "B\x01\x03"));
     QList<QByteArray> pairs;
-    PbkSplitPairsToList(QByteArray("B\x04" "2\x04" "A\x04" "1"), pairs);
+    PbkSplitPairsToList(QByteArray("B\x04"
+                                   "2\x04"
+                                   "A\x04"
+                                   "1"),
+                        pairs);
     EXPECT_EQ(pairs, QList<QByteArray>({"A/1", "B/2"}));
     TPbkNetRec_rec net;
     PbkParseNetRecord(J({"N", "12", "Net", "3", "x", "1"}), net);

@@ -13,7 +13,7 @@
 namespace {
 
 class SerialPortsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         devices = env.file(QStringLiteral("dev"));
         QDir().mkpath(devices);

@@ -16,7 +16,7 @@
 namespace {
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { OptSetDefaults(); }
     void TearDown() override {
         GmnResetLog();

@@ -1,13 +1,14 @@
 // The profile's system model and the constant tables.
+#include "profile/system_model.h"
+
 #include <gtest/gtest.h>
 
 #include "profile/constants.h"
-#include "profile/system_model.h"
 
 namespace {
 
 class SystemModelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { cfg.SetSystemType(0); }
     void TearDown() override { cfg.FreeDeviceConfigurations(); }
     TSyxCurrentSysCfg_cls cfg;
@@ -32,9 +33,12 @@ TEST_F(SystemModelTest, EverySystemTypeGetsItsSlotsAndListsResolveToRfOrJunction
         EXPECT_EQ(cfg.systemName, QString::fromLatin1(c.name));
         EXPECT_EQ(cfg.slotSet, c.slotSet);
         for (int slot = 0; slot < kSlotCount; ++slot)
-            EXPECT_EQ(SyxDeviceTable[slot] != nullptr, bool((c.slotSet >> slot) & 1)) << c.name << " slot " << slot;
-        for (int list : {0, 1, 2, 6}) EXPECT_EQ(SyxDeviceSlotOf(list), c.rf) << c.name << " list " << list;
-        for (int list : {3, 4, 5}) EXPECT_EQ(SyxDeviceSlotOf(list), sdsJB1) << c.name << " list " << list;
+            EXPECT_EQ(SyxDeviceTable[slot] != nullptr, bool((c.slotSet >> slot) & 1))
+                << c.name << " slot " << slot;
+        for (int list : {0, 1, 2, 6})
+            EXPECT_EQ(SyxDeviceSlotOf(list), c.rf) << c.name << " list " << list;
+        for (int list : {3, 4, 5})
+            EXPECT_EQ(SyxDeviceSlotOf(list), sdsJB1) << c.name << " list " << list;
         EXPECT_EQ(SyxBookDevice[kBookMode], nullptr);
         EXPECT_EQ(SyxBookDevice[kBookNetworkChannels], SyxDeviceTable[c.rf]);
         EXPECT_EQ(SyxBookDevice[kBookCustomKeys], SyxDeviceTable[sdsJB1]);
@@ -133,7 +137,8 @@ TEST(ConstantsTest, VocabularyAndDeviceTypes) {
     EXPECT_EQ(c.text(kVocSounding + 6), QStringLiteral("11.0"));
     EXPECT_EQ(c.callType(3).code, QStringLiteral("EM"));
     EXPECT_TRUE(c.callType(4).code.isEmpty() && c.callType(4).display.isEmpty());
-    EXPECT_EQ(c.text(kVocSlotText + sdsRC_CTRL1), QStringLiteral("Remote Control on control site 1 "));
+    EXPECT_EQ(c.text(kVocSlotText + sdsRC_CTRL1),
+              QStringLiteral("Remote Control on control site 1 "));
     EXPECT_TRUE(c.text(kVocSlotText + sdsMN).isEmpty());
     EXPECT_EQ(c.text(kVocListName + kBookNet), QStringLiteral("Net List"));
     EXPECT_TRUE(c.text(kVocListName + kBookNetMembers).isEmpty());

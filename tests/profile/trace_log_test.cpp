@@ -1,4 +1,6 @@
 // Command line, trace log, error raising and the record id counter.
+#include "profile/trace_log.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,13 +11,12 @@
 #include "profile/command_line.h"
 #include "profile/dataset.h"
 #include "profile/errors.h"
-#include "profile/trace_log.h"
 #include "profile/utilities.h"
 
 namespace {
 
 class LogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
     void reset() {
@@ -47,12 +48,15 @@ TEST_F(LogTest, LinesCarryTheLevelLetterAndTheTimeAndHonourTheLevel) {
     const QList<QByteArray> lines = logLines();
     ASSERT_GE(lines.size(), 6);
     EXPECT_TRUE(lines[0].isEmpty());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ \\*\\*\\* Open log \\(level 4\\) at \\d{1,2}/[A-Z][a-z]{2}/\\d{4} "
-                                                  "\\d\\d:\\d\\d:\\d\\d \\*\\*\\*$"))
-                    .match(QString::fromLatin1(lines[1]))
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral("^ \\*\\*\\* Open log \\(level 4\\) at \\d{1,2}/[A-Z][a-z]{2}/\\d{4} "
+                           "\\d\\d:\\d\\d:\\d\\d \\*\\*\\*$"))
+            .match(QString::fromLatin1(lines[1]))
+            .hasMatch())
         << lines[1].constData();
-    const QRegularExpression line(QStringLiteral("^([OFEWICA])-\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d (.*)$"));
+    const QRegularExpression line(
+        QStringLiteral("^([OFEWICA])-\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d (.*)$"));
     auto m = line.match(QString::fromLatin1(lines[3]));
     ASSERT_TRUE(m.hasMatch()) << lines[3].constData();
     EXPECT_EQ(m.captured(1), QStringLiteral("E"));
@@ -73,11 +77,13 @@ TEST_F(LogTest, LevelOptionsAndFileOptions) {
     };
     const QString file = QStringLiteral("/logfile=") + logFile();
     const Case cases[] = {
-        {{file}, false, 0},                                  // no level: no log
-        {{QStringLiteral("/loglevel=9"), file}, true, 6},    // above 6
-        {{QStringLiteral("/loglevel=-1"), file}, true, 6},   // below 0
-        {{QStringLiteral("/loglevel=x"), file}, false, 0},   // not a number: 0
-        {{QStringLiteral("/loglevel=2"), file, QStringLiteral("/appendlog")}, true, 2},  // no file yet: created
+        {{file}, false, 0},                                 // no level: no log
+        {{QStringLiteral("/loglevel=9"), file}, true, 6},   // above 6
+        {{QStringLiteral("/loglevel=-1"), file}, true, 6},  // below 0
+        {{QStringLiteral("/loglevel=x"), file}, false, 0},  // not a number: 0
+        {{QStringLiteral("/loglevel=2"), file, QStringLiteral("/appendlog")},
+         true,
+         2},  // no file yet: created
     };
     for (const Case& c : cases) {
         QFile::remove(logFile());
@@ -93,7 +99,8 @@ TEST_F(LogTest, AppendLogKeepsTheEarlierRun) {
     start({QStringLiteral("/loglevel=4"), QStringLiteral("/logfile=") + logFile()});
     GmnLog(kLogInfo, "first run");
     reset();
-    start({QStringLiteral("/loglevel=4"), QStringLiteral("/logfile=") + logFile(), QStringLiteral("/appendlog")});
+    start({QStringLiteral("/loglevel=4"), QStringLiteral("/logfile=") + logFile(),
+           QStringLiteral("/appendlog")});
     GmnLog(kLogInfo, "second run");
     GmnCloseLog();
     const QByteArray all = ReadWholeFile(logFile());
@@ -147,12 +154,14 @@ TEST_F(LogTest, InvalidOrRepeatedOptionsShowTheUsageAndEndTheProgram) {
         EXPECT_FALSE(GmnParseCommandLine());
         ASSERT_EQ(prompts.boxes.size(), 1);
         EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Invalid option on command line"));
-        EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Valid options are:\r\r/loglevel=<level>\r/logfile=<filename>\r"
-                                                        "/appendlog\r/keeptemp\r<profile_name>"));
+        EXPECT_EQ(prompts.boxes[0].text,
+                  QStringLiteral("Valid options are:\r\r/loglevel=<level>\r/logfile=<filename>\r"
+                                 "/appendlog\r/keeptemp\r<profile_name>"));
         EXPECT_TRUE(ApplicationTerminateRequested());
     }
     reset();
-    GmnSetArguments({QStringLiteral("/keeptemp"), QStringLiteral("/dumpall"), QStringLiteral("x.ruvo")});
+    GmnSetArguments(
+        {QStringLiteral("/keeptemp"), QStringLiteral("/dumpall"), QStringLiteral("x.ruvo")});
     EXPECT_TRUE(GmnParseCommandLine());
     EXPECT_TRUE(GmnParamIsSet(kParmKeepTemp));
     EXPECT_TRUE(GmnParamIsSet(kParmDump));
@@ -163,18 +172,22 @@ TEST_F(LogTest, InvalidOrRepeatedOptionsShowTheUsageAndEndTheProgram) {
 TEST_F(LogTest, TableDumpsShowStateAndRecordsButNeverAPasswordItem) {
     start({QStringLiteral("/loglevel=6"), QStringLiteral("/logfile=") + logFile()});
     auto db = Database::open(env.file(QStringLiteral("w.db")), false);
-    db->createTable(QStringLiteral("ctrl.db"), {FieldDef::make(QStringLiteral("ITEM_ID"), FieldType::ftInteger),
-                                                 FieldDef::make(QStringLiteral("VALUE"), FieldType::ftString, 40)});
+    db->createTable(QStringLiteral("ctrl.db"),
+                    {FieldDef::make(QStringLiteral("ITEM_ID"), FieldType::ftInteger),
+                     FieldDef::make(QStringLiteral("VALUE"), FieldType::ftString, 40)});
     Dataset t(*db, QStringLiteral("ctrl.db"));
     t.open();
-    t.appendRecord({{QStringLiteral("ITEM_ID"), FieldValue::integer(106)}, {QStringLiteral("VALUE"), FieldValue::bytes("Secret1")}});
-    t.appendRecord({{QStringLiteral("ITEM_ID"), FieldValue::integer(7)}, {QStringLiteral("VALUE"), FieldValue::bytes("Plain7")}});
+    t.appendRecord({{QStringLiteral("ITEM_ID"), FieldValue::integer(106)},
+                    {QStringLiteral("VALUE"), FieldValue::bytes("Secret1")}});
+    t.appendRecord({{QStringLiteral("ITEM_ID"), FieldValue::integer(7)},
+                    {QStringLiteral("VALUE"), FieldValue::bytes("Plain7")}});
     t.setFilters({Filter::equalsNumber(QStringLiteral("ITEM_ID"), 106)});
     GmnLogTableRecord(kLogAll, t);
     t.clearFilters();
     GmnLogTableRecords(kLogAll, t);
     const QByteArray all = ReadWholeFile(logFile());
-    EXPECT_TRUE(all.contains("Table name:ctrl.db state:1 active:1 records:2 after filter:1")) << all.constData();
+    EXPECT_TRUE(all.contains("Table name:ctrl.db state:1 active:1 records:2 after filter:1"))
+        << all.constData();
     EXPECT_TRUE(all.contains("           1 filters. Names - 0:ITEM_ID=106"));
     EXPECT_TRUE(all.contains("           2 fields. Names - 0:ITEM_ID 1:VALUE"));
     EXPECT_TRUE(all.contains("0:7 1:Plain7 "));
@@ -196,7 +209,8 @@ TEST(UtilitiesTest, SmallHelpers) {
     EXPECT_EQ(minor, QStringLiteral("103"));
     QStringList pieces;
     GmnDelimitedPieces(QStringLiteral(",;"), QStringLiteral("a,b;c,"), pieces);
-    EXPECT_EQ(pieces, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()}));
+    EXPECT_EQ(pieces, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                   QString()}));
     pieces.clear();
     GmnDelimitedPieces(QStringLiteral(","), QString(), pieces);
     EXPECT_TRUE(pieces.isEmpty());

@@ -28,7 +28,7 @@ int helpWindowCount() {
 }
 
 class HelpWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { RuvoInstallHelp(); }
     void TearDown() override {
         SyxCloseHelp();

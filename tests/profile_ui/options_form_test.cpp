@@ -24,7 +24,7 @@
 namespace {
 
 class OptionsFormTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         OptSetDefaults();
         // The machine: COM10, COM2, COM3, COM4 (no answer) and COM5, listed out of order.

@@ -11,7 +11,7 @@
 
 // Records every message box and answers with its default button.
 class RecordingPrompts : public Prompts {
-public:
+  public:
     struct Box {
         QString text, caption;
         MsgIcon icon;
@@ -26,13 +26,13 @@ public:
     }
     QList<Box> boxes;
 
-private:
+  private:
     Prompts* previous_ = nullptr;
 };
 
 // Installs recording main-window hooks for the life of the object.
 class RecordingMainWindow {
-public:
+  public:
     RecordingMainWindow();
     ~RecordingMainWindow();
     QList<QPair<int, QString>> statusTexts;

@@ -1,19 +1,21 @@
 #include "list_fixtures.h"
 
 #include "editors/address_list_services.h"
-#include "editors/table_preparation.h"
 #include "editors/book_helpers.h"
 #include "editors/channel_list_services.h"
 #include "editors/keypad_services.h"
 #include "editors/net_list_services.h"
 #include "editors/network_list_services.h"
 #include "editors/phone_link_services.h"
+#include "editors/table_preparation.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/system_model.h"
 #include "profile/utilities.h"
 
-void PrepareListTables(int mode) { TPrgTablePreparation::PrepareTables(mode); }
+void PrepareListTables(int mode) {
+    TPrgTablePreparation::PrepareTables(mode);
+}
 
 TSyxDeviceConfiguration_cls& Device(int slot) {
     return GbkDeviceConfiguration(slot);

@@ -12,8 +12,8 @@ ProfileSession::ProfileSession(const QString& radioType, int systemType) {
     start(TemplateDataFolder(), radioType, systemType);
 }
 
-ProfileSession::ProfileSession(const std::function<void(QList<CatalogueTable>&)>& change, const QString& radioType,
-                               int systemType) {
+ProfileSession::ProfileSession(const std::function<void(QList<CatalogueTable>&)>& change,
+                               const QString& radioType, int systemType) {
     QList<CatalogueTable> tables = ParseCatalogueFolder(QStringLiteral(RUVO_CATALOGUE_DIR));
     change(tables);
     const QString folder = env.file(QStringLiteral("Data"));

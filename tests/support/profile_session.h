@@ -10,17 +10,17 @@
 #include "test_env.h"
 
 class ProfileSession {
-public:
+  public:
     // Starts a Mobile profile of the radio type over the built template database.
     explicit ProfileSession(const QString& radioType = QStringLiteral("Kelo"), int systemType = 0);
     // The same over a template database built from the catalogue after `change`.
-    ProfileSession(const std::function<void(QList<CatalogueTable>&)>& change, const QString& radioType,
-                   int systemType = 0);
+    ProfileSession(const std::function<void(QList<CatalogueTable>&)>& change,
+                   const QString& radioType, int systemType = 0);
     ~ProfileSession();
     // A new profile of another system type and radio type, as the main window makes it.
     void newProfile(int systemType, const QString& radioType);
     TestEnvironment env;
 
-private:
+  private:
     void start(const QString& dataFolder, const QString& radioType, int systemType);
 };

@@ -8,7 +8,7 @@
 #include "profile/prompts.h"
 
 class ScriptedPrompts : public Prompts {
-public:
+  public:
     struct Box {
         QString text;
         QString caption;
@@ -17,7 +17,8 @@ public:
     };
     ScriptedPrompts() { previous_ = SetRuvoPrompts(this); }
     ~ScriptedPrompts() override { SetRuvoPrompts(previous_); }
-    int messageBox(const QString& text, const QString& caption, MsgIcon icon, int buttons, int defaultButton) override {
+    int messageBox(const QString& text, const QString& caption, MsgIcon icon, int buttons,
+                   int defaultButton) override {
         boxes << Box{text, caption, icon, buttons};
         if (!answers.isEmpty()) return answers.takeFirst();
         if (defaultButton) return defaultButton;
@@ -37,6 +38,6 @@ public:
     QStringList fileNames;
     int beeps = 0;
 
-private:
+  private:
     Prompts* previous_ = nullptr;
 };

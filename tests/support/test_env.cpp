@@ -17,9 +17,13 @@ TestEnvironment::~TestEnvironment() {
     qputenv("TMPDIR", oldTmp_);
 }
 
-QString TemplateDataFolder() { return QFileInfo(QStringLiteral(RUVO_TEMPLATE_DB)).absolutePath(); }
+QString TemplateDataFolder() {
+    return QFileInfo(QStringLiteral(RUVO_TEMPLATE_DB)).absolutePath();
+}
 
-QString TestDataFile(const QString& name) { return QStringLiteral(RUVO_TEST_DATA "/") + name; }
+QString TestDataFile(const QString& name) {
+    return QStringLiteral(RUVO_TEST_DATA "/") + name;
+}
 
 QByteArray ReadWholeFile(const QString& path) {
     QFile f(path);
@@ -44,4 +48,6 @@ void PrintTo(const QByteArray& bytes, std::ostream* os) {
     *os << '"';
 }
 
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}

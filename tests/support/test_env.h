@@ -9,13 +9,13 @@
 #include <ostream>
 
 class TestEnvironment {
-public:
+  public:
     TestEnvironment();
     ~TestEnvironment();
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.filePath(name); }
 
-private:
+  private:
     QTemporaryDir dir_;
     QByteArray oldXdg_, oldTmp_;
 };

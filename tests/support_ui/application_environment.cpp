@@ -7,7 +7,7 @@
 namespace {
 
 class ApplicationEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
     }
@@ -16,7 +16,7 @@ public:
         app_ = nullptr;
     }
 
-private:
+  private:
     int argc_ = 1;
     char name_[16] = "ruvo_ui_tests";
     char* argv_[2] = {name_, nullptr};
