@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -68,8 +69,9 @@ void TUIIndAddresses::PlaceButtons() {
     for (int i = 0; i < kButtons; ++i) {
         QRadioButton* b = buttons_[i];
         const int row = top < 0 ? -1 : top + i;
-        const QRect r = row >= 0 && row < RowCount() ? grid_->visualRect(grid_->model()->index(row, 1))
-                                                     : QRect();
+        const QRect r = row >= 0 && row < RowCount()
+                            ? grid_->visualRect(grid_->model()->index(row, 1))
+                            : QRect();
         if (r.isEmpty() || r.top() >= height) {
             b->hide();
             continue;
@@ -342,10 +344,11 @@ void TUIGrpAddresses::OpenPicker(int row) {
 void TUIGrpAddresses::ClosePicker() {
     if (pickerRow_ < 0) return;
     if (pickerRow_ < RowCount()) SetCell(3, pickerRow_, combo_->text());
+    pickerRow_ = -1;
+    // The grid takes the focus before the picker goes, so that it does not wander.
+    if (combo_->Edit()->hasFocus()) grid_->setFocus();
     showList(false);
     combo_->hide();
-    pickerRow_ = -1;
-    grid_->setFocus();
 }
 
 void TUIGrpAddresses::TogglePickerList() {
@@ -383,6 +386,17 @@ void TUIGrpAddresses::ticked() {
         if (list_->item(i)->checkState() == Qt::Checked) names << list_->item(i)->text();
     combo_->setText(names.join(QLatin1Char(',')));
     Changed();
+}
+
+bool TUIGrpAddresses::eventFilter(QObject* object, QEvent* event) {
+    if (object == combo_->Edit() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)
+                          ? Qt::Key_Backtab
+                          : key->key();
+        return GridKeyDown(k, key->modifiers());
+    }
+    return TUIBase::eventFilter(object, event);
 }
 
 bool TUIGrpAddresses::KeyPressIn(int column, QChar& key, const QLineEdit* cell) {
@@ -572,7 +586,6 @@ void TUIGrpAddresses::ReturnToCell(int column, int row) {
     SelectCell(column, row);
     editRow = row;
     ClickCell(column, row);
-    grid_->setFocus();
 }
 
 // ---------------------------------------------------------------- external contacts
@@ -615,7 +628,8 @@ bool TUIExternalContacts::OtherKeyPress(QChar&, const QLineEdit*) {
 }
 
 bool TUIExternalContacts::GridSelectCell(int column, int row) const {
-    return TUIBase::GridSelectCell(column, row) && (HiddenColumn() == 0 || column != HiddenColumn());
+    return TUIBase::GridSelectCell(column, row) &&
+           (HiddenColumn() == 0 || column != HiddenColumn());
 }
 
 void TUIExternalContacts::GridMouseDown(int column, int row) {

@@ -126,6 +126,8 @@ class TUIGrpAddresses : public TUIBase {
   protected:
     TNet3GCheck CheckRow(int row) const override;
     void ReturnToCell(int column, int row) override;
+    // Keys typed while the picker has the focus go to the grid.
+    bool eventFilter(QObject* object, QEvent* event) override;
 
   private:
     void placePicker();

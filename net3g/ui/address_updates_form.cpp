@@ -7,11 +7,11 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-#include "device/ui/modal_runner.h"
 #include "net3g/net3g_strings.h"
 #include "net3g/ui/wizard_page.h"
 #include "profile/errors.h"
 #include "profile/prompts.h"
+#include "profile/ui/modal_runner.h"
 
 using namespace net3g_text;
 
@@ -71,7 +71,7 @@ void TfrmMessage::showEvent(QShowEvent* event) {
     const int height = std::min(lines, kVisibleLines) * lineHeight_;
     memo_->setFixedHeight(height);
     memo_->setVerticalScrollBarPolicy(lines > kVisibleLines ? Qt::ScrollBarAlwaysOn
-                                                             : Qt::ScrollBarAlwaysOff);
+                                                            : Qt::ScrollBarAlwaysOff);
     resize(width(), height + kFrameExtra);
 }
 

@@ -73,9 +73,8 @@ bool TfrmWiz3GStep5::Store(bool finishing) {
         if (network_.GatewayType == 3) email = finishing ? QString() : editor_->HiddenValue(2, r);
         if (network_.GatewayType == 2) mobile = finishing ? QString() : editor_->HiddenValue(3, r);
         if (finishing && email.isEmpty() && mobile.isEmpty()) {
-            if (!asked &&
-                RuvoPrompts().messageBox(kContactsRemoved, kWarning, MsgIcon::Warning,
-                                         mbOK | mbCancel) != mrOk)
+            if (!asked && RuvoPrompts().messageBox(kContactsRemoved, kWarning, MsgIcon::Warning,
+                                                   mbOK | mbCancel) != mrOk)
                 return false;
             asked = true;
             continue;

@@ -67,7 +67,8 @@ TfrmWiz3GHVConfig::TfrmWiz3GHVConfig(QWidget* owner, T3GNetwork& workingCopy)
         applyEnableState();
         MarkDirty();
     });
-    for (QRadioButton* r : rbGateway) connect(r, &QRadioButton::clicked, this, [this] { MarkDirty(); });
+    for (QRadioButton* r : rbGateway)
+        connect(r, &QRadioButton::clicked, this, [this] { MarkDirty(); });
     for (QComboBox* c : {cbxMaxMsgSize, cbxMsgDuration})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { MarkDirty(); });
     dirty_ = false;

@@ -19,7 +19,7 @@ class TfrmWiz3GHVConfig : public TWiz3GPage {
 
     QCheckBox* chkVelora;
     QComboBox* cbxMaxMsgSize;
-    QComboBox* cbxMsgDuration;  // hidden, with its label
+    QComboBox* cbxMsgDuration;   // hidden, with its label
     QRadioButton* rbGateway[4];  // by GatewayType
 
   private:

@@ -92,7 +92,8 @@ TfrmWiz3GStep4::TfrmWiz3GStep4(QWidget* owner, T3GNetwork& workingCopy)
 
 void TfrmWiz3GStep4::updateExample() {
     const QString domain = edtEmailGateway->text();
-    lblExample->setText(kExampleName + QLatin1Char('@') + (domain.isEmpty() ? kExampleDomain : domain));
+    lblExample->setText(kExampleName + QLatin1Char('@') +
+                        (domain.isEmpty() ? kExampleDomain : domain));
 }
 
 bool TfrmWiz3GStep4::PageCheck() {

@@ -25,7 +25,8 @@ QByteArray pickerName(const QByteArray& line) {
 TfrmWiz3GStep3::TfrmWiz3GStep3(QWidget* owner, T3GNetwork& workingCopy)
     : TWiz3GPage(owner, workingCopy, kGroupsTitle, kGroupsText) {
     setObjectName(QStringLiteral("TfrmWiz3GStep3"));
-    HeaderText()->setText(QString(kGroupsText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    HeaderText()->setText(
+        QString(kGroupsText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     auto* panel = new QWidget(Body());
     panel->setObjectName(QStringLiteral("gridPanel"));
     auto* layout = new QVBoxLayout(Body());
@@ -91,7 +92,7 @@ bool TfrmWiz3GStep3::PageCheck() {
     if (editor_->IsEmpty()) return true;
     for (int r = 0; r < editor_->RowCount(); ++r) {
         if (!editor_->ValidateRow(r)) {
-            editor_->Grid()->setFocus();
+            editor_->FocusGrid();
             return false;
         }
     }

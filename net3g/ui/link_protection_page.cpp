@@ -50,7 +50,8 @@ TfrmWiz3GStep1::TfrmWiz3GStep1(QWidget* owner, T3GNetwork& workingCopy)
     setObjectName(QStringLiteral("TfrmWiz3GStep1"));
     clearDirtyOnCancel_ = false;
     HeaderText()->setTextFormat(Qt::RichText);
-    HeaderText()->setText(QStringLiteral("<p>") + kStep1Text.toHtmlEscaped() + QStringLiteral("</p>"));
+    HeaderText()->setText(QStringLiteral("<p>") + kStep1Text.toHtmlEscaped() +
+                          QStringLiteral("</p>"));
 
     QWidget* body = Body();
     cbxLinkProtectionMode = list(body, Net3GLinkProtectionModeNames(), "cbxLinkProtectionMode");
@@ -70,8 +71,8 @@ TfrmWiz3GStep1::TfrmWiz3GStep1(QWidget* owner, T3GNetwork& workingCopy)
     speTuneTime = spin(group, 10200, 40, 5, "speTuneTime");
     cbxCallsFromUnknown = list(group, Net3GUnknownCallRuleNames(), "cbxCallsFromUnknown");
     cbxCallsToUnknown = list(group, Net3GUnknownCallRuleNames(), "cbxCallsToUnknown");
-    for (QSpinBox* s : {speNetworkAddress, speTuneTime})
-        if (QLineEdit* e = s->findChild<QLineEdit*>()) e->installEventFilter(this);
+    // The spin boxes take the keys for their line edits.
+    for (QSpinBox* s : {speNetworkAddress, speTuneTime}) s->installEventFilter(this);
 
     auto* top = new QFormLayout;
     top->setHorizontalSpacing(16);
@@ -83,8 +84,10 @@ TfrmWiz3GStep1::TfrmWiz3GStep1(QWidget* owner, T3GNetwork& workingCopy)
     advanced->setHorizontalSpacing(16);
     advanced->setVerticalSpacing(10);
     const std::pair<QString, QWidget*> rows[] = {
-        {kNetworkAddress, speNetworkAddress}, {kSynchronisationMode, cbxSyncMode},
-        {kTuneTime, speTuneTime},             {kCallsFromUnknown, cbxCallsFromUnknown},
+        {kNetworkAddress, speNetworkAddress},
+        {kSynchronisationMode, cbxSyncMode},
+        {kTuneTime, speTuneTime},
+        {kCallsFromUnknown, cbxCallsFromUnknown},
         {kCallsToUnknown, cbxCallsToUnknown},
     };
     for (const auto& [caption, control] : rows) {
@@ -119,7 +122,8 @@ TfrmWiz3GStep1::TfrmWiz3GStep1(QWidget* owner, T3GNetwork& workingCopy)
     chkAdvanced->setChecked(false);
     applyAdvancedState();
 
-    connect(cbxLinkProtectionMode, &QComboBox::currentIndexChanged, this, &TfrmWiz3GStep1::modeChanged);
+    connect(cbxLinkProtectionMode, &QComboBox::currentIndexChanged, this,
+            &TfrmWiz3GStep1::modeChanged);
     connect(cbxSyncMode, &QComboBox::currentIndexChanged, this, &TfrmWiz3GStep1::syncModeChanged);
     connect(chkAdvanced, &QCheckBox::toggled, this, [this] {
         applyAdvancedState();

@@ -33,7 +33,9 @@ TfrmWiz3GStep2::TfrmWiz3GStep2(QWidget* owner, T3GNetwork& workingCopy)
 
     editor_ = new TUIIndAddresses(panel, network_);
     editor_->nameLengthLimit = network_.HasMessaging ? kNet3GVeloraNameLength : kNet3GNameLength;
-    editor_->onAddressChanged = [this](const QString& o, const QString& n) { addressChanged(o, n); };
+    editor_->onAddressChanged = [this](const QString& o, const QString& n) {
+        addressChanged(o, n);
+    };
     editor_->onRowDeleted = [this] { rowDeleted(); };
     editor_->onChanged = [this] { MarkDirty(); };
 
@@ -82,7 +84,8 @@ void TfrmWiz3GStep2::findMasterRow() {
     int master = 0;
     for (int r = 0; r < editor_->RowCount(); ++r) {
         const QString a = editor_->Cell(2, r);
-        if (IsAllDigits(a.toLatin1()) && a.size() <= 9 && a.toLongLong() == network_.MasterAddress) {
+        if (IsAllDigits(a.toLatin1()) && a.size() <= 9 &&
+            a.toLongLong() == network_.MasterAddress) {
             master = r;
             break;
         }
@@ -97,17 +100,18 @@ void TfrmWiz3GStep2::MarkDirty() {
 
 bool TfrmWiz3GStep2::PageCheck() {
     if (editor_->IsEmpty() || editor_->ValidateRow(editor_->CurrentRow())) return true;
-    editor_->Grid()->setFocus();
+    editor_->FocusGrid();
     return false;
 }
 
 void TfrmWiz3GStep2::StorePage() {
     QList<QByteArray> lines;
-    const bool any = editor_->RowCount() > 1 || !editor_->Cell(2, 0).isEmpty() ||
-                     !editor_->Cell(3, 0).isEmpty();
+    const bool any =
+        editor_->RowCount() > 1 || !editor_->Cell(2, 0).isEmpty() || !editor_->Cell(3, 0).isEmpty();
     if (any) {
         for (int r = 0; r < editor_->RowCount(); ++r) {
-            const QByteArray address = Net3GNormalAddress(ruvo::stringToCp1252(editor_->Cell(2, r)));
+            const QByteArray address =
+                Net3GNormalAddress(ruvo::stringToCp1252(editor_->Cell(2, r)));
             editor_->SetCell(2, r, ruvo::cp1252ToString(address));
             lines << Net3GMemberLine(address, ruvo::stringToCp1252(editor_->Cell(3, r)));
         }
@@ -169,4 +173,3 @@ void TfrmWiz3GStep2::rowDeleted() {
     editor_->PlaceButtons();
     MarkDirty();
 }
-

@@ -71,7 +71,11 @@ QLineEdit* TRuvoStringGrid::CellEditor() const {
 }
 
 void TRuvoStringGrid::OpenCellEditor() {
-    if (!CellEditor() && currentIndex().isValid()) QAbstractItemView::edit(currentIndex());
+    const QModelIndex at = currentIndex();
+    if (CellEditor() || !at.isValid() || !editor_ || editor_->rowSelectMode ||
+        !editor_->CellEditable(at.column(), at.row()))
+        return;
+    QAbstractItemView::edit(at);
 }
 
 void TRuvoStringGrid::CloseCellEditor() {
@@ -160,12 +164,18 @@ bool TRuvoStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent
     return QTableWidget::edit(index, trigger, event);
 }
 
-bool TRuvoStringGrid::focusNextPrevChild(bool next) {
-    // Tab and Shift+Tab move inside the grid, by the editor's rules.
-    if (editor_ && editor_->GridKeyDown(next ? Qt::Key_Tab : Qt::Key_Backtab,
-                                        next ? Qt::NoModifier : Qt::ShiftModifier))
-        return true;
-    return QTableWidget::focusNextPrevChild(next);
+bool TRuvoStringGrid::event(QEvent* event) {
+    // Tab and Shift+Tab move inside the grid, by the editor's rules, instead of moving the
+    // focus to the next control.
+    if (event->type() == QEvent::KeyPress && editor_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool back = key->key() == Qt::Key_Backtab ||
+                          (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if ((key->key() == Qt::Key_Tab || back) &&
+            editor_->GridKeyDown(back ? Qt::Key_Backtab : Qt::Key_Tab, key->modifiers()))
+            return true;
+    }
+    return QTableWidget::event(event);
 }
 
 // ---------------------------------------------------------------- TUICellDelegate
@@ -181,10 +191,9 @@ QWidget* TUICellDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     // callbacks and the page's store always read the cell as it shows.
     const QPersistentModelIndex at(index);
     TRuvoStringGrid* grid = editor_->Grid();
-    connect(cell, &QLineEdit::textEdited, grid,
-            [grid, at](const QString& text) {
-                if (at.isValid()) grid->SetCell(at.column(), at.row(), text);
-            });
+    connect(cell, &QLineEdit::textEdited, grid, [grid, at](const QString& text) {
+        if (at.isValid()) grid->SetCell(at.column(), at.row(), text);
+    });
     return cell;
 }
 
@@ -197,7 +206,8 @@ void TUICellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
     if (editor_->CellIsGreyed(index.column(), index.row())) {
         const bool current = (o.state & QStyle::State_Selected) && !editor_->Grid()->CellEditor();
-        painter->fillRect(o.rect, current ? o.palette.color(QPalette::Highlight) : Net3GLightColour());
+        painter->fillRect(o.rect,
+                          current ? o.palette.color(QPalette::Highlight) : Net3GLightColour());
         o.state &= ~QStyle::State_Selected;
         o.backgroundBrush = Qt::NoBrush;
         if (current) o.palette.setColor(QPalette::Text, o.palette.color(QPalette::HighlightedText));
@@ -233,7 +243,8 @@ bool TUICellDelegate::eventFilter(QObject* object, QEvent* event) {
             editor_->CellEdited(column);
             return false;
         }
-        if (printable(key->text()) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (printable(key->text()) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             typeInto(cell, column, key->text());
             return true;
         }
@@ -244,7 +255,8 @@ bool TUICellDelegate::eventFilter(QObject* object, QEvent* event) {
         if (key->key() == Qt::Key_Escape) return true;
     }
     // The selection of the X window system is not pasted with the middle button.
-    if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress) &&
+    if ((event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonPress) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
         return true;
     return QStyledItemDelegate::eventFilter(object, event);
@@ -571,6 +583,13 @@ void TUIBase::EditCell(int column, int row) {
     SelectCell(column, row);
     editRow = row;
     grid_->OpenCellEditor();
-    grid_->setFocus();
-    if (QLineEdit* e = grid_->CellEditor()) e->setFocus();
+    FocusGrid();
+}
+
+void TUIBase::FocusGrid() {
+    // Focusing the grid would close the cell editor (it closes when it loses the focus).
+    if (QLineEdit* e = grid_->CellEditor())
+        e->setFocus();
+    else
+        grid_->setFocus();
 }

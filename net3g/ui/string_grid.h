@@ -47,7 +47,7 @@ class TRuvoStringGrid : public QTableWidget {
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* event) override;
 
   private:
     TUIBase* editor_ = nullptr;
@@ -152,6 +152,8 @@ class TUIBase : public QObject {
     void SelectCell(int column, int row);
     // Makes the cell current with its editor open and the grid focused.
     void EditCell(int column, int row);
+    // Gives the focus to the open cell editor, else to the grid.
+    void FocusGrid();
 
     // Where the user changed something (every key typed, every row deleted or inserted).
     std::function<void()> onChanged;

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "device/ui/modal_runner.h"
 #include "net3g/ui/link_protection_page.h"
 #include "profile/main_window_hooks.h"
 #include "profile/networks_3g.h"
 #include "profile/trace_log.h"
+#include "profile/ui/modal_runner.h"
 
 bool WneRun3GWizard(QWidget* owner, const QByteArray& networkName) {
     if (!Current3GNetworks) return false;
@@ -26,7 +26,8 @@ bool WneRun3GWizard(QWidget* owner, const QByteArray& networkName) {
         finished = RsdShowModal(*page) == kWizFinish;
     }
     if (finished) WneApply3GWizardResult(workingCopy, networkName);
-    GmnLog(kLogInfo, QByteArray("3G wizard for ") + networkName + (finished ? " finished" : " cancelled"));
+    GmnLog(kLogInfo,
+           QByteArray("3G wizard for ") + networkName + (finished ? " finished" : " cancelled"));
     return finished;
 }
 

@@ -7,17 +7,18 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-#include "device/ui/modal_runner.h"
 #include "net3g/net3g_strings.h"
 #include "net3g/ui/string_grid.h"
 #include "profile/prompts.h"
+#include "profile/ui/modal_runner.h"
 
 using namespace net3g_text;
 
 void Net3GPaintEnabled(QWidget* control, bool enabled) {
     control->setEnabled(enabled);
     QPalette p = control->palette();
-    const QColor colour = enabled ? QApplication::palette().color(QPalette::Base) : Net3GLightColour();
+    const QColor colour =
+        enabled ? QApplication::palette().color(QPalette::Base) : Net3GLightColour();
     p.setColor(QPalette::Base, colour);
     p.setColor(QPalette::Disabled, QPalette::Base, colour);
     control->setPalette(p);
