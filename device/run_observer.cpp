@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "device/engine_strings.h"
+#include "profile/list_facts.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
 
@@ -235,7 +236,8 @@ void TPrgListDialogModel::abortPending() {
 }
 
 void TPrgListDialogModel::ListFailed(int listId) {
-    if (mode_ == pdmProgram && (listId == kBookControl || listId == kBookKeypad)) {
+    // A list whose refused records are warnings marks its row and the run goes on.
+    if (mode_ == pdmProgram && SyxListFacts(listId).refusedRecordWarns) {
         markFailed(PrgListRowOf(listId));
         StatesChanged();
         return;

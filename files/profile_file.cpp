@@ -19,6 +19,7 @@
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
 #include "profile/networks_3g.h"
 #include "profile/private_ini.h"
 #include "profile/prompts.h"
@@ -428,11 +429,9 @@ class ProfileReader {
 
         if (prefix != "Vaf") {
             t.emptyTable();
-            if (network && channelLists) channelLists->emptyTable();
-            if (list == kBookKeypad && cfg.workTables[kBookCustomKeys])
-                cfg.workTables[kBookCustomKeys]->emptyTable();
-            if (list == kBookNet && cfg.workTables[kBookNetMembers])
-                cfg.workTables[kBookNetMembers]->emptyTable();
+            const int subList = SyxListFacts(list).subList;
+            if (subList != kNoList && cfg.workTables[static_cast<size_t>(subList)])
+                cfg.workTables[static_cast<size_t>(subList)]->emptyTable();
         }
         QList<Bytes> lines;
         f_.ReadSectionValues(section, lines);
@@ -454,8 +453,7 @@ class ProfileReader {
         const qint32 max = GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(list) : kNoRecordLimit;
         if (max != kNoRecordLimit) {
             count = std::min(count, max);
-            if (list == kBookChannel) count = 2000;
-            if (list == kBookNetwork) count = 20;
+            if (const int fixed = SyxListFacts(list).fileReadCount) count = fixed;
         }
         count = std::min(count, 2000);
         const bool mobile = SyxCurrentSysCfg->systemType == sstMobile;

@@ -17,6 +17,7 @@
 #include "profile/constants.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
+#include "profile/list_facts.h"
 #include "profile/prompts.h"
 #include "profile/settings.h"
 #include "profile/shell_services.h"
@@ -367,8 +368,9 @@ void TUniform_Form::Reselect() {
     const int m = mode();
     for (int r = 0; r < kRowCount; ++r) {
         const int list = kRows[r].list;
-        enabled_[static_cast<size_t>(list)] = !(list == kBookMode && m == pdmProgram);
-        if (m == pdmCompare && list == kBookMode) enabled_[static_cast<size_t>(list)] = false;
+        const TSyxListFacts& facts = SyxListFacts(list);
+        enabled_[static_cast<size_t>(list)] =
+            !(m == pdmProgram && !facts.programmed) && !(m == pdmCompare && !facts.compared);
     }
     caption_ = kSelectCaption[m];
     statesFromBoxes();
