@@ -63,12 +63,6 @@ int PrgListRowOf(int listId) {
     return listId >= 0 && listId <= 8 ? kRowOfList[listId] : -1;
 }
 
-int PrgListOfRow(int row) {
-    for (int list = 0; list <= 7; ++list)
-        if (kRowOfList[list] == row) return list;
-    return -1;
-}
-
 TPrgRunObserver* PrgListDialog() {
     return gDialog;
 }

@@ -705,7 +705,7 @@ class ProfileReader {
             net->SetMessagingText(messaging);
             net->SetHasMessaging(true);
         }
-        if (PrgProfileFileHooks().setModified) PrgProfileFileHooks().setModified(false);
+        PrgFileSetModified(false);
     }
 
     // The action blob of a custom key in the file (ids 24 and 25 need none).
@@ -808,6 +808,14 @@ TPrgProfileFileHooks& PrgProfileFileHooks() {
     return hooks;
 }
 
+void PrgFileSetProfileCaption(const QString& fileName) {
+    if (PrgProfileFileHooks().SetProfileCaption) PrgProfileFileHooks().SetProfileCaption(fileName);
+}
+
+void PrgFileSetModified(bool modified) {
+    if (PrgProfileFileHooks().SetModified) PrgProfileFileHooks().SetModified(modified);
+}
+
 void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
     const QFileInfo info(fileName);
     QDir().mkpath(info.absolutePath());
@@ -849,8 +857,7 @@ void TPrgProfileFiles::ReadProfileFile(const QString& fileName, bool directOpen)
     if (Current3GNetworks) Current3GNetworks->Clear();
     try {
         if (directOpen) {
-            if (PrgProfileFileHooks().setProfileCaption)
-                PrgProfileFileHooks().setProfileCaption(QFileInfo(fileName).fileName());
+            PrgFileSetProfileCaption(QFileInfo(fileName).fileName());
             RuvoOptions().CurrentLoadProfile = QFileInfo(fileName).fileName();
         }
         ProfileReader(*file).read();

@@ -89,10 +89,6 @@ QString messageOf(const std::exception& e) {
 
 }  // namespace
 
-int TUniform_Form::ListOfRow(int row) {
-    return row >= 0 && row < kRowCount ? kRows[row].list : -1;
-}
-
 TUniform_Form::TUniform_Form(int mode, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::CustomizeWindowHint),
