@@ -13,6 +13,7 @@
 #include "profile/main_window_hooks.h"
 #include "profile/networks_3g.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 #include "profile/utilities.h"
 
 using namespace net3g_text;
@@ -105,7 +106,8 @@ QString Net3GCopyToAddressList(Dataset& table, const T3GNetwork& network, T3GAdd
     QStringList report;
     int count = table.recordCount();
     {
-        TGbkTablePass pass(table);
+        TableStateGuard guard(table);
+        guard.holdViews().detachEvents().cancelOnExit();
         Transaction transaction(table);
         for (const Entry& e : entriesOf(network, what)) {
             qint64 highest = 0;
