@@ -75,7 +75,8 @@ QByteArray escape(const QByteArray& value, bool blob) {
 
 // ---------------------------------------------------------------------------------------
 
-TPrivateIniFile::TPrivateIniFile(const QString& fileName) : TProfile(fileName) {}
+TPrivateIniFile::TPrivateIniFile(const QString& fileName, RuvoFileAccess access)
+    : TProfile(fileName, access) {}
 
 QByteArray TPrivateIniFile::EncipherBytes(const QByteArray& bytes) {
     return signatureCipher().Encipher(bytes);
@@ -127,8 +128,9 @@ void TPrivateIniFile::CloseAndFree(std::unique_ptr<TPrivateIniFile>& file, bool 
     owned->UpdateFile();
 }
 
-std::unique_ptr<TPrivateIniFile> RuvoOpenPrivateIni(const QString& fileName) {
-    return std::make_unique<TPrivateIniFile>(fileName);
+std::unique_ptr<TPrivateIniFile> RuvoOpenPrivateIni(const QString& fileName,
+                                                    RuvoFileAccess access) {
+    return std::make_unique<TPrivateIniFile>(fileName, access);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "profile/profile_file.h"
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -835,8 +837,12 @@ void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
                          QStringLiteral(".saving.") +
                          (info.suffix().isEmpty() ? QStringLiteral("ruvo") : info.suffix());
     QFile::remove(temp);
+    // The new file gets the permissions of the file it replaces, never wider (a profile
+    // holds the enciphered passwords of the radios), or the user's umask for a new name.
+    // While it is written only its owner can read it.
+    const mode_t mode = RuvoPermissionsForWrite(fileName, RuvoFileAccess::Umask);
     try {
-        auto file = RuvoOpenPrivateIni(temp);
+        auto file = RuvoOpenPrivateIni(temp, RuvoFileAccess::OwnerOnly);
         try {
             ProfileWriter(*file).write();
         } catch (...) {
@@ -844,7 +850,8 @@ void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
             throw;
         }
         TPrivateIniFile::CloseAndFree(file, true);
-        if (std::rename(QFile::encodeName(temp).constData(),
+        if (::chmod(QFile::encodeName(temp).constData(), mode) != 0 ||
+            std::rename(QFile::encodeName(temp).constData(),
                         QFile::encodeName(fileName).constData()) != 0)
             throw EWriteError(QStringLiteral("Cannot write %1").arg(fileName));
     } catch (...) {

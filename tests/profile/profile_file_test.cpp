@@ -3,6 +3,7 @@
 #include "profile/profile_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -342,6 +343,21 @@ TEST_F(ProfileFileTest, AFailedSaveLeavesThePreviousFile) {
         EXPECT_EQ(e.message(), QStringLiteral("File is read only"));
     }
     EXPECT_EQ(ReadWholeFile(file), before);
+}
+
+// Technicians pass profiles around: a new file gets what the umask gives. A replaced file
+// keeps its permissions, never wider, since a profile holds the radios' passwords.
+TEST_F(ProfileFileTest, SavingKeepsThePermissionsOfTheFileItReplaces) {
+    ScopedUmask mask(022);
+    const QString file = path(QStringLiteral("perms.ruvo"));
+    open(TestDataFile(QStringLiteral("profiles/mobile.ruvo")));
+    save(file);
+    EXPECT_EQ(FileMode(file), 0644);
+    for (int mode : {0600, 0640, 0604}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), static_cast<mode_t>(mode)), 0);
+        save(file);
+        EXPECT_EQ(FileMode(file), mode);
+    }
 }
 
 TEST_F(ProfileFileTest, OtherSystemTypesKeepTheirListsAndSlots) {
