@@ -47,19 +47,34 @@ void appendAccess(QByteArray& text, bool withAccessWord, int word) {
 // kHz to Hz, rounded to the nearest integer with halves to even; null or zero is 0.
 qint64 kHzToHz(const Field& f) {
     if (f.isNull()) return 0;
-    return static_cast<qint64>(std::nearbyint(f.asFloat() * 1000.0));
+    return ruvo::roundToInt64(f.asFloat() * 1000.0);
 }
 
+[[noreturn]] void notAnInteger(const QByteArray& text) {
+    throw EConvertError(
+        QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
+}
+
+// A number field of a record text: a 32-bit integer, as the radios and the platform's
+// conversion hold them; any other text (a larger number too) is the conversion error, so
+// that nothing out of range reaches a table or the arithmetic of an encoder.
 qint64 numberOf(const QByteArray& text) {
-    qint64 v = 0;
-    if (!ruvo::parseInt(text.trimmed(), v))
-        throw EConvertError(
-            QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
+    qint32 v = 0;
+    if (!ruvo::parseInt32(text.trimmed(), v)) notAnInteger(text);
     return v;
 }
 
+// A mode mask: 32 bits, unsigned.
+qint64 maskOf(const QByteArray& text) {
+    qint64 v = 0;
+    if (!ruvo::parseInt(text.trimmed(), v) || v < 0 || v > 0xFFFFFFFFLL) notAnInteger(text);
+    return v;
+}
+
+// A number field that reads as 0 when it is not a 32-bit integer.
 qint64 numberOrZero(const QByteArray& text) {
-    return ruvo::parseIntDef(text.trimmed(), 0);
+    qint32 v = 0;
+    return ruvo::parseInt32(text.trimmed(), v) ? v : 0;
 }
 
 // A record appended by the compare as the device's copy of a differing record.
@@ -77,7 +92,7 @@ void storeAccess(Dataset& t, int word) {
 QList<QByteArray> fields(const QByteArray& text) {
     QList<QByteArray> out;
     int pos = 0;
-    while (pos < text.size()) out << PbkNextField(text, pos);
+    while (!PbkAtTextEnd(text, pos)) out << PbkNextField(text, pos);
     return out;
 }
 
@@ -109,6 +124,10 @@ QByteArray PbkNextField(const QByteArray& text, int& position) {
         ++position;
     }
     return text.mid(start, position - start);
+}
+
+bool PbkAtTextEnd(const QByteArray& text, int position) {
+    return position < 0 || position >= text.size() || text[position] == '\0';
 }
 
 QByteArray PbkEncodeScanList(const QByteArray& listText) {
@@ -177,7 +196,7 @@ quint32 PbkDecodeVarLenInt(const QByteArray& bytes, int& count) {
 
 void PbkSplitPairsToList(const QByteArray& text, QList<QByteArray>& list) {
     int pos = 0;
-    while (pos < text.size()) {
+    while (!PbkAtTextEnd(text, pos)) {
         const QByteArray a = PbkNextField(text, pos);
         const QByteArray b = PbkNextField(text, pos);
         list << a + '/' + b;
@@ -269,7 +288,7 @@ bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int acc
     frequency(fieldAt(f, 1), limits.rxMin, limits.rxMax, F(t, "RX_FREQ"));
     if (!fieldAt(f, 2).isEmpty())
         frequency(fieldAt(f, 2), limits.txMin, limits.txMax, F(t, "TX_FREQ"));
-    qint64 mask = numberOf(fieldAt(f, 4));
+    qint64 mask = maskOf(fieldAt(f, 4));
     bool changed = false;
     QByteArray names;
     TSyxBookList empty;
@@ -320,8 +339,7 @@ void PbkEncodeNetworkRecord(int slot, int listId, QByteArray& text, int, bool wi
     Dataset& t = workTable(slot, listId);
     const double dwell = F(t, "DWELL_TIME").asFloat();
     const QByteArray dwellText =
-        dwell != 0 ? QByteArray::number(static_cast<qint64>(std::nearbyint(dwell * 1000.0)))
-                   : QByteArray();
+        dwell != 0 ? QByteArray::number(ruvo::roundToInt64(dwell * 1000.0)) : QByteArray();
     Field& preambleField = F(t, "MINIMUM_PREAMBLE");
     const QByteArray preamble =
         preambleField.asFloat() != 0 ? preambleField.asString() : QByteArray();
@@ -637,7 +655,7 @@ bool PbkDecodeControlRecord(int slot, int listId, int recordNumber, int target, 
         }
     }
     auto appendLines = [&](QByteArray start) {
-        while (p < text.size()) {
+        while (!PbkAtTextEnd(text, p)) {
             const QByteArray next = PbkNextField(text, p);
             if (next.isEmpty()) break;
             start += next + kPbkEntrySep;

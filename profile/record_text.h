@@ -62,6 +62,10 @@ TPbkDecoder PbkDecoderOf(int listId);
 // The field from the position up to the next 01, 02, 03, 04 or 0D (or the end); the
 // position moves past that separator. At the end it returns empty fields.
 QByteArray PbkNextField(const QByteArray& text, int& position);
+// True when no field is left from the position: past the last byte, or on a zero byte,
+// which ends a record text (the field scanner stays on it). Every loop over the fields of
+// a text tests this, so that a text holding a zero byte ends the loop.
+bool PbkAtTextEnd(const QByteArray& text, int position);
 // "A/USB,B/all" -> A 01 USB 03 B 01 03.
 QByteArray PbkEncodeScanList(const QByteArray& listText);
 QByteArray PbkGetNetChanListText(int slot);
