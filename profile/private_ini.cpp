@@ -118,7 +118,13 @@ void TPrivateIniFile::SignIfProfileFile() {
     if (!IsProfileFileName(FileName()) || IsReadOnly() || !QFile::exists(FileName()) ||
         RuvoFileIsReadOnly(FileName()))
         return;
+    // Sign what is finally written: appending the signature's section first ends a last
+    // line that has no line break, which changes the signed bytes. The signature always
+    // has the same length, so writing it again changes nothing else.
     WriteString(SignatureSection(), SignatureKey(), ComputeSignature());
+    const QByteArray final = ComputeSignature();
+    if (FindValue(SignatureSection(), SignatureKey()) != final)
+        WriteString(SignatureSection(), SignatureKey(), final);
 }
 
 void TPrivateIniFile::CloseAndFree(std::unique_ptr<TPrivateIniFile>& file, bool sign) {
