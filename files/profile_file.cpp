@@ -21,6 +21,7 @@
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
 #include "profile/networks_3g.h"
 #include "profile/private_ini.h"
 #include "profile/prompts.h"
@@ -430,11 +431,9 @@ class ProfileReader {
 
         if (prefix != "Vaf") {
             t.emptyTable();
-            if (network && channelLists) channelLists->emptyTable();
-            if (list == kBookKeypad && cfg.workTables[kBookCustomKeys])
-                cfg.workTables[kBookCustomKeys]->emptyTable();
-            if (list == kBookNet && cfg.workTables[kBookNetMembers])
-                cfg.workTables[kBookNetMembers]->emptyTable();
+            const int subList = SyxListFacts(list).subList;
+            if (subList != kNoList && cfg.workTables[static_cast<size_t>(subList)])
+                cfg.workTables[static_cast<size_t>(subList)]->emptyTable();
         }
         QList<Bytes> lines;
         f_.ReadSectionValues(section, lines);
@@ -456,8 +455,7 @@ class ProfileReader {
         const qint32 max = GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(list) : kNoRecordLimit;
         if (max != kNoRecordLimit) {
             count = std::min(count, max);
-            if (list == kBookChannel) count = 2000;
-            if (list == kBookNetwork) count = 20;
+            if (const int fixed = SyxListFacts(list).fileReadCount) count = fixed;
         }
         count = std::min(count, 2000);
         const bool mobile = SyxCurrentSysCfg->systemType == sstMobile;
@@ -710,7 +708,7 @@ class ProfileReader {
             net->SetMessagingText(messaging);
             net->SetHasMessaging(true);
         }
-        if (PrgProfileFileHooks().setModified) PrgProfileFileHooks().setModified(false);
+        PrgFileSetModified(false);
     }
 
     // The action blob of a custom key in the file (ids 24 and 25 need none).
@@ -813,6 +811,14 @@ TPrgProfileFileHooks& PrgProfileFileHooks() {
     return hooks;
 }
 
+void PrgFileSetProfileCaption(const QString& fileName) {
+    if (PrgProfileFileHooks().SetProfileCaption) PrgProfileFileHooks().SetProfileCaption(fileName);
+}
+
+void PrgFileSetModified(bool modified) {
+    if (PrgProfileFileHooks().SetModified) PrgProfileFileHooks().SetModified(modified);
+}
+
 void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
     const QFileInfo info(fileName);
     QDir().mkpath(info.absolutePath());
@@ -859,8 +865,7 @@ void TPrgProfileFiles::ReadProfileFile(const QString& fileName, bool directOpen)
     if (Current3GNetworks) Current3GNetworks->Clear();
     try {
         if (directOpen) {
-            if (PrgProfileFileHooks().setProfileCaption)
-                PrgProfileFileHooks().setProfileCaption(QFileInfo(fileName).fileName());
+            PrgFileSetProfileCaption(QFileInfo(fileName).fileName());
             RuvoOptions().CurrentLoadProfile = QFileInfo(fileName).fileName();
         }
         ProfileReader(*file).read();
