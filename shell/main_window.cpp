@@ -28,6 +28,7 @@
 #include "profile/dataset.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
+#include "profile/hints.h"
 #include "profile/main_window_hooks.h"
 #include "profile/networks_3g.h"
 #include "profile/profile_file.h"
@@ -74,16 +75,6 @@ class Hourglass {
     Hourglass(const Hourglass&) = delete;
     Hourglass& operator=(const Hourglass&) = delete;
 };
-
-// The long part of a hint "short|long" (the whole hint when it has no bar).
-QString longHint(const QString& hint) {
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    return bar < 0 ? hint : hint.mid(bar + 1);
-}
-QString shortHint(const QString& hint) {
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    return bar < 0 ? hint : hint.left(bar);
-}
 
 }  // namespace
 
@@ -183,8 +174,7 @@ QAction* TQuorvMain_Form::makeAction(const char* name, const QString& caption, c
     auto* action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
     if (!hint.isEmpty()) {
-        action->setToolTip(shortHint(hint));
-        action->setStatusTip(longHint(hint));
+        RuvoSetHint(action, hint);
     }
     if (command)
         connect(action, &QAction::triggered, this,
@@ -643,11 +633,24 @@ void TQuorvMain_Form::updatePaste() {
 void TQuorvMain_Form::ShowListAccess(quint16 accessWord) {
     accessLabel_->setText(shell_text::kListIs + CtrAccessRightsText(accessWord, true));
     accessLabel_->setVisible(accessWord != 0);
+    layoutCorner();
 }
 
 void TQuorvMain_Form::ShowChannelCount(int used, int maximum, bool visible) {
     if (visible) channelCountLabel_->setText(shell_text::kChannelCount.arg(used).arg(maximum));
     channelCountLabel_->setVisible(visible);
+    layoutCorner();
+}
+
+void TQuorvMain_Form::layoutCorner() {
+    // The menu bar places its corner at the size the corner asked for when it was set:
+    // a longer count or a label shown later would be cut. Setting it again lays it out
+    // at its present size.
+    QWidget* corner = menuBar()->cornerWidget(Qt::TopRightCorner);
+    if (!corner || corner->sizeHint().width() == corner->width()) return;
+    corner->adjustSize();
+    menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+    corner->show();
 }
 
 void TQuorvMain_Form::EditorCreated(TRuvoEditorForm* editor) {
@@ -831,7 +834,7 @@ void TQuorvMain_Form::ShowSystemView() {
     setEnabled(false);
     std::unique_ptr<TSldSelDev_Dlg> dialog;
     try {
-        dialog.reset(TSldSelDev_Dlg::CreateViewOnly(this, 0));
+        dialog.reset(TSldSelDev_Dlg::CreateViewOnly(this, kSldTreeView));
     } catch (...) {
         setEnabled(true);
         throw;

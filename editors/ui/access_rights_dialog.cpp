@@ -11,6 +11,7 @@
 #include "editors/editor_strings.h"
 #include "profile/access_text.h"
 #include "profile/help_contexts.h"
+#include "profile/hints.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
 
@@ -19,8 +20,7 @@ namespace {
 QCheckBox* makeBox(QWidget* parent, const char* name, const QString& caption, bool visible) {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setToolTip(gbk_text::kAccessBoxHint);
-    box->setStatusTip(gbk_text::kAccessBoxHint);
+    RuvoSetHint(box, gbk_text::kAccessBoxHint);
     box->setVisible(visible);
     return box;
 }
