@@ -40,6 +40,7 @@
 #include "profile/trace_log.h"
 #include "profile/ui/help_window.h"
 #include "profile/ui/options_form.h"
+#include "shell/command_icons.h"
 #include "shell/engine_bridge.h"
 #include "shell/grid_actions.h"
 #include "shell/shell_strings.h"
@@ -99,6 +100,7 @@ TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent)
     buildMenus();
     buildToolBarAndStatus();
     QuorvBuildGridActions(*this);
+    QuorvAssignCommandIcons(*this);
 
     // "/dump" in any letter case and with blanks around it; each one beeps.
     for (const QString& arg : arguments) {
@@ -505,9 +507,16 @@ void TQuorvMain_Form::buildToolBarAndStatus() {
     cornerLayout->addWidget(channelCountLabel_);
     cornerLayout->addWidget(accessLabel_);
     menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
-    // The tool bar's context menu holds the switch.
-    buttonBar_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    buttonBar_->addAction(ActionNamed(QStringLiteral("Toolbar_Action")));
+    // The context menu of both tool bars (the menu bar and the button bar) holds the
+    // switch, so that a hidden button bar can be brought back from the menu bar.
+    auto* barMenu = new QMenu(this);
+    barMenu->setObjectName(QStringLiteral("QuorvToolBar_PopupMenu"));
+    barMenu->addAction(ActionNamed(QStringLiteral("Toolbar_Action")));
+    for (QWidget* bar : {static_cast<QWidget*>(buttonBar_), static_cast<QWidget*>(menuBar())}) {
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bar, &QWidget::customContextMenuRequested, this,
+                [barMenu, bar](const QPoint& at) { barMenu->popup(bar->mapToGlobal(at)); });
+    }
     setContextMenuPolicy(Qt::NoContextMenu);
 
     statusPanel0_ = new QLabel(statusBar());
