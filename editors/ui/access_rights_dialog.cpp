@@ -13,6 +13,7 @@
 #include "profile/hints.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
+#include "profile/ui/dialog_owner.h"
 #include "profile/ui/modal_runner.h"
 
 namespace {
@@ -166,7 +167,7 @@ void TNacAccessRight_Form::nacHelp_BitBtnClick() {
 }
 
 bool TNacAccessRight_Form::EditAccessRights(quint16& word, const QString& title, int kind) {
-    TNacAccessRight_Form dialog(word, title, kind, QApplication::activeWindow());
+    TNacAccessRight_Form dialog(word, title, kind, RuvoDialogOwner());
     if (RsdShowModal(dialog) != QDialog::Accepted) return false;
     word = dialog.ResultWord();
     return true;

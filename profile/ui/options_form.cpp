@@ -99,9 +99,10 @@ TOptionsForm::TOptionsForm(QWidget* parent, TOptionsFormServices services)
     connectImmediateChanges();
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Centred on the screen that holds the program's window.
+    if (const QScreen* shown = screen()) {
         adjustSize();
-        move(screen->availableGeometry().center() - rect().center());
+        move(shown->availableGeometry().center() - rect().center());
     }
 }
 
