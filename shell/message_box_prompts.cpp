@@ -68,12 +68,21 @@ QString dialogFilter(const QString& filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
+bool stayOnTopWindowShown() {
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && (top->windowFlags() & Qt::WindowStaysOnTopHint)) return true;
+    return false;
+}
+
 }  // namespace
 
 int MessageBoxPrompts::messageBox(const QString& text, const QString& caption, MsgIcon icon,
                                   int buttons, int defaultButton) {
     QMessageBox box(iconOf(icon), caption, lineBreaks(text), QMessageBox::NoButton,
                     RuvoDialogOwner());
+    // A window that stays on top (the splash while the start profile opens, the list
+    // dialog) would hide the box: the box stays on top too.
+    if (stayOnTopWindowShown()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     for (const ButtonMap& b : kButtons) {
         if (!(buttons & b.button)) continue;
         QPushButton* added = box.addButton(b.standard);
