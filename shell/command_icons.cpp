@@ -1,6 +1,7 @@
 #include "shell/command_icons.h"
 
 #include <QAction>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
@@ -76,11 +77,18 @@ const CommandIcon kIcons[] = {
 };
 
 // Where the platform names no icon theme (a bare X display), the theme that the program
-// installs stands behind the standard one.
+// installs stands behind the standard one; where it gives no folders of icon themes (the
+// offscreen platform), the desktop's standard folders are searched.
 void prepareTheme() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
+        if (!paths.contains(folder)) paths << folder;
+    QIcon::setThemeSearchPaths(paths);
     const QString theme = QIcon::themeName();
     if (theme.isEmpty() || theme == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));

@@ -104,6 +104,7 @@ TEdcModePopup::TEdcModePopup(QWidget* parent) : QTableWidget(parent) {
     setObjectName(QStringLiteral("EdcMode_Grid"));
     setColumnCount(2);
     horizontalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->hide();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
