@@ -40,6 +40,8 @@ TfrmWiz3GHVConfig::TfrmWiz3GHVConfig(QWidget* owner, T3GNetwork& workingCopy)
     }
 
     auto* sizes = new QFormLayout;
+
+    sizes->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     sizes->setHorizontalSpacing(16);
     sizes->addRow(lblSize_, cbxMaxMsgSize);
     auto* layout = new QVBoxLayout(body);

@@ -23,8 +23,9 @@ TfrmWiz3GStep4::TfrmWiz3GStep4(QWidget* owner, T3GNetwork& workingCopy)
     auto* gatewayHint = new QLabel(kGatewayHint, gateway);
     cbxGatewayNames = new QComboBox(gateway);
     cbxGatewayNames->setObjectName(QStringLiteral("cbxGatewayNames"));
-    cbxGatewayNames->setMinimumWidth(220);
+    cbxGatewayNames->setMinimumWidth(240);
     auto* gatewayForm = new QFormLayout;
+    gatewayForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     gatewayForm->setHorizontalSpacing(16);
     gatewayForm->addRow(kNetworkMember, cbxGatewayNames);
     auto* gatewayLayout = new QVBoxLayout(gateway);
@@ -37,7 +38,7 @@ TfrmWiz3GStep4::TfrmWiz3GStep4(QWidget* owner, T3GNetwork& workingCopy)
     auto* domainLabel = new QLabel(kDomainName, email);
     edtEmailGateway = new QLineEdit(email);
     edtEmailGateway->setObjectName(QStringLiteral("edtEmailGateway"));
-    edtEmailGateway->setMinimumWidth(360);
+    edtEmailGateway->setMinimumWidth(440);
     auto* domainHint = new QLabel(kDomainHint, email);
     lblExample = new QLabel(email);
     lblExample->setObjectName(QStringLiteral("lblExample"));
@@ -45,6 +46,7 @@ TfrmWiz3GStep4::TfrmWiz3GStep4(QWidget* owner, T3GNetwork& workingCopy)
     bold.setBold(true);
     lblExample->setFont(bold);
     auto* emailForm = new QFormLayout;
+    emailForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     emailForm->setHorizontalSpacing(16);
     emailForm->addRow(domainLabel, edtEmailGateway);
     auto* emailLayout = new QVBoxLayout(email);

@@ -24,7 +24,7 @@ QComboBox* list(QWidget* parent, const QStringList& items, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->addItems(items);
-    c->setMinimumWidth(260);
+    c->setMinimumWidth(300);
     return c;
 }
 
@@ -33,7 +33,7 @@ QSpinBox* spin(QWidget* parent, int maximum, int step, int digits, const char* n
     s->setObjectName(QString::fromLatin1(name));
     s->setRange(0, maximum);
     s->setSingleStep(step);
-    s->setMinimumWidth(100);
+    s->setMinimumWidth(120);
     if (QLineEdit* e = s->findChild<QLineEdit*>()) e->setMaxLength(digits);
     return s;
 }
@@ -59,7 +59,7 @@ TfrmWiz3GStep1::TfrmWiz3GStep1(QWidget* owner, T3GNetwork& workingCopy)
     edtLinkProtectionKey->setObjectName(QStringLiteral("edtLinkProtectionKey"));
     edtLinkProtectionKey->setMaxLength(kMaxKeyLength);
     edtLinkProtectionKey->setEchoMode(QLineEdit::Password);
-    edtLinkProtectionKey->setMaximumWidth(260);
+    edtLinkProtectionKey->setFixedWidth(300);
     edtLinkProtectionKey->installEventFilter(this);
     lblKey_ = new QLabel(kLinkProtectionKey, body);
 
@@ -75,12 +75,16 @@ TfrmWiz3GStep1::TfrmWiz3GStep1(QWidget* owner, T3GNetwork& workingCopy)
     for (QSpinBox* s : {speNetworkAddress, speTuneTime}) s->installEventFilter(this);
 
     auto* top = new QFormLayout;
+
+    top->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     top->setHorizontalSpacing(16);
     top->setVerticalSpacing(10);
     top->addRow(kLinkProtectionMode, cbxLinkProtectionMode);
     top->addRow(lblKey_, edtLinkProtectionKey);
 
     auto* advanced = new QFormLayout;
+
+    advanced->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     advanced->setHorizontalSpacing(16);
     advanced->setVerticalSpacing(10);
     const std::pair<QString, QWidget*> rows[] = {

@@ -28,6 +28,9 @@ TWiz3GPage::TWiz3GPage(QWidget* owner, T3GNetwork& workingCopy, const QString& t
                        const QString& text)
     : QDialog(owner), network_(workingCopy), body_(new QWidget(this)), text_(new QLabel(this)) {
     setWindowTitle(kWizardCaption);
+    // A fixed-size page: a title bar with the close button only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(kWidth, kHeight);
     setModal(true);
 
@@ -66,6 +69,7 @@ TWiz3GPage::TWiz3GPage(QWidget* owner, T3GNetwork& workingCopy, const QString& t
     body_->setObjectName(QStringLiteral("body"));
     buttons_ = new QHBoxLayout;
     buttons_->setContentsMargins(12, 6, 12, 10);
+    buttons_->setSpacing(6);
     buttons_->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);

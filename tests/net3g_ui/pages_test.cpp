@@ -248,8 +248,9 @@ TEST(AddressUpdatesForm, TwelveLinesShowTenWithAScrollBar) {
     form.SetMessage(lines.join(QStringLiteral("\r\n")));
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Address List Updates"));
-    EXPECT_EQ(form.Memo()->height(), 10 * form.LineHeight());
-    EXPECT_EQ(form.height(), 10 * form.LineHeight() + 70);
+    EXPECT_EQ(form.Memo()->height(), form.MemoHeight(10));
+    EXPECT_GT(form.MemoHeight(10), 10 * form.LineHeight());
+    EXPECT_EQ(form.height(), form.MemoHeight(10) + 70);
     EXPECT_EQ(form.Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     TfrmMessage small(nullptr);
     small.SetMessage(QStringLiteral("No entries copied"));
