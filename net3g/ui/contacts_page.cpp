@@ -14,11 +14,7 @@ using namespace net3g_text;
 TfrmWiz3GStep5::TfrmWiz3GStep5(QWidget* owner, T3GNetwork& workingCopy)
     : TWiz3GPage(owner, workingCopy, kContactsTitle, kContactsText) {
     setObjectName(QStringLiteral("TfrmWiz3GStep5"));
-    auto* panel = new QWidget(Body());
-    panel->setObjectName(QStringLiteral("gridPanel"));
-    auto* layout = new QVBoxLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
+    QWidget* panel = GridPanel();
     AddButtons(false, true, kFinish);
     connect(NextButton(), &QPushButton::clicked, this, &TfrmWiz3GStep5::FinishClick);
 

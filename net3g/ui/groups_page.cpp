@@ -27,11 +27,7 @@ TfrmWiz3GStep3::TfrmWiz3GStep3(QWidget* owner, T3GNetwork& workingCopy)
     setObjectName(QStringLiteral("TfrmWiz3GStep3"));
     HeaderText()->setText(
         QString(kGroupsText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    auto* panel = new QWidget(Body());
-    panel->setObjectName(QStringLiteral("gridPanel"));
-    auto* layout = new QVBoxLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
+    QWidget* panel = GridPanel();
     const bool finishes = !network_.HasMessaging || network_.GatewayType == 0;
     AddButtons(true, true, finishes ? kFinish : kNext);
     connect(NextButton(), &QPushButton::clicked, this, &TfrmWiz3GStep3::NextClick);

@@ -74,19 +74,11 @@ TfrmWiz3GStep1::TfrmWiz3GStep1(QWidget* owner, T3GNetwork& workingCopy)
     // The spin boxes take the keys for their line edits.
     for (QSpinBox* s : {speNetworkAddress, speTuneTime}) s->installEventFilter(this);
 
-    auto* top = new QFormLayout;
-
-    top->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    top->setHorizontalSpacing(16);
-    top->setVerticalSpacing(10);
+    auto* top = Net3GFormLayout();
     top->addRow(kLinkProtectionMode, cbxLinkProtectionMode);
     top->addRow(lblKey_, edtLinkProtectionKey);
 
-    auto* advanced = new QFormLayout;
-
-    advanced->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    advanced->setHorizontalSpacing(16);
-    advanced->setVerticalSpacing(10);
+    auto* advanced = Net3GFormLayout();
     const std::pair<QString, QWidget*> rows[] = {
         {kNetworkAddress, speNetworkAddress},
         {kSynchronisationMode, cbxSyncMode},
@@ -99,8 +91,7 @@ TfrmWiz3GStep1::TfrmWiz3GStep1(QWidget* owner, T3GNetwork& workingCopy)
         advanced->addRow(label, control);
         advanced_ << label << control;
     }
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->setContentsMargins(16, 12, 16, 16);
+    auto* groupLayout = Net3GGroupLayout(group);
     groupLayout->addWidget(chkAdvanced);
     groupLayout->addSpacing(8);
     groupLayout->addLayout(advanced);

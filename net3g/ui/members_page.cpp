@@ -20,11 +20,7 @@ constexpr int kTimerMs = 100;
 TfrmWiz3GStep2::TfrmWiz3GStep2(QWidget* owner, T3GNetwork& workingCopy)
     : TWiz3GPage(owner, workingCopy, kMembersTitle, kMembersText), tmrNoMembers(new QTimer(this)) {
     setObjectName(QStringLiteral("TfrmWiz3GStep2"));
-    auto* panel = new QWidget(Body());
-    panel->setObjectName(QStringLiteral("gridPanel"));
-    auto* layout = new QVBoxLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
+    QWidget* panel = GridPanel();
     AddButtons(true, true, kNext);
     connect(NextButton(), &QPushButton::clicked, this, &TfrmWiz3GStep2::NextClick);
     disconnect(BackButton(), nullptr, this, nullptr);

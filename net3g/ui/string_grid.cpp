@@ -486,19 +486,22 @@ bool TUIBase::TabKey(bool back) {
     }
     if (IsLastCol(column)) {
         if (!ValidateRow(editRow)) return true;
-        if (IsLastRow(row)) {
-            if (IsFull()) {
-                Beep();
-                return true;
-            }
-            SelectCell(1, AddRow());
-        } else {
-            SelectCell(1, row + 1);
-        }
-    } else {
-        SelectCell(column + 1, row);
+        return EditRowBelow(1);
     }
+    SelectCell(column + 1, row);
     editRow = CurrentRow();
+    return true;
+}
+
+bool TUIBase::EditRowBelow(int column) {
+    const int row = CurrentRow();
+    if (!IsLastRow(row)) {
+        EditCell(column, row + 1);
+    } else if (IsFull()) {
+        Beep();
+    } else {
+        EditCell(column, AddRow());
+    }
     return true;
 }
 

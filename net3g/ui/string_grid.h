@@ -154,6 +154,10 @@ class TUIBase : public QObject {
     void EditCell(int column, int row);
     // Gives the focus to the open cell editor, else to the grid.
     void FocusGrid();
+    // Goes on from a valid row to the column's cell of the row below, or of a new row when
+    // the row is the last (a beep, and the cursor stays, when the grid is full). Returns
+    // true: the key that asked for it is used.
+    bool EditRowBelow(int column);
 
     // Where the user changed something (every key typed, every row deleted or inserted).
     std::function<void()> onChanged;

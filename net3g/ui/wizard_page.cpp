@@ -1,6 +1,7 @@
 #include "net3g/ui/wizard_page.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,21 @@ void Net3GPaintEnabled(QWidget* control, bool enabled) {
     p.setColor(QPalette::Base, colour);
     p.setColor(QPalette::Disabled, QPalette::Base, colour);
     control->setPalette(p);
+}
+
+QFormLayout* Net3GFormLayout() {
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    form->setHorizontalSpacing(16);
+    form->setVerticalSpacing(10);
+    return form;
+}
+
+QVBoxLayout* Net3GGroupLayout(QWidget* group) {
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(16, 12, 16, 16);
+    layout->setSpacing(10);
+    return layout;
 }
 
 TWiz3GPage::TWiz3GPage(QWidget* owner, T3GNetwork& workingCopy, const QString& title,
@@ -83,6 +99,15 @@ TWiz3GPage::TWiz3GPage(QWidget* owner, T3GNetwork& workingCopy, const QString& t
     layout->addLayout(bodyBox, 1);
     layout->addWidget(ruleBelow);
     layout->addLayout(buttons_);
+}
+
+QWidget* TWiz3GPage::GridPanel() {
+    auto* panel = new QWidget(body_);
+    panel->setObjectName(QStringLiteral("gridPanel"));
+    auto* layout = new QVBoxLayout(body_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+    return panel;
 }
 
 void TWiz3GPage::AddButtons(bool update, bool back, const QString& main) {

@@ -13,6 +13,8 @@
 #include <memory>
 
 class QBoxLayout;
+class QFormLayout;
+class QVBoxLayout;
 class QLabel;
 class T3GNetwork;
 
@@ -51,6 +53,8 @@ class TWiz3GPage : public QDialog {
   protected:
     // The area for the page's controls.
     QWidget* Body() const { return body_; }
+    // A panel that fills the area, for a page's grid.
+    QWidget* GridPanel();
     // Buttons: "Update Address List" (grid pages), "Back" (pages 2 to 6), the main button
     // ("Next" or "Finish") and "Cancel"; each page connects its own.
     void AddButtons(bool update, bool back, const QString& main);
@@ -82,3 +86,6 @@ class TWiz3GPage : public QDialog {
 
 // The colours of a control that applies (the window colour) or does not (light).
 void Net3GPaintEnabled(QWidget* control, bool enabled);
+// The pages' layouts: labelled fields at their own width, and the inside of a group box.
+QFormLayout* Net3GFormLayout();
+QVBoxLayout* Net3GGroupLayout(QWidget* group);

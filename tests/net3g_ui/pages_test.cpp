@@ -15,15 +15,6 @@
 
 namespace {
 
-template <typename Page>
-Page& as(TWiz3GPage& page) {
-    auto* p = qobject_cast<Page*>(&page);
-    EXPECT_NE(p, nullptr) << page.objectName().toStdString();
-    return *p;
-}
-
-const auto next = [](TWiz3GPage& page) { WizardFixture::click(page.NextButton()); };
-
 class PagesTest : public WizardFixture {
   protected:
     void SetUp() override {
