@@ -15,6 +15,7 @@ TfrmWiz3GStep5::TfrmWiz3GStep5(QWidget* owner, T3GNetwork& workingCopy)
     : TWiz3GPage(owner, workingCopy, kContactsTitle, kContactsText) {
     setObjectName(QStringLiteral("TfrmWiz3GStep5"));
     QWidget* panel = GridPanel();
+    reportChanges_ = true;
     AddButtons(false, true, kFinish);
     connect(NextButton(), &QPushButton::clicked, this, &TfrmWiz3GStep5::FinishClick);
 
@@ -47,15 +48,7 @@ void TfrmWiz3GStep5::showEvent(QShowEvent* event) {
     TWiz3GPage::showEvent(event);
     if (!shown_) editor_->SizeColumns();
     shown_ = true;
-    if (network_.ExternalContacts.isEmpty())
-        editor_->ClickCell(1, 0);
-    else
-        editor_->ClickCell(0, 0);
-}
-
-void TfrmWiz3GStep5::MarkDirty() {
-    dirty_ = true;
-    if (network_.OnChange) network_.OnChange(&network_);
+    editor_->ClickFirstRow(!network_.ExternalContacts.isEmpty(), 1);
 }
 
 bool TfrmWiz3GStep5::Store(bool finishing) {

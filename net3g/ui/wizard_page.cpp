@@ -10,6 +10,7 @@
 
 #include "net3g/net3g_strings.h"
 #include "net3g/ui/string_grid.h"
+#include "profile/networks_3g.h"
 #include "profile/prompts.h"
 #include "profile/ui/modal_runner.h"
 
@@ -133,6 +134,7 @@ void TWiz3GPage::AddButtons(bool update, bool back, const QString& main) {
 
 void TWiz3GPage::MarkDirty() {
     dirty_ = true;
+    if (reportChanges_ && network_.OnChange) network_.OnChange(&network_);
 }
 
 void TWiz3GPage::CancelRoutine() {

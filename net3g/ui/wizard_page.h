@@ -39,8 +39,9 @@ class TWiz3GPage : public QDialog {
     virtual bool PageCheck() { return true; }
     // The Cancel button, and a cancel that comes back from the next page.
     void CancelRoutine();
-    // A change by the user: sets the dirty flag (the grid pages also tell the profile).
-    virtual void MarkDirty();
+    // A change by the user: sets the dirty flag; the grid pages also raise the working
+    // copy's change event, which marks the profile modified.
+    void MarkDirty();
 
     QPushButton* NextButton() const { return next_; }
     QPushButton* BackButton() const { return back_; }
@@ -73,6 +74,7 @@ class TWiz3GPage : public QDialog {
     // A confirmed cancel clears the flag that travels back, so the pages before do not ask
     // again; page 1, the last to close, keeps it.
     bool clearDirtyOnCancel_ = true;
+    bool reportChanges_ = false;  // the grid pages
 
   private:
     QWidget* body_;
