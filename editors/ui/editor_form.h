@@ -20,6 +20,7 @@
 #include <QWidget>
 
 class QAction;
+class QMdiSubWindow;
 class Dataset;
 
 // The Edit commands that the main window routes to the active editor.
@@ -77,6 +78,10 @@ class TRuvoEditorForm : public QWidget {
 
     // Copies the access word of the list from the device configuration that holds it.
     void LoadListAccess(int listId);
+    // A maximised list window keeps its own title bar inside the workspace: its buttons
+    // do not move into the main window's menu bar (where the access and channel labels
+    // stand) and its caption is not merged into the main window's.
+    static void KeepTitleBar(QMdiSubWindow* window);
 
     // ---- state the main window reads
     // Set while the main window refreshes the editor, and before it closes the Channel
