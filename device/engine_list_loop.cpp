@@ -11,11 +11,13 @@
 #include "device/run_observer.h"
 #include "editors/channel_list_services.h"
 #include "editors/table_preparation.h"
+#include "files/record_decoders.h"
 #include "profile/constants.h"
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/prompts.h"
+#include "profile/table_state_guard.h"
 #include "profile/trace_log.h"
 
 namespace {
@@ -82,28 +84,14 @@ void clearMarks(Dataset* table) {
     if (!table || !table->active()) return;
     const int f = table->fieldIndex(QStringLiteral("REC_CMPR_RSLT"));
     if (f < 0) return;
-    Dataset* master = table->masterSource();
-    const QString fields = table->masterFields();
-    table->clearMasterSource();
-    DatasetEventSet saved;
-    table->disableControls();
-    TGdbDBCommonServices::DetachEvents(*table, saved);
-    try {
-        for (table->first(); !table->eof(); table->next()) {
-            if (table->field(f).asString() == "0") continue;
-            table->edit();
-            table->field(f).setString("0");
-            table->post();
-        }
-    } catch (...) {
-        TGdbDBCommonServices::AttachEvents(*table, saved);
-        table->enableControls();
-        if (master) table->setMasterSource(master, fields);
-        throw;
+    TableStateGuard guard(table);
+    guard.suspendMaster().holdViews().detachEvents();
+    for (table->first(); !table->eof(); table->next()) {
+        if (table->field(f).asString() == "0") continue;
+        table->edit();
+        table->field(f).setString("0");
+        table->post();
     }
-    TGdbDBCommonServices::AttachEvents(*table, saved);
-    table->enableControls();
-    if (master) table->setMasterSource(master, fields);
 }
 
 }  // namespace
@@ -346,8 +334,9 @@ void TPrgProgrammingProgress_Form::processList(int mode, int slot, quint32 base,
     const quint32 address = base | bookIdOf(slot, listId);
     if (mode == kPrgCompare) ClearCompareResults(slot, listId);
     Dataset* table = cfg.workTables[static_cast<size_t>(listId)];
-    const bool hold = listId != kBookNet && table && table->active();
-    if (hold) table->disableControls();
+    // The list's views are held while it is processed (the NET List's follow its members).
+    TableStateGuard views(table);
+    views.holdViews(listId != kBookNet && table && table->active());
     reportedList_ = -1;
     TPrgRunObserver* dialog = PrgListDialog();
     const bool netsAllowed = PrgRfVersion >= 400;
@@ -425,8 +414,6 @@ void TPrgProgrammingProgress_Form::processList(int mode, int slot, quint32 base,
         }
     } catch (...) {
         reportListFailure(listId);
-        if (hold) table->enableControls();
         throw;
     }
-    if (hold) table->enableControls();
 }
