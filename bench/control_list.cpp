@@ -9,40 +9,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
-#include <cstdio>
-#include <memory>
 
 #include "editors/control_page.h"
 #include "editors/ui/control_editor.h"
 #include "editors/ui/control_widgets.h"
 #include "profile/db_services.h"
-#include "profile/prompts.h"
-#include "profile/settings.h"
 #include "profile/system_model.h"
-#include "shell/entry_routine.h"
-#include "shell/main_window.h"
+#include "program_bench.h"
 
 namespace {
 
-class QuietPrompts : public Prompts {
-  public:
-    int messageBox(const QString& text, const QString&, MsgIcon, int buttons,
-                   int defaultButton) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return defaultButton ? defaultButton : (buttons & mbOK) ? mrOk : mrCancel;
-    }
-};
-
-// The program, started once for all measurements.
+// The program, started once for all measurements, and the radio types measured.
 struct Program {
-    QTemporaryDir home;
-    std::unique_ptr<TRuvoEntry> entry;
     TQuorvMain_Form* main = nullptr;
     QString largest;  // the radio type whose page holds the most items
     QString other;    // another type, for the rebuild
@@ -142,35 +122,18 @@ BENCHMARK(BM_CommitLimitItem)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchHome home(
+        "[Transceiver]\r\nPromptForTransceiverType=0\r\nDefaultTransceiverType=1\r\n"
+        "[Hiding]\r\nShowFactoryHiddenSettings=1\r\nShowFactoryLockedSettings=1\r\n"
+        "ShowAdminHiddenSettings=1\r\nShowAdminLockedSettings=1\r\n"
+        "ShowUserHiddenSettings=1\r\nShowUserLockedSettings=1\r\n");
+    QApplication app(argc, argv);
+    BenchProgram started;
+    if (!started.main()) return 1;
     Program program;
     gProgram = &program;
-    QTemporaryDir& home = program.home;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
-    qputenv("TMPDIR", QFile::encodeName(home.path()));
-    QDir().mkpath(home.filePath(QStringLiteral("data/Halvern/RUVO")));
-    QFile settings(home.filePath(QStringLiteral("data/Halvern/RUVO/ruvo.ini")));
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write(
-            "[Transceiver]\r\nPromptForTransceiverType=0\r\nDefaultTransceiverType=1\r\n"
-            "[Hiding]\r\nShowFactoryHiddenSettings=1\r\nShowFactoryLockedSettings=1\r\n"
-            "ShowAdminHiddenSettings=1\r\nShowAdminLockedSettings=1\r\n"
-            "ShowUserHiddenSettings=1\r\nShowUserLockedSettings=1\r\n");
-    settings.close();
-    QApplication app(argc, argv);
-    QuietPrompts prompts;
-    SetRuvoPrompts(&prompts);
-
-    TRuvoEntryOptions options;
-    options.dataFolder = QFileInfo(QStringLiteral(RUVO_TEMPLATE_DB)).absolutePath();
-    options.openStartProfile = false;
-    program.entry = std::make_unique<TRuvoEntry>(options);
-    if (!program.entry->StartUp()) return 1;
-    program.main = program.entry->MainWindow();
-    program.main->resize(1024, 768);
+    program.main = started.main();
     program.main->show();
-    QApplication::setActiveWindow(program.main);
 
     // The radio type whose page holds the most items.
     for (const QString& radio : TSyxRadioType_cls().names) {
@@ -197,10 +160,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     closeControls();
-    program.main->SetModified(false);
-    program.main->close();
-    program.entry->ShutDown();
-    program.entry.reset();
-    SetRuvoPrompts(nullptr);
     return 0;
 }

@@ -137,17 +137,13 @@ QList<int> TCtrControlBookServices::CtrFollowDependencies(Dataset& table, int ch
             options << id;
     }
     if (options.isEmpty()) return changed;
-    const QList<Filter> filters = defs->filters();
-    const QString index = defs->indexName();
     const Bookmark defHere = defs->bookmark();
     const Bookmark here = table.bookmark();
-    auto restore = [&] {
-        defs->setIndexName(index);
-        defs->setFilters(filters);
-        if (defs->bookmarkValid(defHere)) defs->gotoBookmark(defHere);
-        if (table.bookmarkValid(here)) table.gotoBookmark(here);
-    };
-    try {
+    {
+        TableStateGuard defsGuard(*defs);
+        defsGuard.keepFilters().keepIndex();
+        TableStateGuard tableGuard(table);
+        tableGuard.cancelOnExit();
         defs->clearFilters();
         defs->setIndexName(QString());
         for (const qint64 id : options) {
@@ -166,12 +162,9 @@ QList<int> TCtrControlBookServices::CtrFollowDependencies(Dataset& table, int ch
             table.post();
             changed << static_cast<int>(id);
         }
-    } catch (...) {
-        if (table.state() != DataSetState::dsBrowse) table.cancel();
-        restore();
-        throw;
     }
-    restore();
+    if (defs->bookmarkValid(defHere)) defs->gotoBookmark(defHere);
+    if (table.bookmarkValid(here)) table.gotoBookmark(here);
     return changed;
 }
 

@@ -11,6 +11,7 @@
 #include "profile/db_services.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 #include "profile/text.h"
 
 namespace {
@@ -73,27 +74,6 @@ void setProfileIds(Dataset& table, int slot) {
     table.fieldByName(QStringLiteral("SYS_PROFILE_ID")).setInteger(sysId);
     table.fieldByName(QStringLiteral("DEV_PROFILE_ID")).setInteger(sysId * 20 + slot);
 }
-
-// The definitions' filters and index as they were, put back at the end of a walk.
-class DefinitionsWalk {
-  public:
-    explicit DefinitionsWalk(Dataset& defs)
-        : defs_(defs), filters_(defs.filters()), index_(defs.indexName()) {
-        defs_.clearFilters();
-        defs_.setIndexName(QString());  // DFN_ID: the definition order
-    }
-    ~DefinitionsWalk() {
-        defs_.setIndexName(index_);
-        defs_.setFilters(filters_);
-    }
-    DefinitionsWalk(const DefinitionsWalk&) = delete;
-    DefinitionsWalk& operator=(const DefinitionsWalk&) = delete;
-
-  private:
-    Dataset& defs_;
-    QList<Filter> filters_;
-    QString index_;
-};
 
 // An item's value and access word.
 struct DefaultRow {
@@ -280,7 +260,8 @@ QList<TCtrPageItem> TCtrControlPage::Prepare(int slot, Dataset& table,
     // its row stands).
     QHash<qint64, DefaultRow> defaults;
     if (Dataset* d = GdbCurrentDefaultsTable(); d && d->active()) {
-        const QList<Filter> saved = d->filters();
+        TableStateGuard guard(*d);
+        guard.keepFilters();
         d->clearFilters();
         const int idF = d->fieldIndex(QStringLiteral("ID"));
         const int valueF = d->fieldIndex(QStringLiteral("DEFAULT_VALUE"));
@@ -294,7 +275,6 @@ QList<TCtrPageItem> TCtrControlPage::Prepare(int slot, Dataset& table,
             row.word = accessWordOf(d->rowValue(r, wordF));
             defaults.insert(d->rowValue(r, idF).toInt(), row);
         }
-        d->setFilters(saved);
     }
 
     // The items of the Control List by number (its rows as they stand).
@@ -302,7 +282,9 @@ QList<TCtrPageItem> TCtrControlPage::Prepare(int slot, Dataset& table,
     const int idF = table.fieldIndex(QStringLiteral("ITEM_ID"));
     const int valueF = table.fieldIndex(QStringLiteral("VALUE"));
     const int recF = table.fieldIndex(QStringLiteral("SYS_REC"));
-    const QList<Filter> tableFilters = table.filters();
+    const Bookmark here = table.bookmark();
+    TableStateGuard tableGuard(table);
+    tableGuard.keepFilters().cancelOnExit();
     table.clearFilters();
     // (Read before any item is added: an added row moves the others in the view.)
     QHash<qint64, DefaultRow> rows;
@@ -312,64 +294,59 @@ QList<TCtrPageItem> TCtrControlPage::Prepare(int slot, Dataset& table,
         rows.insert(id.toInt(), DefaultRow{table.rowValue(r, valueF).toBytes(),
                                            accessWordOf(table.rowValue(r, recF))});
     }
-    DefinitionsWalk walk(*defs);
+    // The definitions in their own order (DFN_ID), whatever others left on them.
+    TableStateGuard defsGuard(*defs);
+    defsGuard.keepFilters().keepIndex();
+    defs->clearFilters();
+    defs->setIndexName(QString());
     const int dfnF = defs->fieldIndex(QStringLiteral("DFN_ID"));
     const int nameF = defs->fieldIndex(QStringLiteral("DFN_NAME"));
     const int abbrevF = defs->fieldIndex(QStringLiteral("DFN_ABBREV"));
     const int typeF = defs->fieldIndex(QStringLiteral("TYPE_DESCR"));
     const int isoF = defs->fieldIndex(QStringLiteral("ISO_PROG_ONLY"));
     const int devF = defs->fieldIndex(QStringLiteral("APPLIES_TO_DEV"));
-    const Bookmark here = table.bookmark();
     bool added = false;
-    try {
-        for (int r = 0; r < defs->recordCount(); ++r) {
-            if (!mobile && defs->rowValue(r, devF).toBytes() != device) continue;
-            const QByteArray type = defs->rowValue(r, typeF).toBytes();
-            if (type == "x") continue;
-            const qint64 id = defs->rowValue(r, dfnF).toInt();
-            const QByteArray name = defs->rowValue(r, nameF).toBytes();
-            QByteArray value;
-            int word = 0;
-            if (auto it = rows.constFind(id); it != rows.constEnd()) {
-                value = it->value;
-                word = it->word;
-            } else {
-                // A missing item comes from the radio type's default of that item.
-                const DefaultRow def = defaults.value(id);
-                value = def.value;
-                word = def.word;
-                table.append();
-                table.fieldByName(QStringLiteral("ITEM_ID")).setInteger(id);
-                table.fieldByName(QStringLiteral("ITEM_NAME")).setString(name);
-                table.fieldByName(QStringLiteral("VALUE")).setString(value);
-                int w = word;
-                TGdbDBCommonServices::WriteAccessWord(table.fieldByName(QStringLiteral("SYS_REC")),
-                                                      w);
-                setProfileIds(table, slot);
-                table.post();
-                added = true;
-            }
-            const bool iso = defs->rowValue(r, isoF).toInt() != 0;
-            if (HiddenByAccess(word, iso, options) ||
-                HiddenForRadioType(static_cast<int>(id), radioType))
-                continue;
-            TCtrPageItem item;
-            item.description = Describe(static_cast<int>(id), name,
-                                        defs->rowValue(r, abbrevF).toBytes(), type, iso, radioType);
-            if (item.description.kind == TCtrItemKind::None) continue;
-            item.value = value;
-            // An item that holds "no limit" can keep it.
-            if (value == kCtrNoLimit) item.description.noLimitAllowed = true;
-            item.accessWord = word;
-            item.readOnly = iso || (word & kAccFactoryLocked);
-            page << item;
+    for (int r = 0; r < defs->recordCount(); ++r) {
+        if (!mobile && defs->rowValue(r, devF).toBytes() != device) continue;
+        const QByteArray type = defs->rowValue(r, typeF).toBytes();
+        if (type == "x") continue;
+        const qint64 id = defs->rowValue(r, dfnF).toInt();
+        const QByteArray name = defs->rowValue(r, nameF).toBytes();
+        QByteArray value;
+        int word = 0;
+        if (auto it = rows.constFind(id); it != rows.constEnd()) {
+            value = it->value;
+            word = it->word;
+        } else {
+            // A missing item comes from the radio type's default of that item.
+            const DefaultRow def = defaults.value(id);
+            value = def.value;
+            word = def.word;
+            table.append();
+            table.fieldByName(QStringLiteral("ITEM_ID")).setInteger(id);
+            table.fieldByName(QStringLiteral("ITEM_NAME")).setString(name);
+            table.fieldByName(QStringLiteral("VALUE")).setString(value);
+            int w = word;
+            TGdbDBCommonServices::WriteAccessWord(table.fieldByName(QStringLiteral("SYS_REC")), w);
+            setProfileIds(table, slot);
+            table.post();
+            added = true;
         }
-    } catch (...) {
-        if (table.state() != DataSetState::dsBrowse) table.cancel();
-        table.setFilters(tableFilters);
-        throw;
+        const bool iso = defs->rowValue(r, isoF).toInt() != 0;
+        if (HiddenByAccess(word, iso, options) ||
+            HiddenForRadioType(static_cast<int>(id), radioType))
+            continue;
+        TCtrPageItem item;
+        item.description = Describe(static_cast<int>(id), name,
+                                    defs->rowValue(r, abbrevF).toBytes(), type, iso, radioType);
+        if (item.description.kind == TCtrItemKind::None) continue;
+        item.value = value;
+        // An item that holds "no limit" can keep it.
+        if (value == kCtrNoLimit) item.description.noLimitAllowed = true;
+        item.accessWord = word;
+        item.readOnly = iso || (word & kAccFactoryLocked);
+        page << item;
     }
-    table.setFilters(tableFilters);
     if (!added && table.bookmarkValid(here)) table.gotoBookmark(here);
     return page;
 }

@@ -10,6 +10,7 @@
 #include "profile/db_services.h"
 #include "profile/prompts.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 #include "profile/utilities.h"
 
 namespace {
@@ -32,18 +33,6 @@ bool nameExists(const Dataset& modes, const QByteArray& name) {
     return false;
 }
 
-// The views of a table held for the duration of a walk.
-class Held {
-  public:
-    explicit Held(Dataset& t) : t_(t) { t_.disableControls(); }
-    ~Held() { t_.enableControls(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-
-  private:
-    Dataset& t_;
-};
-
 }  // namespace
 
 Dataset* TMdbModeBookServices::MdbPrepareModeTable() {
@@ -57,22 +46,15 @@ Dataset* TMdbModeBookServices::MdbPrepareModeTable() {
                                                  QStringLiteral("DEV_PROFILE_ID"));
         // The Pask type has no AM modes.
         if (SyxRadioType && SyxRadioType->currentName == QLatin1String("Pask")) {
-            Held held(*modes);
-            DatasetEventSet saved;
-            TGdbDBCommonServices::DetachEvents(*modes, saved);
-            try {
-                modes->first();
-                while (!modes->eof()) {
-                    if (modes->fieldByName(kSideband).asInteger() == 2)
-                        modes->deleteRecord();
-                    else
-                        modes->next();
-                }
-            } catch (...) {
-                TGdbDBCommonServices::AttachEvents(*modes, saved);
-                throw;
+            TableStateGuard guard(*modes);
+            guard.holdViews().detachEvents();
+            modes->first();
+            while (!modes->eof()) {
+                if (modes->fieldByName(kSideband).asInteger() == 2)
+                    modes->deleteRecord();
+                else
+                    modes->next();
             }
-            TGdbDBCommonServices::AttachEvents(*modes, saved);
         }
         modes->first();
     }
@@ -116,7 +98,8 @@ bool TMdbModeBookServices::MdbPasteFromClipboard(Dataset& modes, Dataset& clipbo
     int& counter = RenameCounter();
     const Bookmark here = modes.bookmark();
     {
-        Held held(modes);
+        TableStateGuard guard(modes);
+        guard.holdViews().cancelOnExit();
         const int fields = std::min(modes.dataFieldCount(), clipboard.dataFieldCount());
         bool stopped = false;
         for (int r = clipboard.recordCount() - 1; r >= 0; --r) {
@@ -136,18 +119,13 @@ bool TMdbModeBookServices::MdbPasteFromClipboard(Dataset& modes, Dataset& clipbo
             }
             if (stopped) break;
             modes.append();
-            try {
-                for (int f = 0; f < fields; ++f) modes.field(f).setValue(clipboard.rowValue(r, f));
-                modes.fieldByName(kName).setString(name);
-                // A pasted mode is a record of its own, after the others.
-                modes.fieldByName(QStringLiteral("REC_ENTRY_ID")).setFloat(GmnNextUniqueId());
-                modes.fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(modes.recordCount());
-                MdbBeforePost(modes);
-                modes.post();
-            } catch (...) {
-                modes.cancel();
-                throw;
-            }
+            for (int f = 0; f < fields; ++f) modes.field(f).setValue(clipboard.rowValue(r, f));
+            modes.fieldByName(kName).setString(name);
+            // A pasted mode is a record of its own, after the others.
+            modes.fieldByName(QStringLiteral("REC_ENTRY_ID")).setFloat(GmnNextUniqueId());
+            modes.fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(modes.recordCount());
+            MdbBeforePost(modes);
+            modes.post();
             const int sb = static_cast<int>(modes.fieldByName(kSideband).asInteger());
             if (sb >= 0 && sb < 3 && GstModsHavingSB[static_cast<size_t>(sb)])
                 GstRecalcModsHavingSB(*GstModsHavingSB[static_cast<size_t>(sb)], modes);

@@ -202,15 +202,11 @@ TEdcChannelBookEdit_Form::TEdcChannelBookEdit_Form(QWidget* parent, bool clipboa
     connect(EdcChanBook_wwDBGrid, &DataGrid::currentCellChanged, this,
             [this](int, int column, int, int previousColumn) {
                 if (previousColumn == colTx && column != colTx) columnLeft(previousColumn);
-                if (active_) showCount(true);
+                if (IsActiveEditor()) showCount(true);
             });
     connect(EdcChanBook_wwDBGrid, &DataGrid::cellEdited, this,
             [this] { utilities_->MarkBookModified(kBookChannel); });
-    if (TRuvoMainWindowAccess* main = RuvoMainWindow()) {
-        if (QMdiArea* area = main->Workspace())
-            connect(area, &QMdiArea::subWindowActivated, this,
-                    &TEdcChannelBookEdit_Form::subWindowActivated);
-    }
+    FollowWorkspaceActivation();
 }
 
 TEdcChannelBookEdit_Form::~TEdcChannelBookEdit_Form() {
@@ -413,7 +409,7 @@ void TEdcChannelBookEdit_Form::RunEditCommand(TRuvoEditCommand command) {
             EdcFieldAccs_BitBtnClick();
             break;
     }
-    if (active_) showCount(true);
+    if (IsActiveEditor()) showCount(true);
 }
 
 bool TEdcChannelBookEdit_Form::EdcCanSelectRows(DataGrid& grid) const {
@@ -594,20 +590,7 @@ void TEdcChannelBookEdit_Form::showCount(bool visible) {
                          visible);
 }
 
-void TEdcChannelBookEdit_Form::subWindowActivated(QMdiSubWindow* window) {
-    // No window: the main window lost the focus to a dialog or a box; nothing changes.
-    if (!window) return;
-    const bool now = window->widget() == this;
-    if (now && !active_) {
-        active_ = true;
-        activated();
-    } else if (!now && active_) {
-        active_ = false;
-        deactivated();
-    }
-}
-
-void TEdcChannelBookEdit_Form::activated() {
+void TEdcChannelBookEdit_Form::EditorActivated() {
     EdcChanBook_wwDBGrid->setFocus(Qt::ActiveWindowFocusReason);
     if (TRuvoMainWindowAccess* main = RuvoMainWindow())
         if (TRuvoBrowser* history = main->Browser()) history->Visit(this);
@@ -633,7 +616,7 @@ void TEdcChannelBookEdit_Form::activated() {
     showCount(true);
 }
 
-void TEdcChannelBookEdit_Form::deactivated() {
+void TEdcChannelBookEdit_Form::EditorDeactivated() {
     showCount(false);
     EdcCloseModePopup(true);
     utilities_->PostOnDeactivate();
@@ -655,7 +638,7 @@ void TEdcChannelBookEdit_Form::closeEvent(QCloseEvent* event) {
     EdcCloseModePopup(true);
     utilities_->PostOnClose();
     detachTable();
-    if (active_) showCount(false);
+    if (IsActiveEditor()) showCount(false);
     event->accept();
     TRuvoEditorForm::closeEvent(event);
 }

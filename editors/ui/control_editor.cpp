@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "device/ui/modal_runner.h"
 #include "editors/channel_list_services.h"
 #include "editors/editor_strings.h"
 #include "editors/ui/book_utilities.h"
@@ -41,8 +40,10 @@
 #include "profile/help_contexts.h"
 #include "profile/prompts.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
+#include "profile/ui/modal_runner.h"
 
 QPointer<TCtrControlBookEdit_Form> CtrControlBookEdit_Form;
 
@@ -145,11 +146,7 @@ TCtrControlBookEdit_Form::TCtrControlBookEdit_Form(QWidget* parent) : TRuvoEdito
                                            nullptr, nullptr, this);
     buildPage();
     THlpHelp_cls::AssignHelpContexts(this);
-    if (TRuvoMainWindowAccess* main = RuvoMainWindow()) {
-        if (QMdiArea* area = main->Workspace())
-            connect(area, &QMdiArea::subWindowActivated, this,
-                    &TCtrControlBookEdit_Form::subWindowActivated);
-    }
+    FollowWorkspaceActivation();
 }
 
 TCtrControlBookEdit_Form::~TCtrControlBookEdit_Form() {
@@ -554,40 +551,45 @@ int TCtrControlBookEdit_Form::CtrRowOf(int itemNumber) const {
     return -1;
 }
 
-QWidget* TCtrControlBookEdit_Form::CtrItemControl(int itemNumber) const {
+const TCtrControlBookEdit_Form::Row* TCtrControlBookEdit_Form::rowOf(int itemNumber) const {
     const int i = CtrRowOf(itemNumber);
-    return i < 0 ? nullptr : rows_[i].control;
+    return i < 0 ? nullptr : &rows_[i];
+}
+
+QWidget* TCtrControlBookEdit_Form::CtrItemControl(int itemNumber) const {
+    const Row* row = rowOf(itemNumber);
+    return row ? row->control : nullptr;
 }
 
 QLabel* TCtrControlBookEdit_Form::CtrItemLabel(int itemNumber) const {
-    const int i = CtrRowOf(itemNumber);
-    return i < 0 ? nullptr : rows_[i].name;
+    const Row* row = rowOf(itemNumber);
+    return row ? row->name : nullptr;
 }
 
 QLabel* TCtrControlBookEdit_Form::CtrItemNoteLabel(int itemNumber) const {
-    const int i = CtrRowOf(itemNumber);
-    return i < 0 ? nullptr : rows_[i].access;
+    const Row* row = rowOf(itemNumber);
+    return row ? row->access : nullptr;
 }
 
 QLabel* TCtrControlBookEdit_Form::CtrItemLockImage(int itemNumber) const {
-    const int i = CtrRowOf(itemNumber);
-    return i < 0 ? nullptr : rows_[i].lock;
+    const Row* row = rowOf(itemNumber);
+    return row ? row->lock : nullptr;
 }
 
 QLabel* TCtrControlBookEdit_Form::CtrItemUnitLabel(int itemNumber) const {
-    const int i = CtrRowOf(itemNumber);
-    return i < 0 ? nullptr : rows_[i].unit;
+    const Row* row = rowOf(itemNumber);
+    return row ? row->unit : nullptr;
 }
 
 const TCtrItemDescription& TCtrControlBookEdit_Form::CtrItemDescription(int itemNumber) const {
     static const TCtrItemDescription none;
-    const int i = CtrRowOf(itemNumber);
-    return i < 0 ? none : rows_[i].item.description;
+    const Row* row = rowOf(itemNumber);
+    return row ? row->item.description : none;
 }
 
 bool TCtrControlBookEdit_Form::CtrItemReadOnly(int itemNumber) const {
-    const int i = CtrRowOf(itemNumber);
-    return i >= 0 && rows_[i].item.readOnly;
+    const Row* row = rowOf(itemNumber);
+    return row && row->item.readOnly;
 }
 
 QString TCtrControlBookEdit_Form::CtrItemShownText(int itemNumber) const {
@@ -627,35 +629,27 @@ bool TCtrControlBookEdit_Form::writeItem(int itemNumber, const QByteArray& value
     if (!table_ || !table_->active()) return false;
     Dataset& t = *table_;
     t.checkBrowseMode();
-    const QString index = t.indexName();
-    t.setIndexName(QString());
-    try {
+    bool feedsLimits = false;
+    {
+        TableStateGuard guard(t);
+        guard.keepIndex().cancelOnExit();
+        t.setIndexName(QString());
         if (!t.findKey({FieldValue::integer(itemNumber)}) &&
-            !t.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(itemNumber)})) {
-            t.setIndexName(index);
+            !t.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(itemNumber)}))
             return false;
-        }
-        if (t.fieldByName(QStringLiteral("VALUE")).asString() == value) {
-            t.setIndexName(index);
-            return false;
-        }
+        if (t.fieldByName(QStringLiteral("VALUE")).asString() == value) return false;
         t.edit();
         t.fieldByName(QStringLiteral("VALUE")).setString(value);
-        const bool feedsLimits = GlmBkDataLimits && GlmBkDataLimits->ItemChangesLimits(t);
+        feedsLimits = GlmBkDataLimits && GlmBkDataLimits->ItemChangesLimits(t);
         t.post();
-        t.setIndexName(index);
-        GmnLog(kLogAll, QStringLiteral("Control item %1 changed").arg(itemNumber));
-        // The limits follow a changed limit item at once.
-        if (feedsLimits) {
-            GlmBkDataLimits->LoadLimits();
-            if (EdcChannelBookEdit_Form)
-                EdcChannelBookEdit_Form->BookUtilities()->SetMaxRecords(
-                    GlmBkDataLimits->GetMaxRecords(kBookChannel));
-        }
-    } catch (...) {
-        if (t.state() != DataSetState::dsBrowse) t.cancel();
-        t.setIndexName(index);
-        throw;
+    }
+    GmnLog(kLogAll, QStringLiteral("Control item %1 changed").arg(itemNumber));
+    // The limits follow a changed limit item at once.
+    if (feedsLimits) {
+        GlmBkDataLimits->LoadLimits();
+        if (EdcChannelBookEdit_Form)
+            EdcChannelBookEdit_Form->BookUtilities()->SetMaxRecords(
+                GlmBkDataLimits->GetMaxRecords(kBookChannel));
     }
     // The Control List and the profile are modified.
     if (TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[kBookControl])
@@ -891,10 +885,13 @@ void TCtrControlBookEdit_Form::CtrEdRecAcs_BitBtnClick() {
     const int index = current_;
     const int item = rows_[index].item.description.itemId;
     Dataset& t = *table_;
-    const QString indexName = t.indexName();
-    t.setIndexName(QString());
-    const bool found = t.findKey({FieldValue::integer(item)});
-    t.setIndexName(indexName);
+    bool found = false;
+    {
+        TableStateGuard guard(t);
+        guard.keepIndex();
+        t.setIndexName(QString());
+        found = t.findKey({FieldValue::integer(item)});
+    }
     if (!found) return;
     utilities_->EditEntryAccess(t, QStringLiteral("SYS_REC"), QStringLiteral("ITEM_NAME"));
     if (!t.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(item)})) return;
@@ -1005,28 +1002,17 @@ void TCtrControlBookEdit_Form::resizeEvent(QResizeEvent* event) {
 
 // ================================================================ window
 
-void TCtrControlBookEdit_Form::subWindowActivated(QMdiSubWindow* window) {
-    if (!window) return;
-    const bool now = window->widget() == this;
-    // The [Hiding] options changed in the Preferences (while the window was active or
-    // in the background): the page is built again.
-    if (now && active_ && !(TCtrHidingOptions::FromSettings() == builtWith_))
+void TCtrControlBookEdit_Form::EditorReactivated() {
+    // The [Hiding] options changed in the Preferences: the page is built again.
+    if (!(TCtrHidingOptions::FromSettings() == builtWith_))
         CtrRebuildControlForm(SyxDeviceSlotOf(kBookControl));
-    if (now && !active_) {
-        active_ = true;
-        activated();
-    } else if (!now && active_) {
-        active_ = false;
-        deactivated();
-    }
 }
 
-void TCtrControlBookEdit_Form::activated() {
+void TCtrControlBookEdit_Form::EditorActivated() {
     if (TRuvoMainWindowAccess* main = RuvoMainWindow())
         if (TRuvoBrowser* history = main->Browser()) history->Visit(this);
     // Options changed in the Preferences while the window was in the background.
-    if (!(TCtrHidingOptions::FromSettings() == builtWith_))
-        CtrRebuildControlForm(SyxDeviceSlotOf(kBookControl));
+    EditorReactivated();
     UpdateLocalEditMenu();
     LoadListAccess(kBookControl);
     RuvoShowListAccess(listAccess);
@@ -1034,7 +1020,7 @@ void TCtrControlBookEdit_Form::activated() {
         rows_[current_].control->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void TCtrControlBookEdit_Form::deactivated() {
+void TCtrControlBookEdit_Form::EditorDeactivated() {
     try {
         commitCurrent();
     } catch (const std::exception& e) {

@@ -115,6 +115,9 @@ class TCtrControlBookEdit_Form : public TRuvoEditorForm, public TCtrControlBookS
     QGroupBox* CtrVaf_GroupBox = nullptr;
 
   protected:
+    void EditorActivated() override;
+    void EditorDeactivated() override;
+    void EditorReactivated() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -132,6 +135,7 @@ class TCtrControlBookEdit_Form : public TRuvoEditorForm, public TCtrControlBookS
         int width = 0;    // the control's width as its type description asks
         QByteArray full;  // item 39: the value the full list stores
     };
+    const Row* rowOf(int itemNumber) const;
     void buildSalesPage(QWidget* page);
     void prepareTable();
     void buildPage();
@@ -152,9 +156,6 @@ class TCtrControlBookEdit_Form : public TRuvoEditorForm, public TCtrControlBookS
     void scrollPage(int pixels);
     void fitWidths();
     void showPopupMenu(int index, const QPoint& globalPos);
-    void subWindowActivated(QMdiSubWindow* window);
-    void activated();
-    void deactivated();
 
     TGbkBookUtilities_cls* utilities_ = nullptr;
     Dataset* table_ = nullptr;
@@ -163,7 +164,6 @@ class TCtrControlBookEdit_Form : public TRuvoEditorForm, public TCtrControlBookS
     QList<Row> rows_;
     int current_ = -1;
     int messagesTotal_ = 0;
-    bool active_ = false;
     bool shownOnce_ = false;
     bool writing_ = false;
     TCtrHidingOptions builtWith_;

@@ -1,6 +1,7 @@
 #include "editors/ui/editor_form.h"
 
 #include <QAction>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProxyStyle>
@@ -22,6 +23,28 @@ class KeepTitleBarStyle : public QProxyStyle {
 }  // namespace
 
 TRuvoEditorForm::TRuvoEditorForm(QWidget* parent) : QWidget(parent) {}
+
+void TRuvoEditorForm::FollowWorkspaceActivation() {
+    if (TRuvoMainWindowAccess* main = RuvoMainWindow())
+        if (QMdiArea* area = main->Workspace())
+            connect(area, &QMdiArea::subWindowActivated, this, &TRuvoEditorForm::subWindowActivated,
+                    Qt::UniqueConnection);
+}
+
+void TRuvoEditorForm::subWindowActivated(QMdiSubWindow* window) {
+    // No window: the main window lost the focus to a dialog or a box; nothing changes.
+    if (!window) return;
+    const bool now = window->widget() == this;
+    if (now && active_) {
+        EditorReactivated();
+    } else if (now) {
+        active_ = true;
+        EditorActivated();
+    } else if (active_) {
+        active_ = false;
+        EditorDeactivated();
+    }
+}
 
 void TRuvoEditorForm::KeepTitleBar(QMdiSubWindow* window) {
     static QPointer<KeepTitleBarStyle> style;

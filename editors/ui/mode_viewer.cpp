@@ -69,11 +69,7 @@ TMdbModeBkEdit_Form::TMdbModeBkEdit_Form(QWidget* parent) : TRuvoEditorForm(pare
     TMdbModeBookServices::RenameCounter() = 1;
     if (Dataset* clipboard = GdbClipboard().Modes) clipboardTables << clipboard;
     THlpHelp_cls::AssignHelpContexts(this);
-    if (TRuvoMainWindowAccess* main = RuvoMainWindow()) {
-        if (QMdiArea* area = main->Workspace())
-            connect(area, &QMdiArea::subWindowActivated, this,
-                    &TMdbModeBkEdit_Form::subWindowActivated);
-    }
+    FollowWorkspaceActivation();
 }
 
 TMdbModeBkEdit_Form::~TMdbModeBkEdit_Form() = default;
@@ -276,19 +272,7 @@ bool TMdbModeBkEdit_Form::gridKeys(QKeyEvent& key) {
 
 // ---------------------------------------------------------------- window
 
-void TMdbModeBkEdit_Form::subWindowActivated(QMdiSubWindow* window) {
-    if (!window) return;
-    const bool now = window->widget() == this;
-    if (now && !active_) {
-        active_ = true;
-        activated();
-    } else if (!now && active_) {
-        active_ = false;
-        deactivated();
-    }
-}
-
-void TMdbModeBkEdit_Form::activated() {
+void TMdbModeBkEdit_Form::EditorActivated() {
     MdbModeBk_wwDBGrid->setFocus(Qt::ActiveWindowFocusReason);
     if (TRuvoMainWindowAccess* main = RuvoMainWindow())
         if (TRuvoBrowser* history = main->Browser()) history->Visit(this);
@@ -299,7 +283,7 @@ void TMdbModeBkEdit_Form::activated() {
     RuvoShowListAccess(0);
 }
 
-void TMdbModeBkEdit_Form::deactivated() {
+void TMdbModeBkEdit_Form::EditorDeactivated() {
     MdbModeBk_wwDBGrid->clearSelection();
     MdbModeBk_wwDBGrid->selectCurrentRow();
 }

@@ -49,6 +49,8 @@ class TMdbModeBkEdit_Form : public TRuvoEditorForm {
     Dataset* ModeTable() const { return modes_; }
 
   protected:
+    void EditorActivated() override;
+    void EditorDeactivated() override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -60,12 +62,8 @@ class TMdbModeBkEdit_Form : public TRuvoEditorForm {
     void changed();
     void updateEditEnabled();
     bool gridKeys(QKeyEvent& key);
-    void subWindowActivated(QMdiSubWindow* window);
-    void activated();
-    void deactivated();
 
     Dataset* modes_ = nullptr;
-    bool active_ = false;
     bool shownOnce_ = false;
 };
 

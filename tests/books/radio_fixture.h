@@ -9,17 +9,10 @@
 
 #include "controls_fixture.h"
 #include "device/programming_engine.h"
-#include "device/ui/uniform_form.h"
+#include "device/ui/list_run_dialog.h"
 #include "device/wait_services.h"
 #include "kelvane/kelvane.h"
 #include "support/test_env.h"
-
-class InstantClock : public RsdClock {
-  public:
-    quint64 ticks() override { return now; }
-    void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
-    quint64 now = 1000;
-};
 
 // The Program/Load/Compare dialog's caption and row states (Controls, Modes, Channels,
 // Networks, NETs, Phone Links, Addresses, Keypad) after its run.
