@@ -12,6 +12,7 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
 #include "profile/table_state_guard.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
@@ -302,7 +303,10 @@ void TPrgProgrammingProgress_Form::CompareList(quint32 address, int slot, bool k
         definitions.keepFilters();
         Dataset& table = workTable(slot, listId);
         TableStateGuard list(table);
-        list.holdViews(!network && listId != kBookNet).detachEvents().keepIndex().cancelOnExit();
+        list.holdViews(!SyxListFacts(listId).detailSubList)
+            .detachEvents()
+            .keepIndex()
+            .cancelOnExit();
         TableStateGuard channelLists(network ? cfg.workTables[kBookNetworkChannels] : nullptr);
         channelLists.detachEvents();
         try {

@@ -19,6 +19,7 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
 #include "profile/networks_3g.h"
 #include "profile/prompts.h"
 #include "profile/table_state_guard.h"
@@ -62,7 +63,7 @@ QList<QByteArray> entriesOf(const QByteArray& text) {
 QList<QByteArray> fieldsOf(const QByteArray& entry) {
     QList<QByteArray> out;
     int p = 0;
-    while (p < entry.size()) out << PbkNextField(entry, p);
+    while (!PbkAtTextEnd(entry, p)) out << PbkNextField(entry, p);
     if (!entry.isEmpty() && (entry.endsWith(kPbkPairSep) || entry.endsWith('\x02')))
         out << QByteArray();
     return out;
@@ -139,7 +140,7 @@ bool TPrgProgrammingProgress_Form::LoadList(quint32 address, int slot, TPbkDecod
         const QList<quint16> numbers = BeginLoadList(address, slot, listId);
         Dataset& table = workTable(slot, listId);
         TableStateGuard list(table);
-        list.cancelOnExit().detachEvents().holdViews(!network && listId != kBookNet);
+        list.cancelOnExit().detachEvents().holdViews(!SyxListFacts(listId).detailSubList);
         TableStateGuard channelLists(network ? cfg.workTables[kBookNetworkChannels] : nullptr);
         channelLists.cancelOnExit().detachEvents();
         const int violations = LoadRecords(address, slot, decoder, listId, numbers);
@@ -160,12 +161,9 @@ QList<quint16> TPrgProgrammingProgress_Form::BeginLoadList(quint32 address, int 
     // The list is replaced.
     table.cancel();
     table.emptyTable();
-    Dataset* channelLists = listId == kBookNetwork ? cfg.workTables[kBookNetworkChannels] : nullptr;
-    Dataset* members = listId == kBookNet ? cfg.workTables[kBookNetMembers] : nullptr;
-    Dataset* custom = listId == kBookKeypad ? cfg.workTables[kBookCustomKeys] : nullptr;
-    if (channelLists) channelLists->emptyTable();
-    if (members) members->emptyTable();
-    if (custom) custom->emptyTable();
+    const int subList = SyxListFacts(listId).subList;
+    if (Dataset* sub = subList != kNoList ? cfg.workTables[static_cast<size_t>(subList)] : nullptr)
+        sub->emptyTable();
     if (listId == kBookNetwork && Current3GNetworks) Current3GNetworks->Clear();
 
     // The list access word.

@@ -17,6 +17,7 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
 #include "profile/networks_3g.h"
 #include "profile/prompts.h"
 #include "profile/table_state_guard.h"
@@ -187,7 +188,8 @@ void TPrgProgrammingProgress_Form::BeginProgramList(quint32 address, int slot, i
     const bool network = listId == kBookNetwork;
     const bool mobileControl = control && SyxCurrentSysCfg->systemType == sstMobile;
 
-    if (!control && listId != kBookKeypad) Book::RsdDeleteBk(address);
+    const TSyxListFacts& facts = SyxListFacts(listId);
+    if (facts.recordsCreated) Book::RsdDeleteBk(address);
     if (control) {
         const quint32 target = (slot == sdsJB1 || slot == sdsJB2)
                                    ? (address & kRsdBaseMask) | kBookIdControlAccess
@@ -197,8 +199,8 @@ void TPrgProgrammingProgress_Form::BeginProgramList(quint32 address, int slot, i
         WriteListAccess(address, cfg.listAccess[static_cast<size_t>(listId)]);
     }
 
-    // The Network and NET Lists keep their views: their sub-lists follow them as details.
-    list.holdViews(!network && listId != kBookNet);
+    // A list whose sub-list is its detail table keeps its views: the detail follows it.
+    list.holdViews(!facts.detailSubList);
     if (network) {
         Dataset* channels = cfg.workTables[kBookChannel];
         if (channels && channels->active()) channels->setIndexName(QString());
@@ -224,7 +226,7 @@ void TPrgProgrammingProgress_Form::ProgramRecords(quint32 address, int slot, TPb
     const bool control = listId == kBookControl;
     const bool keypad = listId == kBookKeypad;
     const bool network = listId == kBookNetwork;
-    const bool create = !control && !keypad;
+    const TSyxListFacts& facts = SyxListFacts(listId);
 
     table.first();
     int k = 0;
@@ -251,11 +253,11 @@ void TPrgProgrammingProgress_Form::ProgramRecords(quint32 address, int slot, TPb
         bool recordWritten = !keyNotWritten;
         if (!keyNotWritten) {
             try {
-                Book::RsdSetBkInstData(address, static_cast<quint16>(k), create, text,
+                Book::RsdSetBkInstData(address, static_cast<quint16>(k), facts.recordsCreated, text,
                                        static_cast<quint16>(word), !keypad);
                 ++written;
             } catch (const RuvoException& e) {
-                if (!control && !keypad) throw;
+                if (!facts.refusedRecordWarns) throw;
                 warnList(listId, e);
                 recordWritten = false;
             }

@@ -1,5 +1,7 @@
 #include "files/profile_file.h"
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
 #include "profile/networks_3g.h"
 #include "profile/private_ini.h"
 #include "profile/prompts.h"
@@ -428,11 +431,9 @@ class ProfileReader {
 
         if (prefix != "Vaf") {
             t.emptyTable();
-            if (network && channelLists) channelLists->emptyTable();
-            if (list == kBookKeypad && cfg.workTables[kBookCustomKeys])
-                cfg.workTables[kBookCustomKeys]->emptyTable();
-            if (list == kBookNet && cfg.workTables[kBookNetMembers])
-                cfg.workTables[kBookNetMembers]->emptyTable();
+            const int subList = SyxListFacts(list).subList;
+            if (subList != kNoList && cfg.workTables[static_cast<size_t>(subList)])
+                cfg.workTables[static_cast<size_t>(subList)]->emptyTable();
         }
         QList<Bytes> lines;
         f_.ReadSectionValues(section, lines);
@@ -454,8 +455,7 @@ class ProfileReader {
         const qint32 max = GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(list) : kNoRecordLimit;
         if (max != kNoRecordLimit) {
             count = std::min(count, max);
-            if (list == kBookChannel) count = 2000;
-            if (list == kBookNetwork) count = 20;
+            if (const int fixed = SyxListFacts(list).fileReadCount) count = fixed;
         }
         count = std::min(count, 2000);
         const bool mobile = SyxCurrentSysCfg->systemType == sstMobile;
@@ -472,17 +472,18 @@ class ProfileReader {
             if (key.size() <= keyPrefix.size() || !key.startsWith(keyPrefix)) continue;
             int number = i;
             if (list == kBookControl) {
-                qint64 v = 0;
-                if (!ruvo::parseInt(key.mid(keyPrefix.size()), v))
+                qint32 v = 0;
+                if (!ruvo::parseInt32(key.mid(keyPrefix.size()), v))
                     throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
                                             .arg(ruvo::cp1252ToString(key.mid(keyPrefix.size()))));
-                number = static_cast<int>(v);
+                number = v;
             }
             Bytes text = RuvoIniReadString(section, key, Bytes(), f_);
             int word = 0;
             const int sep = text.lastIndexOf('\x04');
             if (sep >= 0) {
-                word = static_cast<int>(ruvo::parseIntDef(text.mid(sep + 1), 0));
+                qint32 v = 0;
+                word = ruvo::parseInt32(text.mid(sep + 1), v) ? v : 0;
                 text.truncate(sep);
             }
             if (text.size() > 1500) text.truncate(1500);
@@ -520,11 +521,11 @@ class ProfileReader {
             const int comma = text.indexOf(',');
             const Bytes token = comma < 0 ? text : text.left(comma);
             text = comma < 0 ? Bytes() : text.mid(comma + 1);
-            qint64 v = 0;
-            if (!ruvo::parseInt(token.trimmed(), v))
+            qint32 v = 0;
+            if (!ruvo::parseInt32(token.trimmed(), v))
                 throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
                                         .arg(ruvo::cp1252ToString(token)));
-            config(slot).fieldAccess[static_cast<size_t>(r.first + k)] = static_cast<qint32>(v);
+            config(slot).fieldAccess[static_cast<size_t>(r.first + k)] = v;
         }
     }
 
@@ -707,7 +708,7 @@ class ProfileReader {
             net->SetMessagingText(messaging);
             net->SetHasMessaging(true);
         }
-        if (PrgProfileFileHooks().setModified) PrgProfileFileHooks().setModified(false);
+        PrgFileSetModified(false);
     }
 
     // The action blob of a custom key in the file (ids 24 and 25 need none).
@@ -810,6 +811,14 @@ TPrgProfileFileHooks& PrgProfileFileHooks() {
     return hooks;
 }
 
+void PrgFileSetProfileCaption(const QString& fileName) {
+    if (PrgProfileFileHooks().SetProfileCaption) PrgProfileFileHooks().SetProfileCaption(fileName);
+}
+
+void PrgFileSetModified(bool modified) {
+    if (PrgProfileFileHooks().SetModified) PrgProfileFileHooks().SetModified(modified);
+}
+
 void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
     const QFileInfo info(fileName);
     QDir().mkpath(info.absolutePath());
@@ -820,8 +829,12 @@ void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
                          QStringLiteral(".saving.") +
                          (info.suffix().isEmpty() ? QStringLiteral("ruvo") : info.suffix());
     QFile::remove(temp);
+    // The new file gets the permissions of the file it replaces, never wider (a profile
+    // holds the enciphered passwords of the radios), or the user's umask for a new name.
+    // While it is written only its owner can read it.
+    const mode_t mode = RuvoPermissionsForWrite(fileName, RuvoFileAccess::Umask);
     try {
-        auto file = RuvoOpenPrivateIni(temp);
+        auto file = RuvoOpenPrivateIni(temp, RuvoFileAccess::OwnerOnly);
         try {
             ProfileWriter(*file).write();
         } catch (...) {
@@ -829,7 +842,8 @@ void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
             throw;
         }
         TPrivateIniFile::CloseAndFree(file, true);
-        if (std::rename(QFile::encodeName(temp).constData(),
+        if (::chmod(QFile::encodeName(temp).constData(), mode) != 0 ||
+            std::rename(QFile::encodeName(temp).constData(),
                         QFile::encodeName(fileName).constData()) != 0)
             throw EWriteError(QStringLiteral("Cannot write %1").arg(fileName));
     } catch (...) {
@@ -851,8 +865,7 @@ void TPrgProfileFiles::ReadProfileFile(const QString& fileName, bool directOpen)
     if (Current3GNetworks) Current3GNetworks->Clear();
     try {
         if (directOpen) {
-            if (PrgProfileFileHooks().setProfileCaption)
-                PrgProfileFileHooks().setProfileCaption(QFileInfo(fileName).fileName());
+            PrgFileSetProfileCaption(QFileInfo(fileName).fileName());
             RuvoOptions().CurrentLoadProfile = QFileInfo(fileName).fileName();
         }
         ProfileReader(*file).read();

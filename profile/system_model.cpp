@@ -6,6 +6,7 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
 #include "profile/table_state_guard.h"
 #include "profile/trace_log.h"
 
@@ -163,11 +164,16 @@ bool TSyxCurrentSysCfg_cls::SetSystemType(int type) {
     }
     const int rf = HasSlot(sdsRF1) ? sdsRF1 : sdsRF_TX;
     SyxBookDevice.fill(nullptr);
-    for (int list : {kBookControl, kBookChannel, kBookNetwork, kBookNet, kBookNetworkChannels,
-                     kBookNetMembers})
-        SyxBookDevice[list] = SyxDeviceTable[rf];
-    for (int list : {kBookPhoneLink, kBookAddress, kBookKeypad, kBookCustomKeys})
-        SyxBookDevice[list] = SyxDeviceTable[sdsJB1];
+    // The RF unit serves the lists it holds (the Control List too), the junction box the
+    // others. The Mode List has no entry: it is reached through the slot of the RF lists.
+    for (int list = 0; list < kBookCount; ++list) {
+        const TSyxListFacts& facts = SyxListFacts(list);
+        if (list == kBookMode) continue;
+        if (facts.rfUnit)
+            SyxBookDevice[list] = SyxDeviceTable[rf];
+        else if (facts.junctionBox)
+            SyxBookDevice[list] = SyxDeviceTable[sdsJB1];
+    }
     return true;
 }
 
