@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <exception>
 
 #include "editors/channel_list_services.h"
 #include "editors/editor_strings.h"
@@ -644,18 +645,26 @@ bool TCtrControlBookEdit_Form::writeItem(int itemNumber, const QByteArray& value
         t.post();
     }
     GmnLog(kLogAll, QStringLiteral("Control item %1 changed").arg(itemNumber));
-    // The limits follow a changed limit item at once.
-    if (feedsLimits) {
-        GlmBkDataLimits->LoadLimits();
-        if (EdcChannelBookEdit_Form)
-            EdcChannelBookEdit_Form->BookUtilities()->SetMaxRecords(
-                GlmBkDataLimits->GetMaxRecords(kBookChannel));
-    }
     // The Control List and the profile are modified.
     if (TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[kBookControl])
         cfg->modified[kBookControl] = 1;
     RuvoSetModified(true);
+    // The limits follow a changed limit item at once. A limit that cannot be read (another
+    // item's damaged value) leaves them all as they were and is reported once the change
+    // has taken its other effects.
+    std::exception_ptr limitsFailed;
+    if (feedsLimits) {
+        try {
+            GlmBkDataLimits->LoadLimits();
+            if (EdcChannelBookEdit_Form)
+                EdcChannelBookEdit_Form->BookUtilities()->SetMaxRecords(
+                    GlmBkDataLimits->GetMaxRecords(kBookChannel));
+        } catch (...) {
+            limitsFailed = std::current_exception();
+        }
+    }
     afterWrite(itemNumber);
+    if (limitsFailed) std::rethrow_exception(limitsFailed);
     return true;
 }
 
@@ -747,8 +756,23 @@ void TCtrControlBookEdit_Form::commitRow(int index) {
     try {
         writeItem(d.itemId, value);
     } catch (...) {
-        row.item.value = old;
-        if (index < rows_.size()) fill(rows_[index]);
+        // A value that was not written is shown as stored again; one that was (a later
+        // step failed, such as the limits of another item) stays.
+        if (index < rows_.size()) {
+            Row& now = rows_[index];
+            const QByteArray stored =
+                table_ ? table_
+                             ->lookupAll(QStringLiteral("ITEM_ID"), {FieldValue::integer(d.itemId)},
+                                         QStringLiteral("VALUE"))
+                             .toBytes()
+                       : old;
+            if (stored == value) {
+                now.filled = controlText(now);
+            } else {
+                now.item.value = old;
+                fill(now);
+            }
+        }
         throw;
     }
     if (index < rows_.size()) {

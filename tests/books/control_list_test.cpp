@@ -173,6 +173,22 @@ TEST_F(ControlList, TheAddressLimitFollowsAtOnceAndANumberOutOfRangeKeepsTheStor
     EXPECT_EQ(stored(95), QByteArray());
 }
 
+TEST_F(ControlList, AChangeStandsWhenAnotherLimitItemCannotBeRead) {
+    store(143, "many");  // as a damaged profile file may hold it
+    openControls();
+    const qint32 channels = GlmBkDataLimits->GetMaxRecords(kBookChannel);
+    typeOver(2, QStringLiteral("300"));
+    leave();
+    EXPECT_EQ(stored(2), QByteArray("300"));
+    EXPECT_EQ(qobject_cast<TCtrSpinEdit*>(control(2))->text(), QStringLiteral("300"));
+    ASSERT_EQ(s.prompts.boxes.size(), 1);
+    EXPECT_TRUE(s.prompts.boxes[0].text.contains(QStringLiteral("'many'")))
+        << s.prompts.boxes[0].text.toStdString();
+    // The limits stay as one unit.
+    EXPECT_EQ(GlmBkDataLimits->GetMaxRecords(kBookChannel), channels);
+    EXPECT_TRUE(main().Modified());
+}
+
 TEST_F(ControlList, ThePositionSourcesFollowTheGpsMode) {
     openControls();
     auto* gps = qobject_cast<QComboBox*>(control(92));
