@@ -39,6 +39,7 @@
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
+#include "profile/hints.h"
 #include "profile/prompts.h"
 #include "profile/system_model.h"
 #include "profile/table_state_guard.h"
@@ -89,8 +90,7 @@ bool isLocked(int word, bool readOnly) {
 
 // A hint "short|long": the short part is the tool tip, the long part the status bar's.
 void setHint(QWidget* w, const QString& shortHint, const QString& longHint) {
-    w->setToolTip(shortHint);
-    w->setStatusTip(longHint);
+    RuvoSetHint(w, shortHint + QLatin1Char('|') + longHint);
     w->setProperty("hint", shortHint + QLatin1Char('|') + longHint);
 }
 
@@ -179,7 +179,7 @@ void TCtrControlBookEdit_Form::buildSalesPage(QWidget* page) {
     for (const Tx& t : transmit) {
         t.button = new QRadioButton(t.caption, CtrSalesOptions_GroupBox);
         t.button->setObjectName(QString::fromLatin1(t.name));
-        t.button->setToolTip(t.hint);
+        RuvoSetHint(t.button, t.hint);
         t.button->setProperty(kItemProperty, 1009);
         options->addWidget(t.button, row, 0);
         options->addWidget(new QLabel(t.part, CtrSalesOptions_GroupBox), row, 1);

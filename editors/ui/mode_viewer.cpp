@@ -19,6 +19,7 @@
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
+#include "profile/hints.h"
 #include "profile/prompts.h"
 #include "profile/system_model.h"
 
@@ -57,8 +58,7 @@ TMdbModeBkEdit_Form::TMdbModeBkEdit_Form(QWidget* parent) : TRuvoEditorForm(pare
     MdbModeBkEdit_Form = this;
     MdbModeBk_wwDBGrid = new DataGrid(this);
     MdbModeBk_wwDBGrid->setObjectName(QStringLiteral("MdlMode_Grid"));
-    MdbModeBk_wwDBGrid->setToolTip(gbk_text::kModeGridHint);
-    MdbModeBk_wwDBGrid->setStatusTip(gbk_text::kModeGridHint);
+    RuvoSetHint(MdbModeBk_wwDBGrid, gbk_text::kModeGridHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MdbModeBk_wwDBGrid);
