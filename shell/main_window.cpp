@@ -542,6 +542,7 @@ void TQuorvMain_Form::installHooks() {
         if (QLabel* label = StatusPanel(panel)) label->setText(text);
     };
     hooks.ShowToolbar = [this](bool visible) { ShowToolbar(visible); };
+    hooks.SetModified = [this](bool modified) { SetModified(modified); };
     hooks.RebuildControlFormIfActive = [this] {
         TRuvoEditorForm* controls = editors_[ekControls];
         if (controls && controls == ActiveEditor()) {
@@ -595,7 +596,11 @@ void TQuorvMain_Form::closeEvent(QCloseEvent* event) {
         return;
     }
     bool confirmed = false;
-    Guard([this, &confirmed] { confirmed = ConfirmSave(); });
+    // A change still in the active editor counts for the save question.
+    Guard([this, &confirmed] {
+        PostActiveEditor();
+        confirmed = ConfirmSave();
+    });
     if (!confirmed) {
         event->ignore();
         return;
