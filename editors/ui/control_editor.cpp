@@ -225,6 +225,7 @@ void TCtrControlBookEdit_Form::buildPage() {
     grid->setColumnMinimumWidth(2, 44);
     grid->setColumnStretch(4, 1);
     builtWith_ = TCtrHidingOptions::FromSettings();
+    builtRadioType_ = SyxRadioType ? SyxRadioType->currentName : QString();
     if (table_) {
         const QString radioType = SyxRadioType ? SyxRadioType->currentName : QString();
         const QList<TCtrPageItem> items =
@@ -977,6 +978,10 @@ void TCtrControlBookEdit_Form::pageKey(QKeyEvent& key, bool& handled) {
 }
 
 bool TCtrControlBookEdit_Form::eventFilter(QObject* watched, QEvent* event) {
+    // The widths follow the page's visible width.
+    if (event->type() == QEvent::Resize && CtrItems_ScrollBox &&
+        watched == CtrItems_ScrollBox->viewport())
+        fitWidths();
     switch (event->type()) {
         case QEvent::Wheel: {
             // The wheel scrolls the page, also over the controls and the address grid.
@@ -1027,9 +1032,16 @@ void TCtrControlBookEdit_Form::resizeEvent(QResizeEvent* event) {
 // ================================================================ window
 
 void TCtrControlBookEdit_Form::EditorReactivated() {
-    // The [Hiding] options changed in the Preferences: the page is built again.
-    if (!(TCtrHidingOptions::FromSettings() == builtWith_))
-        CtrRebuildControlForm(SyxDeviceSlotOf(kBookControl));
+    // The [Hiding] options changed in the Preferences, or the radio type or the Control
+    // List changed under the window: the page is built again.
+    const int slot = SyxDeviceSlotOf(kBookControl);
+    const QString radioType = SyxRadioType ? SyxRadioType->currentName : QString();
+    Dataset* table = slot >= 0 && SyxDeviceTable[slot]
+                         ? SyxDeviceTable[slot]->workTables[kBookControl]
+                         : nullptr;
+    if (!(TCtrHidingOptions::FromSettings() == builtWith_) || radioType != builtRadioType_ ||
+        table != table_)
+        CtrRebuildControlForm(slot);
 }
 
 void TCtrControlBookEdit_Form::EditorActivated() {

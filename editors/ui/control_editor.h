@@ -167,6 +167,7 @@ class TCtrControlBookEdit_Form : public TRuvoEditorForm, public TCtrControlBookS
     bool shownOnce_ = false;
     bool writing_ = false;
     TCtrHidingOptions builtWith_;
+    QString builtRadioType_;
     QMenu* popup_ = nullptr;
     int popupRow_ = -1;
 };
