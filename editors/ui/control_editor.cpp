@@ -631,7 +631,6 @@ bool TCtrControlBookEdit_Form::writeItem(int itemNumber, const QByteArray& value
     if (!table_ || !table_->active()) return false;
     Dataset& t = *table_;
     t.checkBrowseMode();
-    bool feedsLimits = false;
     {
         TableStateGuard guard(t);
         guard.keepIndex().cancelOnExit();
@@ -642,7 +641,6 @@ bool TCtrControlBookEdit_Form::writeItem(int itemNumber, const QByteArray& value
         if (t.fieldByName(QStringLiteral("VALUE")).asString() == value) return false;
         t.edit();
         t.fieldByName(QStringLiteral("VALUE")).setString(value);
-        feedsLimits = GlmBkDataLimits && GlmBkDataLimits->ItemChangesLimits(t);
         t.post();
     }
     GmnLog(kLogAll, QStringLiteral("Control item %1 changed").arg(itemNumber));
@@ -650,11 +648,12 @@ bool TCtrControlBookEdit_Form::writeItem(int itemNumber, const QByteArray& value
     if (TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[kBookControl])
         cfg->modified[kBookControl] = 1;
     RuvoSetModified(true);
-    // The limits follow a changed limit item at once. A limit that cannot be read (another
-    // item's damaged value) leaves them all as they were and is reported once the change
-    // has taken its other effects.
+    // The limits are read again after every change, so that the lists follow a changed
+    // limit item at once. A limit that cannot be read (another item's damaged value)
+    // leaves them all as they were and is reported once the change has taken its other
+    // effects.
     std::exception_ptr limitsFailed;
-    if (feedsLimits) {
+    if (GlmBkDataLimits) {
         try {
             GlmBkDataLimits->LoadLimits();
             if (EdcChannelBookEdit_Form)
