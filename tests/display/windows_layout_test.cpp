@@ -40,14 +40,6 @@
 
 namespace {
 
-// Waits of the radio system access cost no time.
-class InstantClock : public RsdClock {
-  public:
-    quint64 ticks() override { return now; }
-    void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
-    quint64 now = 1000;
-};
-
 // The dialog stands over the middle of the window it belongs to. (The main window stands
 // in the screen's top left corner, so that a dialog centred on the screen fails.)
 void expectCentredOn(const QWidget& dialog, const QWidget& window, const char* what) {
