@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "../tests/support/profile_session.h"
@@ -71,12 +72,9 @@ void RuvoFuzzStartProfile() {
 }
 
 QString RuvoFuzzWriteFile(const QString& name, const QByteArray& bytes) {
-    static const QString folder = [] {
-        const QString f = QDir::tempPath() + QStringLiteral("/ruvo-fuzz-") +
-                          QString::number(QCoreApplication::applicationPid());
-        QDir().mkpath(f);
-        return f;
-    }();
+    // Removed with its files when the process ends.
+    static const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/ruvo-fuzz-XXXXXX"));
+    const QString folder = scratch.path();
     const QString path = folder + QLatin1Char('/') + name;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
