@@ -756,10 +756,11 @@ int Dataset::rowNumber(const DsRow* row) const {
 }
 
 void Dataset::ensureCalc(const DsRow& row) const {
-    if (row.calcValid && (!calcReadsPosition_ || row.calcStamp == version_)) return;
+    const auto stamp = static_cast<quint32>(version_);
+    if (row.calcValid && (!calcReadsPosition_ || row.calcStamp == stamp)) return;
     row.calc.assign(static_cast<size_t>(defs_.size() - dataFields_), FieldValue());
     row.calcValid = true;
-    row.calcStamp = version_;
+    row.calcStamp = stamp;
     if (!events.onCalcFields) return;
     auto* self = const_cast<Dataset*>(this);
     const DsRow* saved = calcRow_;

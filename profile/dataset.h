@@ -104,7 +104,7 @@ struct DsRow {
     std::vector<FieldValue> values;        // data fields
     mutable std::vector<FieldValue> calc;  // calculated fields
     mutable bool calcValid = false;
-    mutable quint64 calcStamp = 0;  // the dataset's row version the values were worked out at
+    mutable quint32 calcStamp = 0;  // the dataset's row version the values were worked out at
 };
 
 // One field of the dataset, reading and writing the active record.
