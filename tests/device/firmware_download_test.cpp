@@ -374,7 +374,7 @@ TEST_F(FirmwareDownload, VersionsForThePreChecks) {
     QString text;
     EXPECT_EQ(TFirmwareDownload::ReadRfVersion(text), 311);
     EXPECT_EQ(text, QStringLiteral("V3.11"));
-    EXPECT_EQ(TFirmwareDownload::ReadRfSerial(), QByteArray("01-0007-0809-1000-01"));
+    EXPECT_EQ(TFirmwareDownload::ReadRfSerial(), QByteArray("01-00ff-ee00-0311-01"));
     EXPECT_EQ(TFirmwareDownload::ControlPointVersion(), 220);
     EXPECT_FALSE(TFirmwareDownload::OnlyControlPoint());
     IFlCloseConnection();
