@@ -11,6 +11,7 @@
 #include "device/run_observer.h"
 #include "editors/channel_list_services.h"
 #include "editors/table_preparation.h"
+#include "files/record_decoders.h"
 #include "profile/constants.h"
 #include "profile/dataset.h"
 #include "profile/db_services.h"

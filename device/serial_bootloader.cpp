@@ -7,7 +7,7 @@
 #include "device/device_access.h"
 #include "device/firmware_download.h"
 #include "device/firmware_strings.h"
-#include "device/serial_ports.h"
+#include "device/port_binding.h"
 #include "device/wait_services.h"
 #include "profile/constants.h"
 #include "profile/errors.h"

@@ -20,12 +20,12 @@
 #include "device/firmware_prechecks.h"
 #include "device/firmware_strings.h"
 #include "device/serial_bootloader.h"
-#include "device/ui/modal_runner.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
 #include "profile/prompts.h"
 #include "profile/settings.h"
 #include "profile/trace_log.h"
+#include "profile/ui/modal_runner.h"
 
 TFwrFrmwareProg_Form* FwrFrmwareProg_Form = nullptr;
 

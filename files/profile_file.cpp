@@ -1,4 +1,4 @@
-#include "profile/profile_file.h"
+#include "files/profile_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +13,7 @@
 #include "editors/control_list_services.h"
 #include "editors/network_list_services.h"
 #include "editors/table_preparation.h"
+#include "files/record_decoders.h"
 #include "profile/atomic_file.h"
 #include "profile/constants.h"
 #include "profile/data_limits.h"

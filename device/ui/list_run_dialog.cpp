@@ -1,4 +1,4 @@
-#include "device/ui/uniform_form.h"
+#include "device/ui/list_run_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +14,6 @@
 
 #include "device/programming_engine.h"
 #include "device/ui/device_selection_dialog.h"
-#include "device/ui/modal_runner.h"
 #include "profile/constants.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
@@ -22,6 +21,7 @@
 #include "profile/settings.h"
 #include "profile/shell_services.h"
 #include "profile/system_model.h"
+#include "profile/ui/modal_runner.h"
 
 TUniform_Form* Uniform_Form = nullptr;
 
