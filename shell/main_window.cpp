@@ -560,8 +560,8 @@ void TQuorvMain_Form::installHooks() {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     };
     TPrgProfileFileHooks& files = PrgProfileFileHooks();
-    files.setProfileCaption = [this](const QString& fileName) { SetProfileCaption(fileName); };
-    files.setModified = [this](bool modified) { SetModified(modified); };
+    files.SetProfileCaption = [this](const QString& fileName) { SetProfileCaption(fileName); };
+    files.SetModified = [this](bool modified) { SetModified(modified); };
     ShellInstallEngineHooks(this);
 }
 
