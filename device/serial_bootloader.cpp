@@ -1,5 +1,6 @@
 #include "device/serial_bootloader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <cmath>
 
@@ -237,6 +238,8 @@ void TFwrSerialBootloader::BootloaderUpgrade(const QString& imageFile) {
     state_ = bsTransfer;
     transferring_ = true;
     sender_.Tick(clock.ticks());
+    QElapsedTimer transferTimer;
+    transferTimer.start();
     sender_.Start(&port_, content);
     if (!read) vaXModemTransferEnd(TXModem1kSender::FileError);
     while (state_ == bsTransfer) {
@@ -245,6 +248,7 @@ void TFwrSerialBootloader::BootloaderUpgrade(const QString& imageFile) {
         sender_.Tick(clock.ticks());
     }
     transferring_ = false;
+    transferMs_ = transferTimer.elapsed();
     if (state_ == bsDone) {
         send("\r\r");
         RsdWait(3000, true);

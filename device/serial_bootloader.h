@@ -48,6 +48,8 @@ class TFwrSerialBootloader : public QObject {
     QSerialPort& Port() { return port_; }
     // The bytes the XMODEM transfer wrote to the line.
     qint64 BytesSent() const { return sender_.BytesSent(); }
+    // How long the XMODEM upload took, in real milliseconds.
+    qint64 TransferMilliseconds() const { return transferMs_; }
 
   private:
     void VaCommRxChar();
@@ -68,4 +70,5 @@ class TFwrSerialBootloader : public QObject {
     int state_ = bsDone;
     bool transferring_ = false;
     qint64 packetCount_ = 1;
+    qint64 transferMs_ = 0;
 };
