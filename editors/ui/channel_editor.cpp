@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProxyStyle>
 #include <QStyleOption>
 #include <QVBoxLayout>
 
@@ -46,24 +45,6 @@ enum Column : int { colLabel = 0, colTx, colRx, colModes, colAccess };
 // The Channel Clipboard's table: made on first use and kept while the work database
 // lives (a new database, as in tests, makes a new one).
 Dataset* gClipboardWindowTable = nullptr;
-
-// A maximised list window keeps its own title bar inside the workspace: its buttons do
-// not move into the main window's menu bar (where the access and channel labels stand)
-// and its caption is not merged into the main window's.
-class KeepTitleBarStyle : public QProxyStyle {
-  public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == QStyle::SH_Workspace_FillSpaceOnMaximize) return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-void keepTitleBar(QMdiSubWindow* window) {
-    static QPointer<KeepTitleBarStyle> style;
-    if (!style) style = new KeepTitleBarStyle;
-    if (window && window->style() != style) window->setStyle(style);
-}
 
 bool inAppRegistry(const Dataset* table) {
     if (!table || !TGdbDBCommonServices::IsOpen()) return false;
@@ -239,15 +220,11 @@ TEdcChannelBookEdit_Form::TEdcChannelBookEdit_Form(QWidget* parent, bool clipboa
     connect(EdcChanBook_wwDBGrid, &DataGrid::currentCellChanged, this,
             [this](int, int column, int, int previousColumn) {
                 if (previousColumn == colTx && column != colTx) columnLeft(previousColumn);
-                if (active_) showCount(true);
+                if (IsActiveEditor()) showCount(true);
             });
     connect(EdcChanBook_wwDBGrid, &DataGrid::cellEdited, this,
             [this] { utilities_->MarkBookModified(kBookChannel); });
-    if (TRuvoMainWindowAccess* main = RuvoMainWindow()) {
-        if (QMdiArea* area = main->Workspace())
-            connect(area, &QMdiArea::subWindowActivated, this,
-                    &TEdcChannelBookEdit_Form::subWindowActivated);
-    }
+    FollowWorkspaceActivation();
 }
 
 TEdcChannelBookEdit_Form::~TEdcChannelBookEdit_Form() {
@@ -357,7 +334,7 @@ void TEdcChannelBookEdit_Form::EdcReloadChannelList() {
     LoadListAccess(kBookChannel);
     if (utilities_->OwnerIsActive()) RuvoShowListAccess(listAccess);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        keepTitleBar(sub);
+        KeepTitleBar(sub);
         sub->showMaximized();
     }
 }
@@ -452,7 +429,7 @@ void TEdcChannelBookEdit_Form::RunEditCommand(TRuvoEditCommand command) {
             EdcFieldAccs_BitBtnClick();
             break;
     }
-    if (active_) showCount(true);
+    if (IsActiveEditor()) showCount(true);
 }
 
 bool TEdcChannelBookEdit_Form::EdcCanSelectRows(DataGrid& grid) const {
@@ -638,20 +615,7 @@ void TEdcChannelBookEdit_Form::showCount(bool visible) {
     RuvoShowChannelCount(used, static_cast<int>(utilities_->MaxRecords()), visible);
 }
 
-void TEdcChannelBookEdit_Form::subWindowActivated(QMdiSubWindow* window) {
-    // No window: the main window lost the focus to a dialog or a box; nothing changes.
-    if (!window) return;
-    const bool now = window->widget() == this;
-    if (now && !active_) {
-        active_ = true;
-        activated();
-    } else if (!now && active_) {
-        active_ = false;
-        deactivated();
-    }
-}
-
-void TEdcChannelBookEdit_Form::activated() {
+void TEdcChannelBookEdit_Form::EditorActivated() {
     EdcChanBook_wwDBGrid->setFocus(Qt::ActiveWindowFocusReason);
     if (TRuvoMainWindowAccess* main = RuvoMainWindow())
         if (TRuvoBrowser* history = main->Browser()) history->Visit(this);
@@ -677,7 +641,7 @@ void TEdcChannelBookEdit_Form::activated() {
     showCount(true);
 }
 
-void TEdcChannelBookEdit_Form::deactivated() {
+void TEdcChannelBookEdit_Form::EditorDeactivated() {
     showCount(false);
     EdcCloseModePopup(true);
     utilities_->PostOnDeactivate();
@@ -699,7 +663,7 @@ void TEdcChannelBookEdit_Form::closeEvent(QCloseEvent* event) {
     EdcCloseModePopup(true);
     utilities_->PostOnClose();
     detachTable();
-    if (active_) showCount(false);
+    if (IsActiveEditor()) showCount(false);
     event->accept();
     TRuvoEditorForm::closeEvent(event);
 }
@@ -715,7 +679,7 @@ void TEdcChannelBookEdit_Form::showEvent(QShowEvent* event) {
             if (clipboardWindow_) history->Visit(this);
         }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        keepTitleBar(sub);
+        KeepTitleBar(sub);
         sub->showMaximized();
     }
 }

@@ -43,9 +43,16 @@ class RecordingEditor : public TRuvoEditorForm {
 class EditorWindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (TRuvoEditorKind kind : {ekPhoneLinks, ekAddresses, ekModes})
-            RuvoRegisterEditor(kind, [](QWidget* parent) { return new RecordingEditor(parent); });
+        // Registered before the start (so that their View commands are offered) and again
+        // after it (the start registers the program's own editors of these kinds).
+        auto record = [] {
+            for (TRuvoEditorKind kind : {ekPhoneLinks, ekAddresses, ekModes})
+                RuvoRegisterEditor(kind,
+                                   [](QWidget* parent) { return new RecordingEditor(parent); });
+        };
+        record();
         ASSERT_TRUE(s.start());
+        record();
         QApplication::setActiveWindow(&s.main());
     }
     void TearDown() override {
