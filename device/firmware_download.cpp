@@ -21,6 +21,37 @@ using DevData = TRSdIFdDevDataAccIntrfce_cls;
 using Upgr = TRSdIFfFwrUpgrdIntrfce_cls;
 using Crc = TRSdRScCommInterface_cls;
 
+namespace {
+
+struct IdentityObject {
+    quint32 address;
+    int segment;  // bits 15-13 of the entry's word
+};
+
+// The identity objects of the bus (a 400-byte buffer offered as 384 bytes). With
+// failureMeansNone a failing call gives an empty list instead of raising.
+std::vector<IdentityObject> identityObjects(bool failureMeansNone) {
+    quint8 buffer[400] = {};
+    quint16 count = 0;
+    quint32 size = 384;
+    try {
+        Link::RsdGetIdentObjects(count, buffer, size);
+    } catch (const RuvoGeneralError&) {
+        if (!failureMeansNone) throw;
+        count = 0;
+    }
+    std::vector<IdentityObject> objects;
+    for (int i = 0; i < count && (i + 1) * 6 <= 384; ++i) {
+        const quint8* e = buffer + i * 6;
+        objects.push_back(
+            {(quint32(e[0]) << 24) | (quint32(e[1]) << 16) | (quint32(e[2]) << 8) | e[3],
+             ((e[4] << 8) | e[5]) >> 13});
+    }
+    return objects;
+}
+
+}  // namespace
+
 int RsdVersionNumber(const QString& version) {
     QString major, minor;
     GmnVersionParts(version, major, minor);
@@ -44,58 +75,30 @@ int TFirmwareDownload::ControlPointVersion() {
 
 int TFirmwareDownload::ReadRfVersion(QString& text) {
     text.clear();
-    quint8 buffer[400] = {};
-    quint16 count = 0;
-    quint32 size = 384;
-    try {
-        TRSdIFlTessraLinkCntrl_cls::RsdGetIdentObjects(count, buffer, size);
-    } catch (const RuvoGeneralError&) {
-        count = 0;  // no objects
-    }
-    for (int i = 0; i < count; ++i) {
-        const quint8* e = buffer + i * 6;
-        const quint32 address =
-            (quint32(e[0]) << 24) | (quint32(e[1]) << 16) | (quint32(e[2]) << 8) | e[3];
-        const quint8 type = TRSdIFdDevDataAccIntrfce_cls::RsdGetDevType(address);
+    for (const IdentityObject& o : identityObjects(true)) {
+        const quint8 type = DevData::RsdGetDevType(o.address);
         if (type != 1 && type != 12 && type != 13 && type != 14) continue;
-        text = QString::fromLatin1(TRSdIFdDevDataAccIntrfce_cls::RsdGetVersion(address)).left(9);
+        text = QString::fromLatin1(DevData::RsdGetVersion(o.address)).left(9);
         return RsdVersionNumber(text);
     }
     return 0;
 }
 
 QByteArray TFirmwareDownload::ReadRfSerial() {
-    quint8 buffer[400] = {};
-    quint16 count = 0;
-    quint32 size = 384;
-    try {
-        Link::RsdGetIdentObjects(count, buffer, size);
-    } catch (const RuvoGeneralError&) {
-        count = 0;  // no objects
-    }
-    for (int i = 0; i < count && i < 64; ++i) {
-        const quint8* e = buffer + i * 6;
-        const quint32 address =
-            (quint32(e[0]) << 24) | (quint32(e[1]) << 16) | (quint32(e[2]) << 8) | e[3];
-        if (DevData::RsdGetDevType(address) != 1) continue;
+    for (const IdentityObject& o : identityObjects(true)) {
+        if (DevData::RsdGetDevType(o.address) != 1) continue;
         quint8 serial[12] = {};
         char product[50] = {};
         char name[35] = {};
-        DevData::RsdGetESNProd(address, serial, 50, product, name, 35);
+        DevData::RsdGetESNProd(o.address, serial, 50, product, name, 35);
         return RsdFormatSerial(serial);
     }
     return {};
 }
 
 bool TFirmwareDownload::OnlyControlPoint() {
-    quint8 buffer[400] = {};
-    quint16 count = 0;
-    quint32 size = 384;
-    Link::RsdGetIdentObjects(count, buffer, size);
-    if (count != 1) return false;
-    const quint32 address = (quint32(buffer[0]) << 24) | (quint32(buffer[1]) << 16) |
-                            (quint32(buffer[2]) << 8) | buffer[3];
-    return address == kRsdCableDevice;
+    const std::vector<IdentityObject> objects = identityObjects(false);
+    return objects.size() == 1 && objects.front().address == kRsdCableDevice;
 }
 
 // ---------------------------------------------------------------- headers and blocks
@@ -245,17 +248,8 @@ void Transfer::switchDeviceObjects(const std::vector<quint32>& objects) {
 }
 
 void Transfer::switchByIdentityList() {
-    quint8 buffer[400] = {};
-    quint16 count = 0;
-    quint32 size = 384;
-    Link::RsdGetIdentObjects(count, buffer, size);
-    for (int i = 0; i < count && i < 64; ++i) {
-        const quint8* e = buffer + i * 6;
-        const quint32 address =
-            (quint32(e[0]) << 24) | (quint32(e[1]) << 16) | (quint32(e[2]) << 8) | e[3];
-        const int segment = ((e[4] << 8) | e[5]) >> 13;
-        if (segment == 0 && address != kRsdCableDevice) Upgr::RsdUpgradeSwitchDevice(address);
-    }
+    for (const IdentityObject& o : identityObjects(false))
+        if (o.segment == 0 && o.address != kRsdCableDevice) Upgr::RsdUpgradeSwitchDevice(o.address);
     switchLocalDevice();
 }
 

@@ -44,7 +44,7 @@ class FastClock : public RsdClock {
     void sleep(int ms) override {
         QThread::usleep(static_cast<unsigned long>(qMax(1.0, ms * 1000.0 / factor.load())));
     }
-    std::atomic<double> factor{10.0};
+    std::atomic<double> factor{4.0};
     QElapsedTimer timer;
     qint64 lastReal = 0;
     quint64 virtualNs = 0;
@@ -118,6 +118,8 @@ TEST_F(SerialBootloader, UploadsTheImageWithTheBootLoadersDialogue) {
     TFwrSerialBootloader upgrade(view);
     upgrade.BootloaderUpgrade(path);
     EXPECT_EQ(upgrade.State(), TFwrSerialBootloader::bsDone);
+    // The boot loader's thread reads the last command a moment after it was sent.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loader.commands().size() >= 9; }, 2000));
     EXPECT_EQ(loader.commands(),
               (QStringList{QString(), QStringLiteral("baud 115200"), QString(), QString(),
                            QStringLiteral("erase from 0x4000"), QStringLiteral("rx 0x4000"),
@@ -183,7 +185,7 @@ TEST_F(SerialBootloader, FailuresEndWithTheirMessageAndTrace) {
         attach(loader);
         prompts.boxes.clear();
         view = RecordingView();
-        fast.factor = 10.0;
+        fast.factor = 4.0;
         TFwrSerialBootloader upgrade(view);
         upgrade.BootloaderUpgrade(image());
         EXPECT_EQ(boxes(), QStringList{QString::fromLatin1(c.message)}) << c.name;
