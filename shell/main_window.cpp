@@ -139,11 +139,10 @@ TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent)
     THlpHelp_cls::AssignHelpContexts(this);
 
     browser_ = std::make_unique<TRuvoBrowser>();
-    // The firmware upgrade is not part of this program yet: its recent entries are kept
-    // and shown, but cannot be opened.
     firmwareRecent_ = std::make_unique<TRuvoReopenFile>(
-        OptGetDataDir() + QStringLiteral("/Upgrade.recent"), nullptr, toolsMenu_);
-    for (QAction* entry : firmwareRecent_->Entries()) entry->setEnabled(false);
+        OptGetDataDir() + QStringLiteral("/Upgrade.recent"),
+        [this](const QString& fileName) { Guard([this, fileName] { FirmwareUpgrade(fileName); }); },
+        toolsMenu_);
     profileRecent_ = std::make_unique<TRuvoReopenFile>(
         OptGetDataDir() + QStringLiteral("/Open.recent"),
         [this](const QString& fileName) {
@@ -355,14 +354,15 @@ void TQuorvMain_Form::buildActions() {
     connect(ActionNamed(QStringLiteral("WindowArrangeAll_Action")), &QAction::triggered, this,
             [this] { workspace_->tileSubWindows(); });
 
-    // Tools: the firmware upgrade and the profile converter are not part of this program.
+    // Tools: the profile converter is not part of this program.
     makeAction("LaunchConverter_Action", QStringLiteral("&Launch Profile Converter"), QString())
         ->setVisible(false);
     makeAction("ConvertProfile_Action", QStringLiteral("&Convert current profile ..."), QString())
         ->setVisible(false);
     makeAction("FirmwareUpgrade_Action", QStringLiteral("Firmware &Upgrade..."),
-               QStringLiteral("Upgrade the transceiver"))
-        ->setEnabled(false);
+               QStringLiteral("Upgrade the transceiver"));
+    connect(ActionNamed(QStringLiteral("FirmwareUpgrade_Action")), &QAction::triggered, this,
+            [this] { Guard([this] { FirmwareUpgrade(QString()); }); });
 
     // Help.
     makeAction("Contents_Action", QStringLiteral("&Contents"),

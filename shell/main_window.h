@@ -120,6 +120,9 @@ class TQuorvMain_Form : public QMainWindow, public TRuvoMainWindowAccess {
     void ShowPreferences();
     void ShowSystemView();
     void ShowAbout();
+    // Tools > Firmware Upgrade and its recent entries: opens the upgrade dialog for the
+    // file, or for a file the user chooses when it is empty or gone.
+    void FirmwareUpgrade(const QString& fileName);
     void ShowToolbar(bool visible);
     // Opens (or brings forward) the editor window of a kind; null when the kind has no
     // editor.
