@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProxyStyle>
 #include <QVBoxLayout>
 
 #include "editors/book_editing.h"
@@ -16,6 +15,7 @@
 #include "editors/ui/cell_editors.h"
 #include "editors/ui/data_grid.h"
 #include "editors/ui/find_dialog.h"
+#include "editors/ui/grid_editor_form.h"
 #include "editors/ui/main_window_access.h"
 #include "editors/ui/window_history.h"
 #include "profile/data_limits.h"
@@ -44,24 +44,6 @@ enum Column : int { colLabel = 0, colTx, colRx, colModes, colAccess };
 // The Channel Clipboard's table: made on first use and kept while the work database
 // lives (a new database, as in tests, makes a new one).
 Dataset* gClipboardWindowTable = nullptr;
-
-// A maximised list window keeps its own title bar inside the workspace: its buttons do
-// not move into the main window's menu bar (where the access and channel labels stand)
-// and its caption is not merged into the main window's.
-class KeepTitleBarStyle : public QProxyStyle {
-  public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == QStyle::SH_Workspace_FillSpaceOnMaximize) return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-void keepTitleBar(QMdiSubWindow* window) {
-    static QPointer<KeepTitleBarStyle> style;
-    if (!style) style = new KeepTitleBarStyle;
-    if (window && window->style() != style) window->setStyle(style);
-}
 
 bool inAppRegistry(const Dataset* table) {
     if (!table || !TGdbDBCommonServices::IsOpen()) return false;
@@ -337,7 +319,7 @@ void TEdcChannelBookEdit_Form::EdcReloadChannelList() {
     LoadListAccess(kBookChannel);
     if (utilities_->OwnerIsActive()) RuvoShowListAccess(listAccess);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        keepTitleBar(sub);
+        RuvoKeepTitleBar(sub);
         sub->showMaximized();
     }
 }
@@ -690,7 +672,7 @@ void TEdcChannelBookEdit_Form::showEvent(QShowEvent* event) {
             if (clipboardWindow_) history->Visit(this);
         }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        keepTitleBar(sub);
+        RuvoKeepTitleBar(sub);
         sub->showMaximized();
     }
 }
