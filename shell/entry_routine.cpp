@@ -9,6 +9,7 @@
 #include "device/ui/password_dialog.h"
 #include "device/ui/wait_comms_form.h"
 #include "editors/ui/channel_editor.h"
+#include "editors/ui/list_editors.h"
 #include "profile/command_line.h"
 #include "profile/constants.h"
 #include "profile/data_limits.h"
@@ -102,6 +103,7 @@ bool TRuvoEntry::StartUp() {
     RsdInstallWaitWindow();
     RuvoInstallHelp();
     EdcRegisterChannelEditors();
+    RuvoRegisterListEditors();
 
     try {
         main_ = new TQuorvMain_Form(options_.arguments);
