@@ -43,9 +43,11 @@ class RecordingEditor : public TRuvoEditorForm {
 class EditorWindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_TRUE(s.start());
+        // Editor kinds made known after the start join the View menu.
         for (TRuvoEditorKind kind : {ekPhoneLinks, ekAddresses, ekModes})
             RuvoRegisterEditor(kind, [](QWidget* parent) { return new RecordingEditor(parent); });
-        ASSERT_TRUE(s.start());
+        s.main().UpdateViewCommands();
         QApplication::setActiveWindow(&s.main());
     }
     void TearDown() override {
@@ -204,16 +206,22 @@ class RecentFilesTest : public ::testing::Test, private AppFirst {
     QString path;
 };
 
-TEST_F(RecentFilesTest, SameFileMovesToTopAndLetterCaseIsIgnored) {
+TEST_F(RecentFilesTest, SameFileMovesToTopAndNamesDifferingInCaseAreTwoFiles) {
     TRuvoReopenFile list(path, nullptr, &menu);
     list.Add(QStringLiteral("/p/a.ruvo"));
     list.Add(QStringLiteral("/p/b.ruvo"));
-    list.Add(QStringLiteral("/P/A.RUVO"));
+    list.Add(QStringLiteral("/p/a.ruvo"));
     EXPECT_EQ(list.Names(),
               (QStringList{QStringLiteral("/p/a.ruvo"), QStringLiteral("/p/b.ruvo")}));
     EXPECT_EQ(entryTexts(list),
               (QStringList{QStringLiteral("/p/a.ruvo"), QStringLiteral("/p/b.ruvo")}));
     EXPECT_EQ(ReadWholeFile(path), QByteArray("/p/a.ruvo\r\n/p/b.ruvo\r\n"));
+    // On Linux two names that differ only in letter case are two files: the one opened
+    // last keeps its own spelling.
+    list.Add(QStringLiteral("/P/A.RUVO"));
+    EXPECT_EQ(list.Names(), (QStringList{QStringLiteral("/P/A.RUVO"), QStringLiteral("/p/a.ruvo"),
+                                         QStringLiteral("/p/b.ruvo")}));
+    EXPECT_EQ(entryTexts(list).first(), QStringLiteral("/P/A.RUVO"));
 }
 
 TEST_F(RecentFilesTest, SixthFileDropsTheOldest) {
