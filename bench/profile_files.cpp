@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 
 #include "editors/table_preparation.h"
+#include "files/profile_file.h"
 #include "profile/constants.h"
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/networks_3g.h"
-#include "profile/profile_file.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
 #include "profile/utilities.h"

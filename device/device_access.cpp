@@ -5,7 +5,7 @@
 
 #include "device/device_strings.h"
 #include "device/device_trace.h"
-#include "device/serial_ports.h"
+#include "device/port_binding.h"
 #include "device/wait_services.h"
 #include "profile/errors.h"
 #include "profile/trace_log.h"

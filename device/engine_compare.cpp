@@ -12,6 +12,8 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
+#include "profile/table_state_guard.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
 #include "profile/utilities.h"
@@ -270,16 +272,19 @@ void TPrgProgrammingProgress_Form::CompareNetMembers(quint32 address, int slot, 
 
 void TPrgProgrammingProgress_Form::CheckUncomparedRecords(int slot, int listId) {
     Dataset& table = workTable(slot, listId);
-    const QList<Filter> filters = table.filters();
-    Filter uncompared;
-    uncompared.text = QStringLiteral("REC_CMPR_RSLT=0");
-    uncompared.accept = [](const RecordRef& r) {
-        const QByteArray v = r.text(QStringLiteral("REC_CMPR_RSLT")).trimmed();
-        return v.isEmpty() || v == "0";
-    };
-    table.setFilters({uncompared});
-    const bool remain = !table.isEmpty();
-    table.setFilters(filters);
+    bool remain = false;
+    {
+        TableStateGuard filters(table);
+        filters.keepFilters();
+        Filter uncompared;
+        uncompared.text = QStringLiteral("REC_CMPR_RSLT=0");
+        uncompared.accept = [](const RecordRef& r) {
+            const QByteArray v = r.text(QStringLiteral("REC_CMPR_RSLT")).trimmed();
+            return v.isEmpty() || v == "0";
+        };
+        table.setFilters({uncompared});
+        remain = !table.isEmpty();
+    }
     if (remain)
         GmnLog(kLogWarning, "ChkForNonExistingRecInTessra FAILED Dev:" + QByteArray::number(slot) +
                                 " Book:" + QByteArray::number(listId));
@@ -290,147 +295,23 @@ void TPrgProgrammingProgress_Form::CompareList(quint32 address, int slot, bool k
                                                int listId) {
     SetCompareState(listId, true);
     TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
-    Dataset& table = workTable(slot, listId);
-    TPrgRunObserver* dialog = PrgListDialog();
-    const bool control = listId == kBookControl;
-    const bool keypad = listId == kBookKeypad;
     const bool network = listId == kBookNetwork;
-    const bool net = listId == kBookNet;
-    const int base = SyxSlotInfo(slot).itemBase;
-    Dataset* channelLists = network ? cfg.workTables[kBookNetworkChannels] : nullptr;
-    Dataset* defs = GdbTemplates().CtrDfn00;
-    const QList<Filter> defFilters = defs ? defs->filters() : QList<Filter>();
-    const QString index = table.indexName();
-
-    const bool hold = !network && !net;
-    DatasetEventSet saved, savedDetail;
-    if (hold) table.disableControls();
-    TGdbDBCommonServices::DetachEvents(table, saved);
-    if (channelLists) TGdbDBCommonServices::DetachEvents(*channelLists, savedDetail);
-    auto restore = [&] {
-        table.cancel();
-        table.setIndexName(index);
-        if (channelLists) TGdbDBCommonServices::AttachEvents(*channelLists, savedDetail);
-        TGdbDBCommonServices::AttachEvents(table, saved);
-        if (hold) table.enableControls();
-        if (control && defs) defs->setFilters(defFilters);
-    };
-
     try {
+        // What the compare changes of the tables is put back at the end of this block; a
+        // record left pending is dropped.
+        TableStateGuard definitions(listId == kBookControl ? GdbTemplates().CtrDfn00 : nullptr);
+        definitions.keepFilters();
+        Dataset& table = workTable(slot, listId);
+        TableStateGuard list(table);
+        list.holdViews(!SyxListFacts(listId).detailSubList)
+            .detachEvents()
+            .keepIndex()
+            .cancelOnExit();
+        TableStateGuard channelLists(network ? cfg.workTables[kBookNetworkChannels] : nullptr);
+        channelLists.detachEvents();
         try {
-            if (listId != kBookMode) CompareListAccess(address, slot, listId);
-            table.setIndexName(QString());
-            QList<quint16> numbers = Book::RsdGetBkInstNums(address);
-            const int n = static_cast<int>(numbers.size());
-            // The profile's own records: not the device copies an earlier compare of the
-            // same list (on a second device of the slot) added.
-            int records = table.recordCount();
-            for (const QByteArray& id : columnOf(table, "DEV_PROFILE_ID"))
-                records -= id == QByteArray::number(kPrgDeviceCopyId);
-            if (n == 0 && records > 0) {
-                Counters::SetCounter(slot, listId, kPcmRecordsDiffer);
-                GmnLog(kLogWarning,
-                       "VerifyBook " + where(address, slot, listId) +
-                           " Size Different - Tessra #:0 DB#:" + QByteArray::number(records));
-            }
-            if (!control && records != n) {
-                Counters::SetCounter(slot, listId, kPcmRecordsDiffer);
-                throw DiffRecNum_Exc();
-            }
-            PrgSortInstanceNumbers(numbers);
-            if (control) TCtrControlBookServices::CtrFilterDefinitionsByDevice(slot);
-
-            bool fieldAccessRead = false;
-            for (quint16 instance : numbers) {
-                const int item = instance + base;
-                quint16 access = 0;
-                QByteArray text;
-                int result = pbkSame;
-                bool compared = false;  // the record compare has placed the table
-                const bool notRead = control && (item == 174 || (slot == sdsJB1 && instance == 31));
-                if (!notRead)
-                    text = Book::RsdGetBkInstData(address, instance, access, kRecordBuffer);
-                if (!(control && item == 174) && !(access & kAccFactoryLocked)) {
-                    if (!fieldAccessRead) {
-                        ReadFieldAccess(address, instance, true, listId, slot);
-                        fieldAccessRead = true;
-                    }
-                    bool handled = false;
-                    if (control)
-                        result = CompareSpecialControlItem(address, instance, slot, text, access,
-                                                           handled);
-                    if (!handled) {
-                        if (keypad && instance == 18) {
-                            result = pbkSame;
-                        } else {
-                            result =
-                                PbkCompareRecord(text, access, slot, encoder, instance, listId);
-                            compared = true;
-                            if (result == pbkUnknownItem) missingDefinition_ = true;
-                        }
-                    }
-                    if (dialog) dialog->StepProgress(1);
-                    if (network || net) {
-                        TPbkNetwRec_rec netw;
-                        TPbkNetRec_rec netRec;
-                        if (network) {
-                            PbkParseNetwRecord(text, netw);
-                            CompareNetworkChannels(
-                                address, slot,
-                                static_cast<int>(ruvo::parseIntDef(netw.entryCount.trimmed(), 0)),
-                                instance);
-                        } else {
-                            PbkParseNetRecord(text, netRec);
-                            CompareNetMembers(address, slot, netRec.memberCount, instance);
-                        }
-                    }
-                }
-
-                // The profile's record of this instance gets the result. A device record the
-                // profile lacks marks no profile record.
-                bool located = false;
-                if (compared && !control) {
-                    // The record compare has placed the table on the profile's record; a key
-                    // of another name still stands at its own position.
-                    if (result != pbkMissing)
-                        located = true;
-                    else if (keypad && instance >= 1 && instance <= table.recordCount())
-                        located = positionProfileRecord(table, listId, slot, instance, text);
-                } else {
-                    located = positionProfileRecord(table, listId, slot, instance, text);
-                }
-                qint64 profileNumber = instance;
-                qint64 profileItem = item;
-                if (located) {
-                    table.edit();
-                    F(table, "REC_CMPR_RSLT").setString(QByteArray::number(result));
-                    table.post();
-                    if (control)
-                        profileItem = F(table, "ITEM_ID").asInteger();
-                    else if (table.hasField(QStringLiteral("REC_NUM_ID")))
-                        profileNumber = F(table, "REC_NUM_ID").asInteger();
-                }
-                if (result != pbkSame) {
-                    Counters::SetCounter(slot, listId, kPcmRecordsDiffer);
-                    if (!keep) {
-                        // The device's version of the record, beside the profile's.
-                        table.append();
-                        F(table, "REC_CMPR_RSLT").setString(QByteArray::number(result));
-                        F(table, "DEV_PROFILE_ID").setInteger(kPrgDeviceCopyId);
-                        decoder(slot, listId, instance, pbkDevice, access, text);
-                        if (control)
-                            F(table, "ITEM_ID").setInteger(base + profileItem + 600);
-                        else if (table.hasField(QStringLiteral("REC_NUM_ID")))
-                            F(table, "REC_NUM_ID").setInteger(profileNumber);
-                        table.post();
-                    }
-                    GmnLog(kLogWarning,
-                           "VerifyBook " + where(address, slot, listId) +
-                               " Rec Different - Rec #:" +
-                               QByteArray::number(control ? profileItem : profileNumber));
-                }
-                RsdWaitPump().processEvents();
-            }
+            const QList<quint16> numbers = BeginCompareList(address, slot, listId);
+            CompareRecords(address, slot, keep, encoder, decoder, listId, numbers);
             CheckUncomparedRecords(slot, listId);
         } catch (const DiffRecNum_Exc&) {
             GmnLog(kLogWarning,
@@ -438,10 +319,134 @@ void TPrgProgrammingProgress_Form::CompareList(quint32 address, int slot, bool k
                        " Size Different - DB#:" + QByteArray::number(table.recordCount()));
         }
     } catch (...) {
-        restore();
         reportListFailure(listId);
         throw;
     }
-    restore();
     SetCompareState(listId, false);
+}
+
+QList<quint16> TPrgProgrammingProgress_Form::BeginCompareList(quint32 address, int slot,
+                                                              int listId) {
+    Dataset& table = workTable(slot, listId);
+    const bool control = listId == kBookControl;
+    if (listId != kBookMode) CompareListAccess(address, slot, listId);
+    table.setIndexName(QString());
+    QList<quint16> numbers = Book::RsdGetBkInstNums(address);
+    const int n = static_cast<int>(numbers.size());
+    // The profile's own records: not the device copies an earlier compare of the same list
+    // (on a second device of the slot) added.
+    int records = table.recordCount();
+    for (const QByteArray& id : columnOf(table, "DEV_PROFILE_ID"))
+        records -= id == QByteArray::number(kPrgDeviceCopyId);
+    if (n == 0 && records > 0) {
+        Counters::SetCounter(slot, listId, kPcmRecordsDiffer);
+        GmnLog(kLogWarning, "VerifyBook " + where(address, slot, listId) +
+                                " Size Different - Tessra #:0 DB#:" + QByteArray::number(records));
+    }
+    if (!control && records != n) {
+        Counters::SetCounter(slot, listId, kPcmRecordsDiffer);
+        throw DiffRecNum_Exc();
+    }
+    PrgSortInstanceNumbers(numbers);
+    if (control) TCtrControlBookServices::CtrFilterDefinitionsByDevice(slot);
+    return numbers;
+}
+
+void TPrgProgrammingProgress_Form::CompareRecords(quint32 address, int slot, bool keep,
+                                                  TPbkEncoder encoder, TPbkDecoder decoder,
+                                                  int listId, const QList<quint16>& numbers) {
+    Dataset& table = workTable(slot, listId);
+    TPrgRunObserver* dialog = PrgListDialog();
+    const bool control = listId == kBookControl;
+    const bool keypad = listId == kBookKeypad;
+    const bool network = listId == kBookNetwork;
+    const bool net = listId == kBookNet;
+    const int base = SyxSlotInfo(slot).itemBase;
+    bool fieldAccessRead = false;
+    for (quint16 instance : numbers) {
+        const int item = instance + base;
+        quint16 access = 0;
+        QByteArray text;
+        int result = pbkSame;
+        bool compared = false;  // the record compare has placed the table
+        const bool notRead = control && (item == 174 || (slot == sdsJB1 && instance == 31));
+        if (!notRead) text = Book::RsdGetBkInstData(address, instance, access, kRecordBuffer);
+        if (!(control && item == 174) && !(access & kAccFactoryLocked)) {
+            if (!fieldAccessRead) {
+                ReadFieldAccess(address, instance, true, listId, slot);
+                fieldAccessRead = true;
+            }
+            bool handled = false;
+            if (control)
+                result = CompareSpecialControlItem(address, instance, slot, text, access, handled);
+            if (!handled) {
+                if (keypad && instance == 18) {
+                    result = pbkSame;
+                } else {
+                    result = PbkCompareRecord(text, access, slot, encoder, instance, listId);
+                    compared = true;
+                    if (result == pbkUnknownItem) missingDefinition_ = true;
+                }
+            }
+            if (dialog) dialog->StepProgress(1);
+            if (network || net) {
+                TPbkNetwRec_rec netw;
+                TPbkNetRec_rec netRec;
+                if (network) {
+                    PbkParseNetwRecord(text, netw);
+                    CompareNetworkChannels(
+                        address, slot,
+                        static_cast<int>(ruvo::parseIntDef(netw.entryCount.trimmed(), 0)),
+                        instance);
+                } else {
+                    PbkParseNetRecord(text, netRec);
+                    CompareNetMembers(address, slot, netRec.memberCount, instance);
+                }
+            }
+        }
+
+        // The profile's record of this instance gets the result. A device record the
+        // profile lacks marks no profile record.
+        bool located = false;
+        if (compared && !control) {
+            // The record compare has placed the table on the profile's record; a key
+            // of another name still stands at its own position.
+            if (result != pbkMissing)
+                located = true;
+            else if (keypad && instance >= 1 && instance <= table.recordCount())
+                located = positionProfileRecord(table, listId, slot, instance, text);
+        } else {
+            located = positionProfileRecord(table, listId, slot, instance, text);
+        }
+        qint64 profileNumber = instance;
+        qint64 profileItem = item;
+        if (located) {
+            table.edit();
+            F(table, "REC_CMPR_RSLT").setString(QByteArray::number(result));
+            table.post();
+            if (control)
+                profileItem = F(table, "ITEM_ID").asInteger();
+            else if (table.hasField(QStringLiteral("REC_NUM_ID")))
+                profileNumber = F(table, "REC_NUM_ID").asInteger();
+        }
+        if (result != pbkSame) {
+            Counters::SetCounter(slot, listId, kPcmRecordsDiffer);
+            if (!keep) {
+                // The device's version of the record, beside the profile's.
+                table.append();
+                F(table, "REC_CMPR_RSLT").setString(QByteArray::number(result));
+                F(table, "DEV_PROFILE_ID").setInteger(kPrgDeviceCopyId);
+                decoder(slot, listId, instance, pbkDevice, access, text);
+                if (control)
+                    F(table, "ITEM_ID").setInteger(base + profileItem + 600);
+                else if (table.hasField(QStringLiteral("REC_NUM_ID")))
+                    F(table, "REC_NUM_ID").setInteger(profileNumber);
+                table.post();
+            }
+            GmnLog(kLogWarning, "VerifyBook " + where(address, slot, listId) +
+                                    " Rec Different - Rec #:" +
+                                    QByteArray::number(control ? profileItem : profileNumber));
+        }
+        RsdWaitPump().processEvents();
+    }
 }

@@ -11,19 +11,20 @@
 #include "device/run_observer.h"
 #include "editors/channel_list_services.h"
 #include "editors/table_preparation.h"
+#include "files/record_decoders.h"
 #include "profile/constants.h"
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
 #include "profile/prompts.h"
+#include "profile/table_state_guard.h"
 #include "profile/trace_log.h"
 
 namespace {
 
 using Book = TRSdIFbBkProcIntrfce_cls;
 
-// List weights by list id 0 to 10.
-constexpr int kListWeight[kBookCount] = {50, 35, 10, 15, 12, 30, 25, 25, 25, 25, 25};
 constexpr int kStageWeight[6] = {0, 0, 1, 0, 0, 1};
 
 // The book id of a list on a device of the slot.
@@ -82,28 +83,14 @@ void clearMarks(Dataset* table) {
     if (!table || !table->active()) return;
     const int f = table->fieldIndex(QStringLiteral("REC_CMPR_RSLT"));
     if (f < 0) return;
-    Dataset* master = table->masterSource();
-    const QString fields = table->masterFields();
-    table->clearMasterSource();
-    DatasetEventSet saved;
-    table->disableControls();
-    TGdbDBCommonServices::DetachEvents(*table, saved);
-    try {
-        for (table->first(); !table->eof(); table->next()) {
-            if (table->field(f).asString() == "0") continue;
-            table->edit();
-            table->field(f).setString("0");
-            table->post();
-        }
-    } catch (...) {
-        TGdbDBCommonServices::AttachEvents(*table, saved);
-        table->enableControls();
-        if (master) table->setMasterSource(master, fields);
-        throw;
+    TableStateGuard guard(table);
+    guard.suspendMaster().holdViews().detachEvents();
+    for (table->first(); !table->eof(); table->next()) {
+        if (table->field(f).asString() == "0") continue;
+        table->edit();
+        table->field(f).setString("0");
+        table->post();
     }
-    TGdbDBCommonServices::AttachEvents(*table, saved);
-    table->enableControls();
-    if (master) table->setMasterSource(master, fields);
 }
 
 }  // namespace
@@ -127,7 +114,8 @@ void TPrgProgrammingProgress_Form::StepRecordProgress(int listId) {
     if (progressTotal <= 0)
         progressValue = 100;
     else
-        progressValue += static_cast<double>(kListWeight[listId]) / progressTotal * 100.0;
+        progressValue +=
+            static_cast<double>(SyxListFacts(listId).progressWeight) / progressTotal * 100.0;
     if (TPrgRunObserver* d = PrgListDialog())
         d->SetGauge(progressValue > 100 ? 100 : static_cast<int>(std::lround(progressValue)));
 }
@@ -137,14 +125,11 @@ int TPrgProgrammingProgress_Form::weightedShare(int slot, int listId) const {
     if (!cfg) return 0;
     // A network's channel list and a NET's members go to the device in one write each:
     // their share counts the networks and NETs.
-    const int counted = listId == kBookNetworkChannels ? kBookNetwork
-                        : listId == kBookNetMembers    ? kBookNet
-                                                       : listId;
+    const TSyxListFacts& facts = SyxListFacts(listId);
+    const int counted = facts.mainList != kNoList ? facts.mainList : listId;
     const Dataset* table = cfg->workTables[static_cast<size_t>(counted)];
     const int records = table && table->active() ? table->recordCount() : 0;
-    int share = records * kListWeight[listId];
-    if (listId == kBookControl) share /= 7;
-    return share;
+    return records * facts.progressWeight / facts.progressDivisor;
 }
 
 void TPrgProgrammingProgress_Form::AddListWeight(int slot, int listId) {
@@ -173,8 +158,8 @@ void TPrgProgrammingProgress_Form::ComputeTotals() {
         for (int list = kBookControl; list <= kBookMode; ++list) {
             if (!TPrgTablePreparation::ListProcessed(slot, list, kPrgProgram)) continue;
             AddListWeight(slot, list);
-            if (list == kBookNetwork) AddListWeight(slot, kBookNetworkChannels);
-            if (list == kBookNet) AddListWeight(slot, kBookNetMembers);
+            const TSyxListFacts& facts = SyxListFacts(list);
+            if (facts.detailSubList) AddListWeight(slot, facts.subList);
         }
     });
 }
@@ -215,10 +200,9 @@ void TPrgProgrammingProgress_Form::SetCompareState(int listId, bool on) {
         bool same = TPcmSystemVerifyResults_Form::ListMatches(listId);
         // A network's channel list and a NET's members belong to their list's row: a
         // difference there makes the row Different too.
-        if (listId == kBookNetwork)
-            same = TPcmSystemVerifyResults_Form::ListMatches(kBookNetworkChannels) && same;
-        if (listId == kBookNet)
-            same = TPcmSystemVerifyResults_Form::ListMatches(kBookNetMembers) && same;
+        const TSyxListFacts& facts = SyxListFacts(listId);
+        if (facts.detailSubList)
+            same = TPcmSystemVerifyResults_Form::ListMatches(facts.subList) && same;
         setRow(PrgListRowOf(listId), same ? plsSame : plsDifferent);
     }
     statesChanged();
@@ -230,8 +214,8 @@ void TPrgProgrammingProgress_Form::ClearCompareResults(int slot, int listId) {
     TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[slot];
     if (!cfg) return;
     clearMarks(cfg->workTables[static_cast<size_t>(listId)]);
-    if (listId == kBookNetwork) clearMarks(cfg->workTables[kBookNetworkChannels]);
-    if (listId == kBookNet) clearMarks(cfg->workTables[kBookNetMembers]);
+    const TSyxListFacts& facts = SyxListFacts(listId);
+    if (facts.detailSubList) clearMarks(cfg->workTables[static_cast<size_t>(facts.subList)]);
 }
 
 void TPrgProgrammingProgress_Form::RemoveDeviceOnlyRecords() {
@@ -346,22 +330,23 @@ void TPrgProgrammingProgress_Form::processList(int mode, int slot, quint32 base,
     const quint32 address = base | bookIdOf(slot, listId);
     if (mode == kPrgCompare) ClearCompareResults(slot, listId);
     Dataset* table = cfg.workTables[static_cast<size_t>(listId)];
-    const bool hold = listId != kBookNet && table && table->active();
-    if (hold) table->disableControls();
+    const TSyxListFacts& facts = SyxListFacts(listId);
+    // The list's views are held while it is processed (the NET List's follow its members).
+    TableStateGuard views(table);
+    views.holdViews(listId != kBookNet && table && table->active());
     reportedList_ = -1;
     TPrgRunObserver* dialog = PrgListDialog();
-    const bool netsAllowed = PrgRfVersion >= 400;
+    // A list the RF unit's firmware is too old for is left alone.
+    const bool supported = PrgRfVersion >= facts.minimumRfVersion;
     try {
         if (mode == kPrgProgram) {
-            if (listId == kBookMode || (listId == kBookNet && !netsAllowed)) {
+            if (!facts.programmed || !supported) {
                 // not programmed
             } else {
                 SetProgramState(listId, true);
-                if (listId == kBookNetwork || listId == kBookPhoneLink || listId == kBookNet)
-                    DeleteList(address);
+                if (facts.deletedBeforeProgramming) DeleteList(address);
                 ProgramList(address, slot, PbkEncoderOf(listId), mode, listId);
-                if ((listId == kBookControl || listId == kBookKeypad) && dialog &&
-                    dialog->HasListWarning(listId))
+                if (facts.refusedRecordWarns && dialog && dialog->HasListWarning(listId))
                     dialog->ListFailed(listId);
                 else
                     SetProgramState(listId, false);
@@ -404,29 +389,23 @@ void TPrgProgrammingProgress_Form::processList(int mode, int slot, quint32 base,
                     SetLoadState(listId, false);
                     modesLoaded_ = true;
                     break;
-                case kBookNet:
-                    if (!netsAllowed) break;
-                    [[fallthrough]];
                 default: {
+                    if (!supported) break;
                     SetLoadState(listId, true);
                     const bool loaded = LoadList(address, slot, PbkDecoderOf(listId), listId);
                     loadStateOf(listId, slot, loaded);
-                    if (listId == kBookNetwork) loadStateOf(kBookNetworkChannels, slot, loaded);
-                    if (listId == kBookKeypad) loadStateOf(kBookCustomKeys, slot, loaded);
-                    if (listId == kBookNet) loadStateOf(kBookNetMembers, slot, loaded);
+                    if (facts.subList != kNoList) loadStateOf(facts.subList, slot, loaded);
                     SetLoadState(listId, false);
                     break;
                 }
             }
         } else if (mode == kPrgCompare) {
-            if (listId != kBookMode && (listId != kBookNet || netsAllowed))
+            if (facts.compared && supported)
                 CompareList(address, slot, false, PbkEncoderOf(listId), PbkDecoderOf(listId),
                             listId);
         }
     } catch (...) {
         reportListFailure(listId);
-        if (hold) table->enableControls();
         throw;
     }
-    if (hold) table->enableControls();
 }

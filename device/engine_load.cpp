@@ -3,6 +3,8 @@
 // (network channel lists, NET members, custom keys with their actions), the Control
 // List's items read field by field and its option items, and the 3G texts of 3G
 // networks.
+#include <QScopeGuard>
+
 #include "device/compare_counters.h"
 #include "device/engine_callbacks.h"
 #include "device/engine_strings.h"
@@ -17,8 +19,10 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
 #include "profile/networks_3g.h"
 #include "profile/prompts.h"
+#include "profile/table_state_guard.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
 #include "profile/utilities.h"
@@ -84,34 +88,6 @@ qint64 deviceCount(const QByteArray& raw, const QString& message) {
     GmnRaiseError(message, i + 1);
 }
 
-// Holds a table's views and events (and those of a second table) while a list loads, and
-// gives them back at the end, also after a failure.
-class LoadTableState {
-  public:
-    LoadTableState(Dataset& table, bool hold, Dataset* detail)
-        : table_(table), hold_(hold), detail_(detail) {
-        if (hold_) table_.disableControls();
-        TGdbDBCommonServices::DetachEvents(table_, saved_);
-        if (detail_) TGdbDBCommonServices::DetachEvents(*detail_, savedDetail_);
-    }
-    ~LoadTableState() {
-        table_.cancel();
-        if (detail_) {
-            detail_->cancel();
-            TGdbDBCommonServices::AttachEvents(*detail_, savedDetail_);
-        }
-        TGdbDBCommonServices::AttachEvents(table_, saved_);
-        if (hold_) table_.enableControls();
-    }
-
-  private:
-    Dataset& table_;
-    bool hold_;
-    Dataset* detail_;
-    DatasetEventSet saved_;
-    DatasetEventSet savedDetail_;
-};
-
 }  // namespace
 
 bool PrgExtractKeyActions(const QByteArray& actions, const QByteArray& name, quint32 keyId,
@@ -151,163 +127,173 @@ bool PrgExtractKeyActions(const QByteArray& actions, const QByteArray& name, qui
 bool TPrgProgrammingProgress_Form::LoadList(quint32 address, int slot, TPbkDecoder decoder,
                                             int listId) {
     TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
+    const bool control = listId == kBookControl;
+    const bool network = listId == kBookNetwork;
+    bool result = false;
+    // The device's custom-key actions are kept only while its Keypad List loads.
+    const auto forgetKeyActions = qScopeGuard([this] { keyActions_.clear(); });
+    try {
+        // What the load changes of the tables is put back at the end of this block; an
+        // insert the load left pending is cancelled.
+        TableStateGuard definitions(control ? GdbTemplates().CtrDfn00 : nullptr);
+        definitions.keepFilters().keepIndex();
+        const QList<quint16> numbers = BeginLoadList(address, slot, listId);
+        Dataset& table = workTable(slot, listId);
+        TableStateGuard list(table);
+        list.cancelOnExit().detachEvents().holdViews(!SyxListFacts(listId).detailSubList);
+        TableStateGuard channelLists(network ? cfg.workTables[kBookNetworkChannels] : nullptr);
+        channelLists.cancelOnExit().detachEvents();
+        const int violations = LoadRecords(address, slot, decoder, listId, numbers);
+        result = EndLoadList(slot, listId, !numbers.isEmpty(), violations);
+    } catch (...) {
+        reportListFailure(listId);
+        throw;
+    }
+    if (Dataset* t = cfg.workTables[static_cast<size_t>(listId)]) t->first();
+    return result;
+}
+
+QList<quint16> TPrgProgrammingProgress_Form::BeginLoadList(quint32 address, int slot, int listId) {
+    TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
+    Dataset& table = workTable(slot, listId);
+    const bool control = listId == kBookControl;
+
+    // The list is replaced.
+    table.cancel();
+    table.emptyTable();
+    const int subList = SyxListFacts(listId).subList;
+    if (Dataset* sub = subList != kNoList ? cfg.workTables[static_cast<size_t>(subList)] : nullptr)
+        sub->emptyTable();
+    if (listId == kBookNetwork && Current3GNetworks) Current3GNetworks->Clear();
+
+    // The list access word.
+    if (control) {
+        cfg.listAccess[kBookControl] = Book::RsdGetBkAcc(kRsdBaseMask | kBookIdControlAccess);
+        if (TSyxDeviceConfiguration_cls* served = SyxBookDevice[kBookControl])
+            for (TSyxDeviceConfiguration_cls* device : SyxDeviceTable)
+                if (device) device->listAccess[kBookControl] = served->listAccess[kBookControl];
+    } else {
+        cfg.listAccess[static_cast<size_t>(listId)] = Book::RsdGetBkAcc(address);
+    }
+
+    // The instances, at most as many as the transceiver type allows.
+    QList<quint16> numbers = Book::RsdGetBkInstNums(address);
+    PrgSortInstanceNumbers(numbers);
+    const qint32 max = GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(listId) : kNoRecordLimit;
+    if (max != kNoRecordLimit && max < numbers.size()) {
+        numbers = numbers.mid(0, max);
+        RuvoPrompts().messageBox(prg_text::kTruncated.arg(listName(listId)), prg_text::kWarning,
+                                 MsgIcon::Warning, mbOK);
+    }
+    return numbers;
+}
+
+int TPrgProgrammingProgress_Form::LoadRecords(quint32 address, int slot, TPbkDecoder decoder,
+                                              int listId, const QList<quint16>& numbers) {
+    TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
+    Dataset& table = workTable(slot, listId);
     TPrgRunObserver* dialog = PrgListDialog();
     const bool control = listId == kBookControl;
     const bool network = listId == kBookNetwork;
     const bool keypad = listId == kBookKeypad;
     const bool net = listId == kBookNet;
-    const bool mobileControl = control && SyxCurrentSysCfg->systemType == sstMobile;
     const int base = SyxSlotInfo(slot).itemBase;
-    Dataset* defs = GdbTemplates().CtrDfn00;
-    const QList<Filter> defFilters = defs ? defs->filters() : QList<Filter>();
-    const QString defIndex = defs ? defs->indexName() : QString();
-    bool result = false;
+
+    if (control) {
+        if (SyxCurrentSysCfg->systemType == sstMobile)
+            TGdbDBCommonServices::SetControlDefIndex(false);
+        TCtrControlBookServices::CtrFilterDefinitionsByDevice(slot);
+    }
+    if (network) {
+        Dataset* channels = cfg.workTables[kBookChannel];
+        channelIds_.clear();
+        if (channels && channels->active()) {
+            channels->setIndexName(QStringLiteral("REC_NUM_ID"));
+            const int lf = channels->fieldIndex(QStringLiteral("LABEL"));
+            const int idf = channels->fieldIndex(QStringLiteral("REC_ENTRY_ID"));
+            for (int r = 0; r < channels->recordCount(); ++r) {
+                const QByteArray label = channels->rowValue(r, lf).toBytes();
+                if (!channelIds_.contains(label))
+                    channelIds_.insert(label, channels->rowValue(r, idf).toFloat());
+            }
+        }
+    }
+
     int violations = 0;
-    try {
-        Dataset& table = workTable(slot, listId);
-        Dataset* channelLists = network ? cfg.workTables[kBookNetworkChannels] : nullptr;
-        Dataset* members = net ? cfg.workTables[kBookNetMembers] : nullptr;
-        Dataset* custom = keypad ? cfg.workTables[kBookCustomKeys] : nullptr;
-
-        // 1. The list is replaced.
-        table.cancel();
-        table.emptyTable();
-        if (channelLists) channelLists->emptyTable();
-        if (members) members->emptyTable();
-        if (custom) custom->emptyTable();
-        if (network && Current3GNetworks) Current3GNetworks->Clear();
-
-        // 2. The list access word.
-        if (control) {
-            cfg.listAccess[kBookControl] = Book::RsdGetBkAcc(kRsdBaseMask | kBookIdControlAccess);
-            if (TSyxDeviceConfiguration_cls* served = SyxBookDevice[kBookControl])
-                for (TSyxDeviceConfiguration_cls* device : SyxDeviceTable)
-                    if (device) device->listAccess[kBookControl] = served->listAccess[kBookControl];
-        } else {
-            cfg.listAccess[static_cast<size_t>(listId)] = Book::RsdGetBkAcc(address);
-        }
-
-        // 3, 4. The instances, at most as many as the transceiver type allows.
-        QList<quint16> numbers = Book::RsdGetBkInstNums(address);
-        PrgSortInstanceNumbers(numbers);
-        const qint32 max =
-            GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(listId) : kNoRecordLimit;
-        if (max != kNoRecordLimit && max < numbers.size()) {
-            numbers = numbers.mid(0, max);
-            RuvoPrompts().messageBox(prg_text::kTruncated.arg(listName(listId)), prg_text::kWarning,
-                                     MsgIcon::Warning, mbOK);
-        }
-
-        // 5. The tables' state for the walk.
-        LoadTableState state(table, !network && !net, channelLists);
-        if (control) {
-            if (mobileControl) TGdbDBCommonServices::SetControlDefIndex(false);
-            TCtrControlBookServices::CtrFilterDefinitionsByDevice(slot);
-        }
-        if (network) {
-            Dataset* channels = cfg.workTables[kBookChannel];
-            channelIds_.clear();
-            if (channels && channels->active()) {
-                channels->setIndexName(QStringLiteral("REC_NUM_ID"));
-                const int lf = channels->fieldIndex(QStringLiteral("LABEL"));
-                const int idf = channels->fieldIndex(QStringLiteral("REC_ENTRY_ID"));
-                for (int r = 0; r < channels->recordCount(); ++r) {
-                    const QByteArray label = channels->rowValue(r, lf).toBytes();
-                    if (!channelIds_.contains(label))
-                        channelIds_.insert(label, channels->rowValue(r, idf).toFloat());
+    for (int p = 1; p <= numbers.size(); ++p) {
+        const int instance = numbers[p - 1];
+        if (p == 1) {
+            ReadFieldAccess(address, instance, false, listId, slot);
+            if (keypad) {
+                const quint32 object = (address & kRsdBaseMask) | kRsdControlObject;
+                int size = kFirstActionBuffer;
+                int status = 0;
+                for (;;) {
+                    status = Book::RsdGetCKActions(object, static_cast<quint16>(size), keyActions_);
+                    RsdWait(100);
+                    if (status != kRsdNoCustomKeys || size * 2 > kLastActionBuffer) break;
+                    size *= 2;
                 }
+                if (status != 0) keyActions_.clear();
+                LoadInvisibleCustomKey(keyActions_, slot);
             }
         }
-
-        // 6. The records.
-        for (int p = 1; p <= numbers.size(); ++p) {
-            const int instance = numbers[p - 1];
-            if (p == 1) {
-                ReadFieldAccess(address, instance, false, listId, slot);
-                if (keypad) {
-                    const quint32 object = (address & kRsdBaseMask) | kRsdControlObject;
-                    int size = kFirstActionBuffer;
-                    int status = 0;
-                    for (;;) {
-                        status =
-                            Book::RsdGetCKActions(object, static_cast<quint16>(size), keyActions_);
-                        RsdWait(100);
-                        if (status != kRsdNoCustomKeys || size * 2 > kLastActionBuffer) break;
-                        size *= 2;
-                    }
-                    if (status != 0) keyActions_.clear();
-                    LoadInvisibleCustomKey(keyActions_, slot);
-                }
-            }
-            const int item = instance + base;
-            if (control && item == 131) {
-                PrgLoadMessageItems(address, instance, slot);
-                if (dialog) dialog->StepProgress(1);
-                RsdWaitPump().processEvents();
-                continue;
-            }
-            quint16 access = 0;
-            QByteArray text;
-            // Item 174 is not read; its record is made from an empty text.
-            if (!(control && item == 174))
-                text = Book::RsdGetBkInstData(address, static_cast<quint16>(instance), access,
-                                              kRecordBuffer);
+        const int item = instance + base;
+        if (control && item == 131) {
+            PrgLoadMessageItems(address, instance, slot);
             if (dialog) dialog->StepProgress(1);
-            if (control && LoadSpecialControlItem(address, instance, access, slot)) {
-                RsdWaitPump().processEvents();
-                continue;
-            }
-            table.append();
-            if (!decoder(slot, listId, instance, pbkDevice, access, text)) ++violations;
-            if (network) {
-                TPbkNetwRec_rec rec;
-                PbkParseNetwRecord(text, rec);
-                LoadNetworkChannels(
-                    address, slot, rec.scanFlag == "1", scannedLabels_,
-                    static_cast<int>(ruvo::parseIntDef(rec.entryCount.trimmed(), 0)), instance);
-                Load3GParameters(text);
-            } else if (net) {
-                TPbkNetRec_rec rec;
-                PbkParseNetRecord(text, rec);
-                LoadNetMembers(address, slot, rec.memberCount, instance);
-            } else if (keypad) {
-                LoadKeyCustomKeys(address, keyActions_, slot, instance);
-            }
-            table.post();
             RsdWaitPump().processEvents();
+            continue;
         }
+        quint16 access = 0;
+        QByteArray text;
+        // Item 174 is not read; its record is made from an empty text.
+        if (!(control && item == 174))
+            text = Book::RsdGetBkInstData(address, static_cast<quint16>(instance), access,
+                                          kRecordBuffer);
+        if (dialog) dialog->StepProgress(1);
+        if (control && LoadSpecialControlItem(address, instance, access, slot)) {
+            RsdWaitPump().processEvents();
+            continue;
+        }
+        table.append();
+        if (!decoder(slot, listId, instance, pbkDevice, access, text)) ++violations;
+        if (network) {
+            TPbkNetwRec_rec rec;
+            PbkParseNetwRecord(text, rec);
+            LoadNetworkChannels(address, slot, rec.scanFlag == "1", scannedLabels_,
+                                static_cast<int>(ruvo::parseIntDef(rec.entryCount.trimmed(), 0)),
+                                instance);
+            Load3GParameters(text);
+        } else if (net) {
+            TPbkNetRec_rec rec;
+            PbkParseNetRecord(text, rec);
+            LoadNetMembers(address, slot, rec.memberCount, instance);
+        } else if (keypad) {
+            LoadKeyCustomKeys(address, keyActions_, slot, instance);
+        }
+        table.post();
+        RsdWaitPump().processEvents();
+    }
+    return violations;
+}
 
-        // 7 to 9.
-        result = !numbers.isEmpty();
-        if (result) PrgMainSetModified(true);
-        if (network && GlmBkDataLimits &&
-            scannedLabels_.size() > GlmBkDataLimits->GetMaxRecords(kBookNetworkChannels))
-            RuvoPrompts().messageBox(prg_text::kTooManyScanned.arg(listName(kBookNetworkChannels)),
-                                     prg_text::kWarning, MsgIcon::Warning, mbOK);
-        if (listId == kBookChannel && violations > 0)
-            RuvoPrompts().messageBox(prg_text::kLimitViolations, prg_text::kWarning,
-                                     MsgIcon::Warning, mbOK);
-        if (listId == kBookMode) {
-            // The channels' mode names follow the modes just read.
-            cfg.bookLists[kBookMode].Clear();
-            TEdcChannelBookServices::EdcBuildDeviceModeList(slot);
-        }
-    } catch (...) {
-        if (control && defs) {
-            defs->setFilters(defFilters);
-            defs->setIndexName(defIndex);
-        }
-        keyActions_.clear();
-        reportListFailure(listId);
-        throw;
+bool TPrgProgrammingProgress_Form::EndLoadList(int slot, int listId, bool loaded, int violations) {
+    TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
+    if (loaded) PrgMainSetModified(true);
+    if (listId == kBookNetwork && GlmBkDataLimits &&
+        scannedLabels_.size() > GlmBkDataLimits->GetMaxRecords(kBookNetworkChannels))
+        RuvoPrompts().messageBox(prg_text::kTooManyScanned.arg(listName(kBookNetworkChannels)),
+                                 prg_text::kWarning, MsgIcon::Warning, mbOK);
+    if (listId == kBookChannel && violations > 0)
+        RuvoPrompts().messageBox(prg_text::kLimitViolations, prg_text::kWarning, MsgIcon::Warning,
+                                 mbOK);
+    if (listId == kBookMode) {
+        // The channels' mode names follow the modes just read.
+        cfg.bookLists[kBookMode].Clear();
+        TEdcChannelBookServices::EdcBuildDeviceModeList(slot);
     }
-    if (control && defs) {
-        defs->setFilters(defFilters);
-        defs->setIndexName(defIndex);
-    }
-    keyActions_.clear();
-    if (Dataset* t = cfg.workTables[static_cast<size_t>(listId)]) t->first();
-    return result;
+    return loaded;
 }
 
 // ---------------------------------------------------------------- Control List items
@@ -380,7 +366,6 @@ bool TPrgProgrammingProgress_Form::LoadOptionItems(quint32 deviceAddress, int sl
     Dataset* defaults = GdbCurrentDefaultsTable();
     if (!defs) return true;
     Dataset& table = workTable(slot, kBookControl);
-    const QList<Filter> defFilters = defs->filters();
     const QByteArray device = SyxSlotInfo(slot).deviceName;
     const int base = SyxSlotInfo(slot).itemBase;
     Filter options;
@@ -390,49 +375,48 @@ bool TPrgProgrammingProgress_Form::LoadOptionItems(quint32 deviceAddress, int sl
         return r.text(QStringLiteral("APPLIES_TO_DEV")) == device &&
                r.integer(QStringLiteral("DFN_ID")) > 1000;
     };
-    try {
-        defs->setFilters({options});
-        QList<qint64> dependent;
-        const int dfnF = defs->fieldIndex(QStringLiteral("DFN_ID"));
-        const int nameF = defs->fieldIndex(QStringLiteral("DFN_NAME"));
-        for (int r = 0; r < defs->recordCount(); ++r) {
-            const qint64 dfn = defs->rowValue(r, dfnF).toInt();
-            QByteArray value;
-            if (dfn >= 2000) {
-                const quint8 vaf = TRSdIFdDevDataAccIntrfce_cls::RsdGetVAF(
-                    deviceAddress, static_cast<int>(dfn - base - 2000));
-                value = vaf <= 3 ? QByteArray(1, "1302"[vaf]) : QByteArray("?");
-            } else {
-                if (defaults && defaults->locate(QStringLiteral("ID"), {FieldValue::integer(dfn)}))
-                    value = F(*defaults, "DEFAULT_VALUE").asString();
-                if (value != "2") dependent << dfn;
-            }
-            table.append();
-            F(table, "ITEM_ID").setInteger(dfn);
-            F(table, "ITEM_NAME").setValue(defs->rowValue(r, nameF));
-            F(table, "VALUE").setString(value);
-            int word = 0;
-            TGdbDBCommonServices::WriteAccessWord(F(table, "SYS_REC"), word);
-            table.post();
+    // The definitions' filters come back and a record left pending is dropped, also
+    // after a failure.
+    TableStateGuard definitions(defs);
+    definitions.keepFilters();
+    TableStateGuard list(table);
+    list.cancelOnExit();
+    defs->setFilters({options});
+    QList<qint64> dependent;
+    const int dfnF = defs->fieldIndex(QStringLiteral("DFN_ID"));
+    const int nameF = defs->fieldIndex(QStringLiteral("DFN_NAME"));
+    for (int r = 0; r < defs->recordCount(); ++r) {
+        const qint64 dfn = defs->rowValue(r, dfnF).toInt();
+        QByteArray value;
+        if (dfn >= 2000) {
+            const quint8 vaf = TRSdIFdDevDataAccIntrfce_cls::RsdGetVAF(
+                deviceAddress, static_cast<int>(dfn - base - 2000));
+            value = vaf <= 3 ? QByteArray(1, "1302"[vaf]) : QByteArray("?");
+        } else {
+            if (defaults && defaults->locate(QStringLiteral("ID"), {FieldValue::integer(dfn)}))
+                value = F(*defaults, "DEFAULT_VALUE").asString();
+            if (value != "2") dependent << dfn;
         }
-        // Options that other items force off or on.
-        for (qint64 dfn : dependent) {
-            if (!table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(dfn)})) continue;
-            if (!defs->locate(QStringLiteral("DFN_ID"), {FieldValue::integer(dfn)})) continue;
-            bool off = false, on = false;
-            TCtrControlBookServices::CtrGetItemDependency(table, off, on);
-            if (!off && !on) continue;
-            if (!table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(dfn)})) continue;
-            table.edit();
-            F(table, "VALUE").setString(off && on ? "-1" : off ? "0" : "1");
-            table.post();
-        }
-    } catch (...) {
-        table.cancel();
-        defs->setFilters(defFilters);
-        throw;
+        table.append();
+        F(table, "ITEM_ID").setInteger(dfn);
+        F(table, "ITEM_NAME").setValue(defs->rowValue(r, nameF));
+        F(table, "VALUE").setString(value);
+        int word = 0;
+        TGdbDBCommonServices::WriteAccessWord(F(table, "SYS_REC"), word);
+        table.post();
     }
-    defs->setFilters(defFilters);
+    // Options that other items force off or on.
+    for (qint64 dfn : dependent) {
+        if (!table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(dfn)})) continue;
+        if (!defs->locate(QStringLiteral("DFN_ID"), {FieldValue::integer(dfn)})) continue;
+        bool off = false, on = false;
+        TCtrControlBookServices::CtrGetItemDependency(table, off, on);
+        if (!off && !on) continue;
+        if (!table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(dfn)})) continue;
+        table.edit();
+        F(table, "VALUE").setString(off && on ? "-1" : off ? "0" : "1");
+        table.post();
+    }
     return true;
 }
 

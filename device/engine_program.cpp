@@ -17,8 +17,10 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
 #include "profile/networks_3g.h"
 #include "profile/prompts.h"
+#include "profile/table_state_guard.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
 #include "profile/utilities.h"
@@ -142,171 +144,177 @@ void TPrgProgrammingProgress_Form::WriteListAccess(quint32 address, int accessWo
 void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEncoder encoder,
                                                int mode, int listId) {
     TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
-    Dataset& table = workTable(slot, listId);
-    const bool control = listId == kBookControl;
-    const bool keypad = listId == kBookKeypad;
-    const bool network = listId == kBookNetwork;
-    const bool mobileControl = control && SyxCurrentSysCfg->systemType == sstMobile;
-
     Book::RsdMarkInUse(address, 1);
     if (cfg.listAccess[static_cast<size_t>(listId)] & kAccFactoryLocked) {
         Book::RsdMarkInUse(address, 0);
         return;
     }
-    const bool create = !control && !keypad;
+    const bool control = listId == kBookControl;
+    const bool network = listId == kBookNetwork;
     int written = 0;
-
-    // What the walk changes, put back at its end.
-    bool held = false, detached = false;
-    DatasetEventSet savedEvents;
-    Dataset* channels = network ? cfg.workTables[kBookChannel] : nullptr;
-    Dataset* defs = GdbTemplates().CtrDfn00;
-    const QList<Filter> defFilters = defs ? defs->filters() : QList<Filter>();
-    const QString defIndex = defs ? defs->indexName() : QString();
-    auto restore = [&] {
-        if (held) table.enableControls();
-        if (detached) TGdbDBCommonServices::AttachEvents(table, savedEvents);
-        if (channels && channels->active()) channels->setIndexName(QStringLiteral("REC_NUM_ID"));
-        if (control && defs) {
-            defs->setFilters(defFilters);
-            defs->setIndexName(defIndex);
-        }
-        if (mobileControl) table.clearFilters();
-        held = detached = false;
-    };
     auto traceNothingWritten = [&] {
         if (written == 0)
             GmnLog(kLogWarning, "Programmed 0 entries for book:" + QByteArray::number(listId));
     };
-
     try {
-        if (create) Book::RsdDeleteBk(address);
-        if (control) {
-            const quint32 target = (slot == sdsJB1 || slot == sdsJB2)
-                                       ? (address & kRsdBaseMask) | kBookIdControlAccess
-                                       : kRsdBaseMask | kBookIdControlAccess;
-            WriteListAccess(target, cfg.listAccess[kBookControl]);
-        } else {
-            WriteListAccess(address, cfg.listAccess[static_cast<size_t>(listId)]);
-        }
+        // What the run changes of the tables is put back at the end of this block.
+        TableStateGuard definitions(control ? GdbTemplates().CtrDfn00 : nullptr);
+        definitions.keepFilters().keepIndex();
+        Dataset& table = workTable(slot, listId);
+        TableStateGuard list(table);
+        list.keepFilters(control && SyxCurrentSysCfg->systemType == sstMobile);
+        Dataset* channels = network ? cfg.workTables[kBookChannel] : nullptr;
+        TableStateGuard channelOrder(channels && channels->active() ? channels : nullptr);
+        channelOrder.keepIndex();
 
-        if (!network && listId != kBookNet) {
-            table.disableControls();
-            held = true;
-        }
-        if (network) {
-            if (channels && channels->active()) channels->setIndexName(QString());
-        } else {
-            TGdbDBCommonServices::DetachEvents(table, savedEvents);
-            detached = true;
-        }
-        if (control) {
-            if (mobileControl) {
-                TCtrControlBookServices::CtrSyncControlList(slot, table);
-                GmnLogTableRecord(kLogInfo, table);
-            }
-            TCtrControlBookServices::CtrFilterDefinitionsByDevice(slot);
-        }
-        if (network) {
-            TWneCallSystemAvailability availability;
-            TWneNetworkBookServices::WneGetCallSystemAvailability(availability);
-        }
-
-        table.first();
-        int k = 0;
-        int retries = 0;
-        bool retrying = false;
-        bool fieldAccessWritten = false;
-        while (!table.eof()) {
-            int word = 0;
-            if (control) {
-                k = WriteSpecialControlItems(address, table, word, mode, slot);
-                if (k == 0) break;
-            } else if (!retrying) {
-                ++k;
-            }
-            retrying = false;
-            QByteArray text;
-            encoder(slot, listId, text, pbkDevice, false, word);
-            if (word & kAccFactoryLocked) {
-                table.next();
-                continue;
-            }
-            if (text.size() > kRecordTextMax) text.truncate(kRecordTextMax);
-            const bool keyNotWritten = keypad && k == 18;
-            bool recordWritten = !keyNotWritten;
-            if (!keyNotWritten) {
-                try {
-                    Book::RsdSetBkInstData(address, static_cast<quint16>(k), create, text,
-                                           static_cast<quint16>(word), !keypad);
-                    ++written;
-                } catch (const RuvoException& e) {
-                    if (!control && !keypad) throw;
-                    warnList(listId, e);
-                    recordWritten = false;
-                }
-            }
-            StepRecordProgress(listId);
-            RsdWaitPump().processEvents();
-            if (recordWritten) {
-                if (network) {
-                    WriteNetworkChannels(address, slot, k);
-                    Write3GParameters(text);
-                } else if (listId == kBookNet) {
-                    WriteNetMembers(address, slot, k);
-                } else if (keypad) {
-                    WriteKeyCustomKeys(address, slot, k);
-                }
-            }
-            if (!fieldAccessWritten) {
-                WriteFieldAccess(address, k, listId, slot);
-                fieldAccessWritten = true;
-            }
-            if (keypad && recordWritten) {
-                if (CheckKeyRecord(address, slot, word, text, k)) {
-                    retries = 0;
-                } else if (++retries <= kMaxKeyWrites - 1) {
-                    GmnLog(kLogWarning, "Key book instance " + QByteArray::number(k) +
-                                            " program failed - retrying");
-                    retrying = true;
-                    continue;
-                } else {
-                    GmnLog(kLogError, "Key book instance " + QByteArray::number(k) +
-                                          " program failed - aborting");
-                    retries = 0;
-                    if (TPrgRunObserver* d = PrgListDialog()) d->SetListWarning(kBookKeypad);
-                }
-            }
-            table.next();
-        }
-
-        if (control) {
-            // The address item goes last, to its own instance.
-            const int item108 = 108 - SyxSlotInfo(slot).itemBase;
-            if (item108 >= 1 &&
-                table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(108)})) {
-                const int word = TGdbDBCommonServices::ReadAccessWord(F(table, "SYS_REC"));
-                if (!(word & (kAccFactoryHidden | kAccFactoryLocked))) {
-                    try {
-                        WriteAddressItem(address, item108, word, F(table, "ITEM_NAME").asString(),
-                                         F(table, "VALUE").asString(), mode);
-                    } catch (const RuvoException& e) {
-                        warnList(kBookControl, e);
-                    }
-                }
-            }
-        }
-        if (keypad) WriteCustomKeyActions(address, slot);
+        BeginProgramList(address, slot, listId, list);
+        ProgramRecords(address, slot, encoder, mode, listId, written);
+        EndProgramList(address, slot, listId, mode);
     } catch (...) {
-        restore();
         Book::RsdMarkInUse(address, 0);
         traceNothingWritten();
         reportListFailure(listId);
         throw;
     }
-    restore();
     Book::RsdMarkInUse(address, 0);
     traceNothingWritten();
+}
+
+void TPrgProgrammingProgress_Form::BeginProgramList(quint32 address, int slot, int listId,
+                                                    TableStateGuard& list) {
+    TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
+    Dataset& table = workTable(slot, listId);
+    const bool control = listId == kBookControl;
+    const bool network = listId == kBookNetwork;
+    const bool mobileControl = control && SyxCurrentSysCfg->systemType == sstMobile;
+
+    const TSyxListFacts& facts = SyxListFacts(listId);
+    if (facts.recordsCreated) Book::RsdDeleteBk(address);
+    if (control) {
+        const quint32 target = (slot == sdsJB1 || slot == sdsJB2)
+                                   ? (address & kRsdBaseMask) | kBookIdControlAccess
+                                   : kRsdBaseMask | kBookIdControlAccess;
+        WriteListAccess(target, cfg.listAccess[kBookControl]);
+    } else {
+        WriteListAccess(address, cfg.listAccess[static_cast<size_t>(listId)]);
+    }
+
+    // A list whose sub-list is its detail table keeps its views: the detail follows it.
+    list.holdViews(!facts.detailSubList);
+    if (network) {
+        Dataset* channels = cfg.workTables[kBookChannel];
+        if (channels && channels->active()) channels->setIndexName(QString());
+    } else {
+        list.detachEvents();
+    }
+    if (control) {
+        if (mobileControl) {
+            TCtrControlBookServices::CtrSyncControlList(slot, table);
+            GmnLogTableRecord(kLogInfo, table);
+        }
+        TCtrControlBookServices::CtrFilterDefinitionsByDevice(slot);
+    }
+    if (network) {
+        TWneCallSystemAvailability availability;
+        TWneNetworkBookServices::WneGetCallSystemAvailability(availability);
+    }
+}
+
+void TPrgProgrammingProgress_Form::ProgramRecords(quint32 address, int slot, TPbkEncoder encoder,
+                                                  int mode, int listId, int& written) {
+    Dataset& table = workTable(slot, listId);
+    const bool control = listId == kBookControl;
+    const bool keypad = listId == kBookKeypad;
+    const bool network = listId == kBookNetwork;
+    const TSyxListFacts& facts = SyxListFacts(listId);
+
+    table.first();
+    int k = 0;
+    int retries = 0;
+    bool retrying = false;
+    bool fieldAccessWritten = false;
+    while (!table.eof()) {
+        int word = 0;
+        if (control) {
+            k = WriteSpecialControlItems(address, table, word, mode, slot);
+            if (k == 0) break;
+        } else if (!retrying) {
+            ++k;
+        }
+        retrying = false;
+        QByteArray text;
+        encoder(slot, listId, text, pbkDevice, false, word);
+        if (word & kAccFactoryLocked) {
+            table.next();
+            continue;
+        }
+        if (text.size() > kRecordTextMax) text.truncate(kRecordTextMax);
+        const bool keyNotWritten = keypad && k == 18;
+        bool recordWritten = !keyNotWritten;
+        if (!keyNotWritten) {
+            try {
+                Book::RsdSetBkInstData(address, static_cast<quint16>(k), facts.recordsCreated, text,
+                                       static_cast<quint16>(word), !keypad);
+                ++written;
+            } catch (const RuvoException& e) {
+                if (!facts.refusedRecordWarns) throw;
+                warnList(listId, e);
+                recordWritten = false;
+            }
+        }
+        StepRecordProgress(listId);
+        RsdWaitPump().processEvents();
+        if (recordWritten) {
+            if (network) {
+                WriteNetworkChannels(address, slot, k);
+                Write3GParameters(text);
+            } else if (listId == kBookNet) {
+                WriteNetMembers(address, slot, k);
+            } else if (keypad) {
+                WriteKeyCustomKeys(address, slot, k);
+            }
+        }
+        if (!fieldAccessWritten) {
+            WriteFieldAccess(address, k, listId, slot);
+            fieldAccessWritten = true;
+        }
+        if (keypad && recordWritten) {
+            if (CheckKeyRecord(address, slot, word, text, k)) {
+                retries = 0;
+            } else if (++retries <= kMaxKeyWrites - 1) {
+                GmnLog(kLogWarning,
+                       "Key book instance " + QByteArray::number(k) + " program failed - retrying");
+                retrying = true;
+                continue;
+            } else {
+                GmnLog(kLogError,
+                       "Key book instance " + QByteArray::number(k) + " program failed - aborting");
+                retries = 0;
+                if (TPrgRunObserver* d = PrgListDialog()) d->SetListWarning(kBookKeypad);
+            }
+        }
+        table.next();
+    }
+}
+
+void TPrgProgrammingProgress_Form::EndProgramList(quint32 address, int slot, int listId, int mode) {
+    if (listId == kBookControl) {
+        // The address item goes last, to its own instance.
+        Dataset& table = workTable(slot, listId);
+        const int item108 = 108 - SyxSlotInfo(slot).itemBase;
+        if (item108 >= 1 && table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(108)})) {
+            const int word = TGdbDBCommonServices::ReadAccessWord(F(table, "SYS_REC"));
+            if (!(word & (kAccFactoryHidden | kAccFactoryLocked))) {
+                try {
+                    WriteAddressItem(address, item108, word, F(table, "ITEM_NAME").asString(),
+                                     F(table, "VALUE").asString(), mode);
+                } catch (const RuvoException& e) {
+                    warnList(kBookControl, e);
+                }
+            }
+        }
+    }
+    if (listId == kBookKeypad) WriteCustomKeyActions(address, slot);
 }
 
 // ---------------------------------------------------------------- Control List items by kind

@@ -4,6 +4,7 @@
 #include "device/programming_engine.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -17,14 +18,15 @@
 #include "device/wait_services.h"
 #include "editors/channel_list_services.h"
 #include "editors/table_preparation.h"
+#include "files/profile_file.h"
 #include "profile/data_limits.h"
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/networks_3g.h"
-#include "profile/profile_file.h"
 #include "profile/prompts.h"
 #include "profile/settings.h"
+#include "profile/table_state_guard.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
 #include "profile/utilities.h"
@@ -128,20 +130,10 @@ class TPrgProfileSnapshot {
   private:
     // Appends every record of the source (its filters and master link set aside).
     static void copyAll(Dataset& target, Dataset& source) {
-        Dataset* master = source.masterSource();
-        const QString fields = source.masterFields();
-        const QList<Filter> filters = source.filters();
-        source.clearMasterSource();
+        TableStateGuard guard(source);
+        guard.suspendMaster().keepFilters();
         source.clearFilters();
-        try {
-            target.batchAppendFrom(source);
-        } catch (...) {
-            source.setFilters(filters);
-            if (master) source.setMasterSource(master, fields);
-            throw;
-        }
-        source.setFilters(filters);
-        if (master) source.setMasterSource(master, fields);
+        target.batchAppendFrom(source);
     }
     struct Saved {
         Dataset* table;
@@ -637,16 +629,14 @@ void TPrgProgrammingProgress_Form::runSave(int mode, const QString& fileName) {
     PrgMainSetHourglass(true);
     PrgMainShowSaveWait(true);
     RsdWaitPump().processEvents();
-    try {
+    {
+        const auto waitShown = qScopeGuard([] {
+            PrgMainShowSaveWait(false);
+            PrgMainSetHourglass(false);
+        });
         PrepareTables(kPrgSave);
         TPrgProfileFiles::WriteProfileFile(target);
-    } catch (...) {
-        PrgMainShowSaveWait(false);
-        PrgMainSetHourglass(false);
-        throw;
     }
-    PrgMainShowSaveWait(false);
-    PrgMainSetHourglass(false);
     // The profile counts as saved to the file only once the file is written.
     options.CurrentExportProfile = target;
     options.CurrentImportProfile = target;
@@ -668,13 +658,12 @@ void TPrgProgrammingProgress_Form::runOpen() {
         TSyxDeviceConfiguration_cls* control = SyxBookDevice[kBookControl];
         Dataset* kept = control ? control->workTables[kBookControl] : nullptr;
         if (control) control->workTables[kBookControl] = nullptr;
-        try {
+        {
+            const auto shown = qScopeGuard([&] {
+                if (control) control->workTables[kBookControl] = kept;
+            });
             GlmBkDataLimits->LoadLimits();
-        } catch (...) {
-            if (control) control->workTables[kBookControl] = kept;
-            throw;
         }
-        if (control) control->workTables[kBookControl] = kept;
         GlmBkDataLimits->ApplyExtendedChannelOption();
         PrgMainRefreshChannelEditor();
     } catch (...) {

@@ -30,6 +30,7 @@
 
 class Dataset;
 class TPrgRunObserver;
+class TableStateGuard;
 
 // Modes of a run (and of PrgConnectAndIdentify).
 enum TPrgMode : int {
@@ -131,7 +132,15 @@ class TPrgProgrammingProgress_Form {
     void DeleteList(quint32 address);
 
     // ---- programming one list
+    // Programs one list: BeginProgramList deletes the device's list where it is made
+    // anew, writes the list access and sets the tables aside; ProgramRecords writes the
+    // records with their sub-lists; EndProgramList writes what goes after the records
+    // (the Control List's address item, the Keypad List's custom-key actions).
     void ProgramList(quint32 address, int slot, TPbkEncoder encoder, int mode, int listId);
+    void BeginProgramList(quint32 address, int slot, int listId, TableStateGuard& list);
+    void ProgramRecords(quint32 address, int slot, TPbkEncoder encoder, int mode, int listId,
+                        int& written);
+    void EndProgramList(quint32 address, int slot, int listId, int mode);
     void WriteListAccess(quint32 address, int accessWord);
     int WriteSpecialControlItems(quint32 address, Dataset& table, int& accessWord, int mode,
                                  int slot);
@@ -153,7 +162,16 @@ class TPrgProgrammingProgress_Form {
     bool CheckChannelListEntries();
 
     // ---- loading and comparing one list
+    // Loads one list: BeginLoadList empties the list and its sub-lists, reads the list
+    // access and the device's instance numbers; LoadRecords reads the records with their
+    // sub-lists into the work table set aside for it (returning the records outside the
+    // limits); EndLoadList marks the profile modified and says what the load found.
+    // True when the device held records.
     bool LoadList(quint32 address, int slot, TPbkDecoder decoder, int listId);
+    QList<quint16> BeginLoadList(quint32 address, int slot, int listId);
+    int LoadRecords(quint32 address, int slot, TPbkDecoder decoder, int listId,
+                    const QList<quint16>& numbers);
+    bool EndLoadList(int slot, int listId, bool loaded, int violations);
     bool LoadOptionItems(quint32 deviceAddress, int slot);
     bool LoadSpecialControlItem(quint32 address, int instance, int accessWord, int slot);
     void LoadAddressItem(quint32 address, int instance, int accessWord, int slot);
@@ -165,8 +183,16 @@ class TPrgProgrammingProgress_Form {
     void LoadInvisibleCustomKey(const QByteArray& actions, int slot);
     void Load3GParameters(const QByteArray& networkRecordText);
     void ReadFieldAccess(quint32 address, int instance, bool compare, int listId, int slot);
+    // Compares one list: BeginCompareList compares the list access and the record counts
+    // and gives the device's instance numbers (raising DiffRecNum_Exc when the counts
+    // differ); CompareRecords marks each profile record with its result and, unless keep,
+    // adds the device's copy of each differing record; CheckUncomparedRecords traces the
+    // profile records no device record matched.
     void CompareList(quint32 address, int slot, bool keep, TPbkEncoder encoder, TPbkDecoder decoder,
                      int listId);
+    QList<quint16> BeginCompareList(quint32 address, int slot, int listId);
+    void CompareRecords(quint32 address, int slot, bool keep, TPbkEncoder encoder,
+                        TPbkDecoder decoder, int listId, const QList<quint16>& numbers);
     void CompareListAccess(quint32 address, int slot, int listId);
     int CompareSpecialControlItem(quint32 address, int instance, int slot,
                                   const QByteArray& deviceText, int deviceWord, bool& handled);

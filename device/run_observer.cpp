@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "device/engine_strings.h"
+#include "profile/list_facts.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
 
@@ -60,12 +61,6 @@ void setProcessFlag(int listId, bool on) {
 
 int PrgListRowOf(int listId) {
     return listId >= 0 && listId <= 8 ? kRowOfList[listId] : -1;
-}
-
-int PrgListOfRow(int row) {
-    for (int list = 0; list <= 7; ++list)
-        if (kRowOfList[list] == row) return list;
-    return -1;
 }
 
 TPrgRunObserver* PrgListDialog() {
@@ -235,7 +230,8 @@ void TPrgListDialogModel::abortPending() {
 }
 
 void TPrgListDialogModel::ListFailed(int listId) {
-    if (mode_ == pdmProgram && (listId == kBookControl || listId == kBookKeypad)) {
+    // A list whose refused records are warnings marks its row and the run goes on.
+    if (mode_ == pdmProgram && SyxListFacts(listId).refusedRecordWarns) {
         markFailed(PrgListRowOf(listId));
         StatesChanged();
         return;

@@ -50,8 +50,6 @@ extern std::array<quint8, kPrgListRowCount> PrgListStates;
 
 // The row of a list (lists 0 to 7; Network Channels 8 has row 3); -1 for other lists.
 int PrgListRowOf(int listId);
-// The list of a row; -1 for row 3 (Network Channels), which no check box stands for.
-int PrgListOfRow(int row);
 
 // The calls of the engine into the list dialog. The defaults do nothing and tick every box.
 class TPrgRunObserver {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "device/device_strings.h"
-#include "device/serial_ports.h"
+#include "device/port_binding.h"
 #include "kelvane/kelvane.h"
 #include "profile/errors.h"
 

@@ -5,6 +5,7 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 
 void TAdbAddressBookServices::AdbReloadDeviceTables(int slot) {
     TSyxDeviceConfiguration_cls& cfg = GbkDeviceConfiguration(slot);
@@ -40,7 +41,8 @@ void TAdbAddressBookServices::AdbResolveReferences(Dataset* addresses, Dataset* 
                                                  QStringLiteral("TEL_BK_ENTRY_ID"),
                                                  QStringLiteral("RF_ADR_TELECOM_NAME"), addresses);
     if (!addresses || !addresses->active()) return;
-    TGbkTablePass pass(*addresses);
+    TableStateGuard pass(addresses);
+    pass.holdViews().detachEvents();
     const Bookmark back = addresses->bookmark();
     Field& network = addresses->fieldByName(QStringLiteral("RF_ADR_NETW_NAME"));
     Field& channel = addresses->fieldByName(QStringLiteral("RF_ADR_NET_LIST_LABEL"));

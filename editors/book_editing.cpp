@@ -5,6 +5,7 @@
 #include "profile/errors.h"
 #include "profile/prompts.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
 
@@ -13,34 +14,6 @@ namespace {
 const QString kRecNum = QStringLiteral("REC_NUM_ID");
 const QString kEntryId = QStringLiteral("REC_ENTRY_ID");
 const QString kSlotField = QStringLiteral("Slot");
-
-// Holds a table's views for the length of a scope, also when it ends by an exception.
-class ControlsHeld {
-  public:
-    explicit ControlsHeld(Dataset& table) : table_(table) { table_.disableControls(); }
-    ~ControlsHeld() { table_.enableControls(); }
-    ControlsHeld(const ControlsHeld&) = delete;
-    ControlsHeld& operator=(const ControlsHeld&) = delete;
-
-  private:
-    Dataset& table_;
-};
-
-// Takes the table's BeforePost handler off for the length of a scope.
-class BeforePostDetached {
-  public:
-    explicit BeforePostDetached(Dataset& table, bool detach = true)
-        : table_(table), saved_(table.events.beforePost) {
-        if (detach) table_.events.beforePost = nullptr;
-    }
-    ~BeforePostDetached() { table_.events.beforePost = saved_; }
-    BeforePostDetached(const BeforePostDetached&) = delete;
-    BeforePostDetached& operator=(const BeforePostDetached&) = delete;
-
-  private:
-    Dataset& table_;
-    std::function<void(Dataset&)> saved_;
-};
 
 // The stored fields of a table that a copy carries, in their order.
 QList<int> copiedFields(const Dataset& table) {
@@ -122,8 +95,8 @@ void TGbkBookEditing::AssignNewRecordNumber(Dataset& table, qint64 maximum,
 
 void TGbkBookEditing::MakeRoomForRecords(Dataset& table, qint64 maximum, int count) {
     if (maximum < count + table.recordCount() || table.isEmpty() || count <= 0) return;
-    ControlsHeld held(table);
-    BeforePostDetached detached(table);
+    TableStateGuard pass(table);
+    pass.holdViews().detachBeforePost();
     Field& number = table.fieldByName(kRecNum);
     const qint64 c = number.asInteger();
     table.last();
@@ -149,18 +122,14 @@ void TGbkBookEditing::InitRecordAccess(Dataset& table) {
 
 void TGbkBookEditing::CopyRecordsToClipboard(Dataset& table, const QList<Bookmark>& records,
                                              Dataset& clipboard) {
-    ControlsHeld held(clipboard);
+    TableStateGuard pass(clipboard);
+    pass.holdViews().cancelOnExit();  // a record that fails to go in is dropped
     clipboard.emptyTable();
     if (IsChannelClipboard(&clipboard)) ChannelClipboardMarker() = false;
     auto copyCurrent = [&] {
         clipboard.append();
-        try {
-            copyByPosition(clipboard, table);
-            clipboard.post();
-        } catch (...) {
-            clipboard.cancel();
-            throw;
-        }
+        copyByPosition(clipboard, table);
+        clipboard.post();
     };
     if (records.isEmpty()) {
         if (!table.isEmpty()) copyCurrent();
@@ -187,7 +156,8 @@ QByteArray TGbkBookEditing::NumberedName(const QByteArray& base, int counter, in
 
 void TGbkBookEditing::PasteFromClipboard(Dataset& table, Dataset& clipboard, qint64 maximum,
                                          const TGbkPasteCallback& paste) {
-    ControlsHeld held(table);
+    TableStateGuard pass(table);
+    pass.holdViews().cancelOnExit();  // a record that fails to go in is dropped
     if (table.hasIndexes()) MakeRoomForRecords(table, maximum, clipboard.recordCount());
     const Bookmark here = table.bookmark();
     const bool fromChannelClipboard = IsChannelClipboard(&clipboard);
@@ -197,13 +167,8 @@ void TGbkBookEditing::PasteFromClipboard(Dataset& table, Dataset& clipboard, qin
     while (!clipboard.isEmpty() && !clipboard.bof()) {
         table.insert();
         const qint64 n = RecordNumber(table);
-        try {
-            if (paste) paste(table, clipboard, n);
-            table.fieldByName(kRecNum).setInteger(n);
-        } catch (...) {
-            table.cancel();
-            throw;
-        }
+        if (paste) paste(table, clipboard, n);
+        table.fieldByName(kRecNum).setInteger(n);
         const QByteArray base = name.asString();
         if (fromChannelClipboard && PastedChannelModes().requested) {
             PastedChannelModes().allowedModes =
@@ -213,7 +178,8 @@ void TGbkBookEditing::PasteFromClipboard(Dataset& table, Dataset& clipboard, qin
         }
         {
             // Channels from the channel clipboard go through the Channel List's rules.
-            BeforePostDetached detached(table, !fromChannelClipboard);
+            TableStateGuard rules(table);
+            rules.detachBeforePost(!fromChannelClipboard);
             // Each refusal means a record holds the name tried; the table's records bound
             // the tries.
             int tries = table.totalRecordCount() + 2;
@@ -233,14 +199,10 @@ void TGbkBookEditing::PasteFromClipboard(Dataset& table, Dataset& clipboard, qin
                         }
                         reason = gbk_text::kPasteNoUniqueName;
                     }
-                    if (isEditing(table)) table.cancel();
                     GmnLog(kLogError, QStringLiteral("Paste stopped at \"%1\": %2")
                                           .arg(ruvo::cp1252ToString(tried), e.message()));
                     throw EDatabaseError(
                         gbk_text::kPasteStopped.arg(ruvo::cp1252ToString(base), reason));
-                } catch (...) {
-                    if (isEditing(table)) table.cancel();
-                    throw;
                 }
             }
         }
@@ -252,7 +214,8 @@ void TGbkBookEditing::PasteFromClipboard(Dataset& table, Dataset& clipboard, qin
 // ---------------------------------------------------------------- delete, sort, find
 
 int TGbkBookEditing::DeleteRecords(Dataset& table, const QList<Bookmark>& records) {
-    ControlsHeld held(table);
+    TableStateGuard pass(table);
+    pass.holdViews();
     if (records.isEmpty()) {
         if (table.isEmpty()) return 0;
         table.deleteRecord();
@@ -270,26 +233,18 @@ int TGbkBookEditing::DeleteRecords(Dataset& table, const QList<Bookmark>& record
 void TGbkBookEditing::RenumberRecords(Dataset& table) {
     if (isEditing(table)) table.checkBrowseMode();
     {
-        ControlsHeld held(table);
-        BeforePostDetached detached(table);
-        const QString index = table.indexName();
-        try {
-            table.setIndexName(QString());
-            Field& number = table.fieldByName(kRecNum);
-            qint64 n = 0;
-            for (table.first(); !table.eof(); table.next()) {
-                ++n;
-                if (number.asInteger() == n) continue;
-                table.edit();
-                number.setInteger(n);
-                table.post();
-            }
-        } catch (...) {
-            if (isEditing(table)) table.cancel();
-            table.setIndexName(index);
-            throw;
+        TableStateGuard pass(table);
+        pass.holdViews().detachBeforePost().keepIndex().cancelOnExit();
+        table.setIndexName(QString());
+        Field& number = table.fieldByName(kRecNum);
+        qint64 n = 0;
+        for (table.first(); !table.eof(); table.next()) {
+            ++n;
+            if (number.asInteger() == n) continue;
+            table.edit();
+            number.setInteger(n);
+            table.post();
         }
-        table.setIndexName(index);
     }
     table.first();
 }
@@ -332,7 +287,8 @@ bool TGbkBookEditing::FindText(Dataset& table, const QString& text, const QStrin
     const Bookmark start = table.bookmark();
     bool found = false;
     {
-        ControlsHeld held(table);
+        TableStateGuard pass(table);
+        pass.holdViews();
         if (!table.isEmpty()) {
             // The search starts past a match that is current.
             if (valueText().contains(wanted)) step();

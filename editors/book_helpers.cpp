@@ -16,16 +16,6 @@ int GbkNetworkDeviceSlot() {
     return SyxCurrentSysCfg && SyxCurrentSysCfg->HasSlot(sdsRF1) ? sdsRF1 : sdsRF_TX;
 }
 
-TGbkTablePass::TGbkTablePass(Dataset& table) : table_(table) {
-    table_.disableControls();
-    TGdbDBCommonServices::DetachEvents(table_, saved_);
-}
-
-TGbkTablePass::~TGbkTablePass() {
-    TGdbDBCommonServices::AttachEvents(table_, saved_);
-    table_.enableControls();
-}
-
 int& TGbkBookServices::TemporaryLabelCharacter() {
     static int c = 32;
     return c;

@@ -1,9 +1,8 @@
 #pragma once
-// Class routines of the list editors that the record formats, the profile files and the
-// engine call without an open window: temporary labels, entry-id look-ups across lists,
-// the RF unit's network tables, and the table pass that every routine here runs its
-// walks in. The editor windows derive from these classes, so the routines keep their
-// editors' names.
+// Class routines of the list editors that the record decoders, the profile files and the
+// engine call without an open window: temporary labels, entry-id look-ups across lists
+// and the RF unit's network tables. The editor windows derive from these classes, so the
+// routines keep their editors' names.
 
 #include <QByteArray>
 #include <QList>
@@ -21,20 +20,6 @@ TSyxDeviceConfiguration_cls& GbkDeviceConfiguration(int slot);
 // The slot that serves the RF lists (Network List, network channel lists): RF1 when the
 // system has it, else RF_TX.
 int GbkNetworkDeviceSlot();
-
-// A walk over a list table: its views are held and its record events detached for the
-// duration, and both are put back also when the walk fails.
-class TGbkTablePass {
-  public:
-    explicit TGbkTablePass(Dataset& table);
-    ~TGbkTablePass();
-    TGbkTablePass(const TGbkTablePass&) = delete;
-    TGbkTablePass& operator=(const TGbkTablePass&) = delete;
-
-  private:
-    Dataset& table_;
-    DatasetEventSet saved_;
-};
 
 // The Channel, Network and Network Channels work tables of the device that serves the
 // RF lists (null where a table is not made yet).

@@ -6,6 +6,7 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/prompts.h"
+#include "profile/table_state_guard.h"
 #include "profile/trace_log.h"
 
 void TEdcChannelBookServices::EdcRebuildChannelBookList(Dataset& channels, TSyxBookList& list) {
@@ -28,7 +29,8 @@ void TEdcChannelBookServices::EdcReloadDeviceChannelBook(int slot) {
     TGdbDBCommonServices::LoadProfileRecords(*templates.ModeBk00, modes, 0,
                                              QStringLiteral("DEV_PROFILE_ID"));
     const quint16 modeSet = SyxRadioType ? SyxRadioTypeModeSet(SyxRadioType->currentName) : 0;
-    TGbkTablePass pass(*modes);
+    TableStateGuard pass(modes);
+    pass.holdViews().detachEvents();
     Field& name = modes->fieldByName(QStringLiteral("MODE_NAME"));
     modes->first();
     while (!modes->eof()) {
@@ -157,17 +159,16 @@ int TEdcChannelBookServices::EdcTruncateToMaxChannels(int limit) {
     if (channels->state() != DataSetState::dsBrowse) channels->checkBrowseMode();
     int deleted = 0;
     {
-        TGbkTablePass pass(*channels);
-        const QString index = channels->indexName();
+        TableStateGuard pass(channels);
+        pass.holdViews().detachEvents().keepIndex();
         channels->setIndexName(QStringLiteral("REC_NUM_ID"));
         channels->setRecNo(limit + 1);
         while (channels->recordCount() > limit) {
             channels->deleteRecord();
             ++deleted;
         }
-        channels->setIndexName(index);
-        channels->first();
     }
+    channels->first();
     GmnLog(kLogInfo, QStringLiteral("Channel List cut to %1 channels").arg(limit));
     return deleted;
 }

@@ -1,10 +1,12 @@
 #include "editors/control_list_services.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/prompts.h"
+#include "profile/table_state_guard.h"
 #include "profile/text.h"
 
 std::function<void()> TCtrControlBookServices::detachWindowChangeEvent;
@@ -130,50 +132,49 @@ void TCtrControlBookServices::CtrSyncControlList(int slot, Dataset& table) {
     if (!defs) return;
     CtrFilterDefinitionsByDevice(slot);
     if (detachWindowChangeEvent) detachWindowChangeEvent();
-    try {
-        if (table.recordCount() != defs->recordCount()) {
-            // The items of the table by number.
-            const int idF = table.fieldIndex(QStringLiteral("ITEM_ID"));
-            const int nameF = table.fieldIndex(QStringLiteral("ITEM_NAME"));
-            const int valueF = table.fieldIndex(QStringLiteral("VALUE"));
-            const int recF = table.fieldIndex(QStringLiteral("SYS_REC"));
-            QHash<qint64, int> rows;
-            for (int r = 0; r < table.recordCount(); ++r)
-                rows.insert(table.rowValue(r, idF).toInt(), r);
-            QList<TCtrBookRecord> kept;
-            const int dfnF = defs->fieldIndex(QStringLiteral("DFN_ID"));
-            for (int d = 0; d < defs->recordCount(); ++d) {
-                const qint64 id = defs->rowValue(d, dfnF).toInt();
-                auto it = rows.constFind(id);
-                if (it == rows.constEnd()) continue;
-                TCtrBookRecord rec;
-                rec.itemNumber = static_cast<int>(id);
-                rec.itemName = table.rowValue(*it, nameF).toBytes();
-                rec.value = table.rowValue(*it, valueF).toBytes();
-                const QByteArray w = table.rowValue(*it, recF).toBytes();
-                rec.accessWord = (w.size() > 0 ? static_cast<unsigned char>(w[0]) : 0) |
-                                 (w.size() > 1 ? static_cast<unsigned char>(w[1]) << 8 : 0);
-                kept << rec;
-            }
-            table.emptyTable();
-            for (TCtrBookRecord& rec : kept) {
-                table.append();
-                table.fieldByName(QStringLiteral("ITEM_ID")).setInteger(rec.itemNumber);
-                table.fieldByName(QStringLiteral("ITEM_NAME")).setString(rec.itemName);
-                TGdbDBCommonServices::WriteAccessWord(table.fieldByName(QStringLiteral("SYS_REC")),
-                                                      rec.accessWord);
-                table.fieldByName(QStringLiteral("VALUE")).setString(rec.value);
-                table.post();
-            }
-        }
-    } catch (...) {
-        if (table.state() != DataSetState::dsBrowse) table.cancel();
+    // Afterwards the definitions show every device again and the window hears of changes
+    // again; a record left pending is dropped first.
+    const auto done = qScopeGuard([defs] {
         defs->clearFilters();
         if (attachWindowChangeEvent) attachWindowChangeEvent();
-        throw;
+    });
+    TableStateGuard pending(table);
+    pending.cancelOnExit();
+    if (table.recordCount() != defs->recordCount()) {
+        // The items of the table by number.
+        const int idF = table.fieldIndex(QStringLiteral("ITEM_ID"));
+        const int nameF = table.fieldIndex(QStringLiteral("ITEM_NAME"));
+        const int valueF = table.fieldIndex(QStringLiteral("VALUE"));
+        const int recF = table.fieldIndex(QStringLiteral("SYS_REC"));
+        QHash<qint64, int> rows;
+        for (int r = 0; r < table.recordCount(); ++r)
+            rows.insert(table.rowValue(r, idF).toInt(), r);
+        QList<TCtrBookRecord> kept;
+        const int dfnF = defs->fieldIndex(QStringLiteral("DFN_ID"));
+        for (int d = 0; d < defs->recordCount(); ++d) {
+            const qint64 id = defs->rowValue(d, dfnF).toInt();
+            auto it = rows.constFind(id);
+            if (it == rows.constEnd()) continue;
+            TCtrBookRecord rec;
+            rec.itemNumber = static_cast<int>(id);
+            rec.itemName = table.rowValue(*it, nameF).toBytes();
+            rec.value = table.rowValue(*it, valueF).toBytes();
+            const QByteArray w = table.rowValue(*it, recF).toBytes();
+            rec.accessWord = (w.size() > 0 ? static_cast<unsigned char>(w[0]) : 0) |
+                             (w.size() > 1 ? static_cast<unsigned char>(w[1]) << 8 : 0);
+            kept << rec;
+        }
+        table.emptyTable();
+        for (TCtrBookRecord& rec : kept) {
+            table.append();
+            table.fieldByName(QStringLiteral("ITEM_ID")).setInteger(rec.itemNumber);
+            table.fieldByName(QStringLiteral("ITEM_NAME")).setString(rec.itemName);
+            TGdbDBCommonServices::WriteAccessWord(table.fieldByName(QStringLiteral("SYS_REC")),
+                                                  rec.accessWord);
+            table.fieldByName(QStringLiteral("VALUE")).setString(rec.value);
+            table.post();
+        }
     }
-    defs->clearFilters();
-    if (attachWindowChangeEvent) attachWindowChangeEvent();
 }
 
 QByteArray& CtrAddressText() {

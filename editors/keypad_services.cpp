@@ -6,6 +6,7 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ void TKeyBookServices::KeyPrepareKeyTable(int slot, Dataset*& keys) {
     keys = table;
     if (!made || !table->isEmpty()) return;
     const int set = KeyKeySetOf(SyxRadioType ? SyxRadioType->currentName : QString());
-    TGbkTablePass pass(*table);
+    TableStateGuard pass(table);
+    pass.holdViews().detachEvents();
     TGdbDBCommonServices::CopyFilteredRecords(
         templ, *table,
         Filter::equalsNumber(QStringLiteral("DEV_PROFILE_ID"), static_cast<double>(set)));
@@ -58,7 +60,8 @@ void TKeyBookServices::KeyPrepareCustomKeyTable(int slot, Dataset*& customKeys) 
         table->addIndex(QStringLiteral("CUST_KEY_NAME"), QStringLiteral("CUST_KEY_NAME"),
                         ixPrimary | ixUnique);
     if (!made || !table->isEmpty()) return;
-    TGbkTablePass pass(*table);
+    TableStateGuard pass(table);
+    pass.holdViews().detachEvents();
     TGdbDBCommonServices::CopyFilteredRecords(
         templ, *table, Filter::equalsNumber(QStringLiteral("DEV_PROFILE_ID"), 0));
     table->first();

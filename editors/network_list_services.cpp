@@ -159,14 +159,12 @@ void TWneNetworkBookServices::WneSetScanModeBit(Dataset& entries, Dataset& modes
     const QByteArray name = entries.fieldByName(QStringLiteral("SCAN_MODE_NAME")).asString();
     const int modeName = modes.fieldIndex(QStringLiteral("MODE_NAME"));
     int position = -1;
-    modes.disableControls();
     for (int r = 0; r < modes.recordCount() && modeName >= 0; ++r) {
         if (modes.rowValue(r, modeName).toBytes() == name) {
             position = r;
             break;
         }
     }
-    modes.enableControls();
     // SCAN_MODE is a 32-bit field.
     if (position < 0 || position > 30) return;
     const bool browsing = entries.state() == DataSetState::dsBrowse;

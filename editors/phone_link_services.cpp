@@ -5,6 +5,7 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 
 void TTelTelecomBookServices::TelSyncLookupFields(Dataset* phoneLinks, Dataset* networks,
                                                   bool& channelListRepaired,
@@ -26,7 +27,8 @@ void TTelTelecomBookServices::TelSyncLookupFields(Dataset* phoneLinks, Dataset* 
         channelLists, QStringLiteral("SCAN_MODE_NAME"), false, QStringLiteral("NETW_LIST_ENTRY_ID"),
         QStringLiteral("RF_TEL_SCAN_MODE_NAME"), phoneLinks);
     if (!phoneLinks || !phoneLinks->active()) return;
-    TGbkTablePass pass(*phoneLinks);
+    TableStateGuard pass(phoneLinks);
+    pass.holdViews().detachEvents();
     const Bookmark back = phoneLinks->bookmark();
     Field& network = phoneLinks->fieldByName(QStringLiteral("RF_TEL_NETW_NAME"));
     Field& channel = phoneLinks->fieldByName(QStringLiteral("RF_TEL_NET_LIST_LABEL"));

@@ -9,6 +9,7 @@
 #include "editors/network_list_services.h"
 #include "editors/phone_link_services.h"
 #include "profile/db_services.h"
+#include "profile/list_facts.h"
 #include "profile/system_model.h"
 
 namespace {
@@ -131,14 +132,10 @@ int TPrgTablePreparation::RfListSlot() {
 bool TPrgTablePreparation::ListProcessed(int slot, int listId, int mode) {
     if (!SyxCurrentSysCfg || !SyxCurrentSysCfg->HasSlot(slot) || !SyxDeviceTable[slot])
         return false;
-    const int rfSlot = RfListSlot();
-    bool held = false;
-    if (slot == rfSlot)
-        held = listId == kBookControl || listId == kBookChannel || listId == kBookNetwork ||
-               listId == kBookNet || listId == kBookMode;
-    else if (slot == sdsJB1)
-        held = listId == kBookControl || listId == kBookPhoneLink || listId == kBookAddress ||
-               listId == kBookKeypad;
+    // A sub-list goes with its list, never on its own.
+    const TSyxListFacts& facts = SyxListFacts(listId);
+    const bool held = facts.mainList == kNoList &&
+                      (slot == RfListSlot() ? facts.rfUnit : slot == sdsJB1 && facts.junctionBox);
     if (!held) return false;
     return isFileMode(mode) || SyxDeviceTable[slot]->process[static_cast<size_t>(listId)] == 1;
 }

@@ -3,6 +3,7 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
 
@@ -105,9 +106,9 @@ void TGlmBkDataLimits_cls::LoadLimits() {
     s.limit(10, maxRecords[kBookNetwork]);
     s.limit(8, maxMessageLength);
     s.number(143, maxRecords[kBookAddress]);
-    maxRecords[kBookPhoneLink] = 30;
+    maxRecords[kBookPhoneLink] = SyxListFacts(kBookPhoneLink).fixedRecordLimit;
     s.limit(10, maxRecords[kBookNet]);
-    maxRecords[kBookNetMembers] = 20;
+    maxRecords[kBookNetMembers] = SyxListFacts(kBookNetMembers).fixedRecordLimit;
     const int barred[3] = {2029, 2030, 2003};
     for (int sb = 0; sb < 3; ++sb) {
         qint32 v = 0;

@@ -10,6 +10,7 @@
 #include "profile/prompts.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 #include "profile/trace_log.h"
 
 namespace {
@@ -37,51 +38,6 @@ const char* const kDefaultsTables[] = {"RTDfltPask.db", "RTDfltKelo.db", "RTDflt
                                        "RTDfltMN.db",   "RTDfltPV.db",   "RTDfltTO.db",
                                        "RTDfltSorv.db", "RTDfltKX.db",   "RTDfltWend.db",
                                        "RTDfltYarl.db", "RTDfltQW.db"};
-
-// Runs a pass over a table with its controls disabled and its events detached, and
-// puts both back also when the pass fails.
-class TablePass {
-  public:
-    explicit TablePass(Dataset& t, bool detach = true) : t_(t), detach_(detach) {
-        t_.disableControls();
-        if (detach_) TGdbDBCommonServices::DetachEvents(t_, saved_);
-    }
-    ~TablePass() {
-        if (detach_) TGdbDBCommonServices::AttachEvents(t_, saved_);
-        t_.enableControls();
-    }
-
-  private:
-    Dataset& t_;
-    bool detach_;
-    DatasetEventSet saved_;
-};
-
-// Removes a table's master link for a pass and puts it back afterwards (errors while
-// putting it back are ignored).
-class MasterSuspend {
-  public:
-    explicit MasterSuspend(Dataset* t) : t_(t) {
-        if (t_ && t_->masterSource()) {
-            master_ = t_->masterSource();
-            fields_ = t_->masterFields();
-            t_->clearMasterSource();
-        }
-    }
-    ~MasterSuspend() {
-        if (!master_) return;
-        try {
-            t_->setMasterSource(master_, fields_);
-        } catch (...) {
-        }
-    }
-    bool hadMaster() const { return master_ != nullptr; }
-
-  private:
-    Dataset* t_;
-    Dataset* master_ = nullptr;
-    QString fields_;
-};
 
 QList<QByteArray> modeNames(Dataset& modes) {
     QList<QByteArray> names;
@@ -447,14 +403,9 @@ void TGdbDBCommonServices::AttachEvents(Dataset& table, const DatasetEventSet& s
 }
 
 void TGdbDBCommonServices::SetFilter(Dataset& table, const Filter& expression) {
-    table.disableControls();
-    try {
-        table.setFilters({expression});
-    } catch (...) {
-        table.enableControls();
-        throw;
-    }
-    table.enableControls();
+    TableStateGuard views(table);
+    views.holdViews();
+    table.setFilters({expression});
 }
 
 void TGdbDBCommonServices::ClearFilter(Dataset& table) {
@@ -463,29 +414,26 @@ void TGdbDBCommonServices::ClearFilter(Dataset& table) {
 
 void TGdbDBCommonServices::CopyFilteredRecords(Dataset& source, Dataset& target,
                                                const Filter& expression) {
+    TableStateGuard sourceFilters(source);
+    sourceFilters.keepFilters();
+    TableStateGuard pending(target);
+    pending.cancelOnExit();
     source.setFilters(
         {Filter{QStringLiteral("(") + expression.text + QStringLiteral(")"), expression.accept}});
-    try {
-        const int n = std::min(source.dataFieldCount(), target.dataFieldCount());
-        for (source.first(); !source.eof(); source.next()) {
-            target.append();
-            for (int i = 0; i < n; ++i) target.field(i).setValue(source.field(i).value());
+    const int n = std::min(source.dataFieldCount(), target.dataFieldCount());
+    for (source.first(); !source.eof(); source.next()) {
+        target.append();
+        for (int i = 0; i < n; ++i) target.field(i).setValue(source.field(i).value());
+        target.post();
+    }
+    if (Field* rt = target.findField(QStringLiteral("RADIO_TYPE"))) {
+        for (target.first(); !target.eof(); target.next()) {
+            if (rt->isNull()) continue;
+            target.edit();
+            rt->clear();
             target.post();
         }
-        if (Field* rt = target.findField(QStringLiteral("RADIO_TYPE"))) {
-            for (target.first(); !target.eof(); target.next()) {
-                if (rt->isNull()) continue;
-                target.edit();
-                rt->clear();
-                target.post();
-            }
-        }
-    } catch (...) {
-        if (target.state() != DataSetState::dsBrowse) target.cancel();
-        source.clearFilters();
-        throw;
     }
-    source.clearFilters();
 }
 
 void TGdbDBCommonServices::CopyTable(Dataset& target, Dataset& source) {
@@ -548,7 +496,8 @@ void TGdbDBCommonServices::CalcAccessRights(Dataset& table) {
 
 void TGdbDBCommonServices::UpdateAllowedModesNames(Dataset& channels, Dataset& modes) {
     const QList<QByteArray> names = modeNames(modes);
-    TablePass pass(channels);
+    TableStateGuard pass(channels);
+    pass.holdViews().detachEvents();
     Field& mask = channels.fieldByName(QStringLiteral("ALLOWED_MODES"));
     Field& text = channels.fieldByName(QStringLiteral("ALLOWED_MODES_NAME"));
     for (channels.first(); !channels.eof(); channels.next()) {
@@ -569,8 +518,8 @@ void TGdbDBCommonServices::UpdateAllowedModesNames(Dataset& channels, Dataset& m
 void TGdbDBCommonServices::UpdateScanModeNames(Dataset* table, Dataset& modes) {
     if (!table || !table->active()) return;
     const QList<QByteArray> names = modeNames(modes);
-    TablePass pass(*table);
-    MasterSuspend suspend(table);
+    TableStateGuard pass(table);
+    pass.holdViews().detachEvents().suspendMaster();
     Field& mode = table->fieldByName(QStringLiteral("SCAN_MODE"));
     Field& name = table->fieldByName(QStringLiteral("SCAN_MODE_NAME"));
     for (table->first(); !table->eof(); table->next()) {
@@ -595,27 +544,23 @@ bool GdbIsChannelRange(const QByteArray& name) {
 void TGdbRefIntgrtyServices::FixEntryIds(Dataset& table, TSyxBookList& list,
                                          const QString& nameField) {
     if (list.Count() > 0) return;
-    table.disableControls();
+    TableStateGuard views(table);
+    views.holdViews();
     const int nf = table.fieldIndex(nameField);
     const int idf = table.fieldIndex(QStringLiteral("REC_ENTRY_ID"));
     for (int r = 0; r < table.recordCount() && nf >= 0 && idf >= 0; ++r)
         SyxAddBookRec(list, new TSyxBookRec(table.rowValue(r, nf).toBytes(),
                                             table.rowValue(r, idf).toFloat()));
-    table.enableControls();
 }
 
 void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R, const QString& rn,
                                                   bool deleteUnmatched, const QString& idField,
                                                   const QString& n, Dataset* T) {
     if (!R || !T || !R->active() || !T->active()) return;
-    R->disableControls();
-    TablePass pass(*T);
-    struct EnableR {
-        Dataset* r;
-        ~EnableR() { r->enableControls(); }
-    } enableR{R};
-    MasterSuspend suspendR(R);
-    MasterSuspend suspendT(T);
+    TableStateGuard suspendR(R);
+    suspendR.holdViews().suspendMaster();
+    TableStateGuard suspendT(T);
+    suspendT.holdViews().detachEvents().suspendMaster();
     Field& tid = T->fieldByName(idField);
     Field& tname = T->fieldByName(n);
     Field* scan = T->findField(QStringLiteral("SCAN_MODE"));
@@ -662,8 +607,8 @@ void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R, const QString& rn,
 void TGdbRefIntgrtyServices::FixNetworkReferences(TSyxBookList* L, Dataset* T, bool deleteUnmatched,
                                                   const QString& idField, const QString& n) {
     if (!L || !T || !T->active()) return;
-    TablePass pass(*T, true);
-    MasterSuspend suspend(T);
+    TableStateGuard pass(T);
+    pass.holdViews().detachEvents().suspendMaster();
     Field& tid = T->fieldByName(idField);
     Field& tname = T->fieldByName(n);
     T->first();
@@ -731,39 +676,30 @@ void GmnBuildDefaultControlList(int slot) {
     TGdbDBCommonServices::CreateWorkCopy(slot, *gTemplates.CntrBk00, table);
     table->clearFilters();
     if (table->isEmpty()) {
-        DatasetEventSet saved;
-        TGdbDBCommonServices::DetachEvents(*table, saved);
-        try {
-            table->emptyTable();
-            const int idField = defs.fieldIndex(QStringLiteral("DFN_ID"));
-            const int nameField = defs.fieldIndex(QStringLiteral("DFN_NAME"));
-            for (int r = 0; r < defs.recordCount(); ++r) {
-                const FieldValue id = defs.rowValue(r, idField);
-                if (!defaults || !defaults->locate(QStringLiteral("ID"), {id})) {
-                    GmnLog(kLogWarning,
-                           QStringLiteral("No default value for control item %1").arg(id.toInt()));
-                    continue;
-                }
-                QByteArray value =
-                    defaults->fieldByName(QStringLiteral("DEFAULT_VALUE")).asString();
-                if (value == "no limit") value = QByteArray(1, '\xA5');
-                int word = TGdbDBCommonServices::ReadAccessWord(
-                    defaults->fieldByName(QStringLiteral("DEFAULT_SYS_REC")));
-                table->append();
-                table->fieldByName(QStringLiteral("ITEM_ID")).setValue(id);
-                table->fieldByName(QStringLiteral("ITEM_NAME"))
-                    .setValue(defs.rowValue(r, nameField));
-                table->fieldByName(QStringLiteral("VALUE")).setString(value);
-                TGdbDBCommonServices::WriteAccessWord(table->fieldByName(QStringLiteral("SYS_REC")),
-                                                      word);
-                table->post();
+        TableStateGuard pass(table);
+        pass.detachEvents().cancelOnExit();
+        table->emptyTable();
+        const int idField = defs.fieldIndex(QStringLiteral("DFN_ID"));
+        const int nameField = defs.fieldIndex(QStringLiteral("DFN_NAME"));
+        for (int r = 0; r < defs.recordCount(); ++r) {
+            const FieldValue id = defs.rowValue(r, idField);
+            if (!defaults || !defaults->locate(QStringLiteral("ID"), {id})) {
+                GmnLog(kLogWarning,
+                       QStringLiteral("No default value for control item %1").arg(id.toInt()));
+                continue;
             }
-        } catch (...) {
-            if (table->state() != DataSetState::dsBrowse) table->cancel();
-            TGdbDBCommonServices::AttachEvents(*table, saved);
-            throw;
+            QByteArray value = defaults->fieldByName(QStringLiteral("DEFAULT_VALUE")).asString();
+            if (value == "no limit") value = QByteArray(1, '\xA5');
+            int word = TGdbDBCommonServices::ReadAccessWord(
+                defaults->fieldByName(QStringLiteral("DEFAULT_SYS_REC")));
+            table->append();
+            table->fieldByName(QStringLiteral("ITEM_ID")).setValue(id);
+            table->fieldByName(QStringLiteral("ITEM_NAME")).setValue(defs.rowValue(r, nameField));
+            table->fieldByName(QStringLiteral("VALUE")).setString(value);
+            TGdbDBCommonServices::WriteAccessWord(table->fieldByName(QStringLiteral("SYS_REC")),
+                                                  word);
+            table->post();
         }
-        TGdbDBCommonServices::AttachEvents(*table, saved);
     }
     addIndexIfMissing(*table, QString(), QStringLiteral("ITEM_ID"), ixPrimary);
     addIndexIfMissing(*table, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_NAME"));

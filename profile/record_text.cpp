@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 
-#include "editors/book_helpers.h"
 #include "profile/data_limits.h"
 #include "profile/dataset.h"
 #include "profile/db_services.h"
@@ -50,44 +49,6 @@ qint64 kHzToHz(const Field& f) {
     return static_cast<qint64>(std::nearbyint(f.asFloat() * 1000.0));
 }
 
-qint64 numberOf(const QByteArray& text) {
-    qint64 v = 0;
-    if (!ruvo::parseInt(text.trimmed(), v))
-        throw EConvertError(
-            QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
-    return v;
-}
-
-qint64 numberOrZero(const QByteArray& text) {
-    return ruvo::parseIntDef(text.trimmed(), 0);
-}
-
-// A record appended by the compare as the device's copy of a differing record.
-bool isCompareCopy(Dataset& t) {
-    Field* r = t.findField(QStringLiteral("REC_CMPR_RSLT"));
-    if (!r) return false;
-    const QByteArray v = r->asString().trimmed();
-    return v == "1" || v == "3";
-}
-
-void storeAccess(Dataset& t, int word) {
-    TGdbDBCommonServices::WriteAccessWord(F(t, "SYS_REC"), word);
-}
-
-QList<QByteArray> fields(const QByteArray& text) {
-    QList<QByteArray> out;
-    int pos = 0;
-    while (pos < text.size()) out << PbkNextField(text, pos);
-    return out;
-}
-
-QByteArray fieldAt(const QList<QByteArray>& f, int i) {
-    return i < f.size() ? f[i] : QByteArray();
-}
-
-const QList<int> kRfDevices = {sdsRF1, sdsRF_TX};
-const QList<int> kJbDevices = {sdsJB1};
-
 QString radioType() {
     return SyxRadioType ? SyxRadioType->currentName : QString();
 }
@@ -95,6 +56,18 @@ QString radioType() {
 }  // namespace
 
 // ---------------------------------------------------------------- field scanner and helpers
+
+qint64 PbkNumberOf(const QByteArray& text) {
+    qint64 v = 0;
+    if (!ruvo::parseInt(text.trimmed(), v))
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
+    return v;
+}
+
+qint64 PbkNumberOrZero(const QByteArray& text) {
+    return ruvo::parseIntDef(text.trimmed(), 0);
+}
 
 QByteArray PbkNextField(const QByteArray& text, int& position) {
     const int start = position;
@@ -200,7 +173,7 @@ void PbkParseNetwRecord(const QByteArray& text, TPbkNetwRec_rec& rec) {
         // Milliseconds to seconds with two decimals.
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.2f",
-                      static_cast<double>(numberOf(rec.dwellTime)) / 1000.0);
+                      static_cast<double>(PbkNumberOf(rec.dwellTime)) / 1000.0);
         rec.dwellTime = buf;
     }
 }
@@ -212,7 +185,7 @@ void PbkParseNetRecord(const QByteArray& text, TPbkNetRec_rec& rec) {
     rec.networkName = PbkNextField(text, p);
     qint32* numbers[] = {&rec.memberCount, &rec.outgoingCalls, &rec.incomingCalls, &rec.link,
                          &rec.response,    &rec.tuneTime,      &rec.exchangeLqa,   &rec.slotWidth};
-    for (qint32* n : numbers) *n = static_cast<qint32>(numberOrZero(PbkNextField(text, p)));
+    for (qint32* n : numbers) *n = static_cast<qint32>(PbkNumberOrZero(PbkNextField(text, p)));
 }
 
 void PbkAppendUnsupportedControl(int slot, int deviceItemNumber) {
@@ -238,55 +211,6 @@ void PbkEncodeChannelRecord(int slot, int listId, QByteArray& text, int, bool wi
     appendAccess(text, withAccessWord, accessWord);
 }
 
-bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int accessWord,
-                            const QByteArray& text) {
-    Dataset& t = workTable(slot, listId);
-    const QList<QByteArray> f = fields(text);
-    const bool copy = isCompareCopy(t);
-    Field& label = F(t, "LABEL");
-    label.setString(fieldAt(f, 0));
-    if (copy) TGbkBookServices::AssignTemporaryLabel(label);
-    F(t, "REC_NUM_ID").setInteger(recordNumber);
-    F(t, "REC_ENTRY_ID").setFloat(GmnNextUniqueId());
-    const TGlmBkDataLimits_cls limits = GlmBkDataLimits ? *GlmBkDataLimits : TGlmBkDataLimits_cls();
-    bool violation = false;
-    auto frequency = [&](const QByteArray& hzText, qint32 minKHz, qint32 maxKHz, Field& target) {
-        qint64 hz = numberOf(hzText);
-        if (hz == 0) {
-            violation = true;
-            return;
-        }
-        const qint64 lo = qint64(minKHz) * 1000, hi = qint64(maxKHz) * 1000;
-        if (hz > hi) {
-            hz = hi;
-            violation = true;
-        } else if (hz < lo) {
-            hz = lo;
-            violation = true;
-        }
-        target.setFloat(static_cast<double>(hz) / 1000.0);
-    };
-    frequency(fieldAt(f, 1), limits.rxMin, limits.rxMax, F(t, "RX_FREQ"));
-    if (!fieldAt(f, 2).isEmpty())
-        frequency(fieldAt(f, 2), limits.txMin, limits.txMax, F(t, "TX_FREQ"));
-    qint64 mask = numberOf(fieldAt(f, 4));
-    bool changed = false;
-    QByteArray names;
-    TSyxBookList empty;
-    const TSyxBookList& modes =
-        SyxDeviceTable[slot] ? SyxDeviceTable[slot]->bookLists[kBookMode] : empty;
-    limits.ResolveAllowedModes(modes, changed, names, mask);
-    if (changed) violation = true;
-    F(t, "ALLOWED_MODES").setInteger(mask);
-    F(t, "ALLOWED_MODES_NAME").setString(names);
-    storeAccess(t, accessWord);
-    if (violation && !copy) {
-        TGbkBookServices::AssignTemporaryLabel(label);
-        return false;
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------- Mode List
 
 void PbkEncodeModeRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord,
@@ -297,20 +221,6 @@ void PbkEncodeModeRecord(int slot, int listId, QByteArray& text, int, bool withA
     text = join({name, F(t, "SB_VALUE").asString(), F(t, "IF_CENTER").asString(),
                  F(t, "IF_WIDTH").asString()});
     appendAccess(text, withAccessWord, accessWord);
-}
-
-bool PbkDecodeModeRecord(int slot, int listId, int recordNumber, int, int accessWord,
-                         const QByteArray& text) {
-    Dataset& t = workTable(slot, listId);
-    const QList<QByteArray> f = fields(text);
-    F(t, "MODE_NAME").setString(fieldAt(f, 0));
-    if (isCompareCopy(t)) TGbkBookServices::AssignTemporaryLabel(F(t, "MODE_NAME"));
-    F(t, "SB_VALUE").setString(fieldAt(f, 1));
-    F(t, "IF_CENTER").setString(fieldAt(f, 2));
-    F(t, "IF_WIDTH").setString(fieldAt(f, 3));
-    F(t, "REC_NUM_ID").setInteger(recordNumber);
-    storeAccess(t, accessWord);
-    return true;
 }
 
 // ---------------------------------------------------------------- Network List
@@ -336,28 +246,6 @@ void PbkEncodeNetworkRecord(int slot, int listId, QByteArray& text, int, bool wi
     appendAccess(text, withAccessWord, accessWord);
 }
 
-bool PbkDecodeNetworkRecord(int slot, int listId, int recordNumber, int, int accessWord,
-                            const QByteArray& text) {
-    Dataset& t = workTable(slot, listId);
-    TPbkNetwRec_rec rec;
-    PbkParseNetwRecord(text, rec);
-    F(t, "NETW_NAME").setString(rec.name);
-    if (isCompareCopy(t)) TGbkBookServices::AssignTemporaryLabel(F(t, "NETW_NAME"));
-    F(t, "REC_NUM_ID").setInteger(recordNumber);
-    F(t, "SCAN_FLAG").setString(rec.scanFlag);
-    F(t, "CALL_SYSTEM").setString(rec.callSystem);
-    F(t, "DWELL_TIME").setString(rec.dwellTime.isEmpty() ? QByteArray("0") : rec.dwellTime);
-    F(t, "SOUNDING_INTERVAL").setString(rec.soundingInterval);
-    F(t, "PRIVACY_MODE").setString(rec.privacyMode);
-    TGdbDBCommonServices::WriteBytesText(F(t, "BYTES_REC"), rec.privacyPassword);
-    F(t, "DISP_BYTES_REC").setString(TWneNetworkBookServices::WneMaskPassword(rec.privacyPassword));
-    F(t, "MINIMUM_PREAMBLE")
-        .setString(rec.minimumPreamble.isEmpty() ? QByteArray("0") : rec.minimumPreamble);
-    F(t, "REC_ENTRY_ID").setFloat(GmnNextUniqueId());
-    storeAccess(t, accessWord);
-    return true;
-}
-
 // ---------------------------------------------------------------- Phone Link List
 
 void PbkEncodePhoneLinkRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord,
@@ -371,29 +259,6 @@ void PbkEncodePhoneLinkRecord(int slot, int listId, QByteArray& text, int, bool 
     text = join({F(t, "TELECOM_NAME").asString(), F(t, "TEL_CALL_ADDRESS").asString(),
                  F(t, "RF_TEL_NETW_NAME").asString(), link});
     appendAccess(text, withAccessWord, accessWord);
-}
-
-bool PbkDecodePhoneLinkRecord(int slot, int listId, int recordNumber, int, int accessWord,
-                              const QByteArray& text) {
-    Dataset& t = workTable(slot, listId);
-    int p = 0;
-    F(t, "TELECOM_NAME").setString(PbkNextField(text, p));
-    if (isCompareCopy(t)) TGbkBookServices::AssignTemporaryLabel(F(t, "TELECOM_NAME"));
-    F(t, "REC_NUM_ID").setInteger(recordNumber);
-    F(t, "REC_ENTRY_ID").setFloat(GmnNextUniqueId());
-    F(t, "TEL_CALL_ADDRESS").setString(PbkNextField(text, p));
-    const QByteArray network = PbkNextField(text, p);
-    F(t, "RF_TEL_NETW_NAME").setString(network);
-    TGbkBookServices::ResolveLinkedEntryId(slot, kRfDevices, QStringLiteral("NET_BK_ENTRY_ID"),
-                                           network, listId, QString(), kBookNetwork);
-    const QByteArray label = PbkNextField(text, p);
-    F(t, "RF_TEL_NET_LIST_LABEL").setString(label);
-    TGbkBookServices::ResolveLinkedEntryId(slot, kRfDevices, QStringLiteral("NETW_LIST_ENTRY_ID"),
-                                           label, listId, QStringLiteral("RF_LABEL"),
-                                           kBookNetworkChannels);
-    if (!label.isEmpty()) F(t, "RF_TEL_SCAN_MODE_NAME").setString(PbkNextField(text, p));
-    storeAccess(t, accessWord);
-    return true;
 }
 
 // ---------------------------------------------------------------- Address List
@@ -413,40 +278,6 @@ void PbkEncodeAddressRecord(int slot, int listId, QByteArray& text, int, bool wi
     appendAccess(text, withAccessWord, accessWord);
 }
 
-bool PbkDecodeAddressRecord(int slot, int listId, int recordNumber, int, int accessWord,
-                            const QByteArray& text) {
-    Dataset& t = workTable(slot, listId);
-    int p = 0;
-    F(t, "STATION_NAME").setString(PbkNextField(text, p));
-    if (isCompareCopy(t)) TGbkBookServices::AssignTemporaryLabel(F(t, "STATION_NAME"));
-    F(t, "REC_NUM_ID").setInteger(recordNumber);
-    const QByteArray call = PbkNextField(text, p);
-    const int comma = call.indexOf(',');
-    F(t, "CALL_TYPE").setString(comma < 0 ? QByteArray() : call.left(comma));
-    F(t, "CALL_ADDRESS").setString(comma < 0 ? call : call.mid(comma + 1));
-    F(t, "MESSAGE").setString(PbkNextField(text, p));
-    const QByteArray network = PbkNextField(text, p);
-    F(t, "RF_ADR_NETW_NAME").setString(network);
-    TGbkBookServices::ResolveLinkedEntryId(slot, kRfDevices, QStringLiteral("NET_BK_ENTRY_ID"),
-                                           network, listId, QString(), kBookNetwork);
-    const QByteArray label = PbkNextField(text, p);
-    F(t, "RF_ADR_NET_LIST_LABEL").setString(label);
-    QByteArray mode;
-    if (!label.isEmpty()) {
-        mode = PbkNextField(text, p);
-        F(t, "RF_ADR_SCAN_MODE_NAME").setString(mode);
-    }
-    TGbkBookServices::ResolveLinkedEntryId(slot, kRfDevices, QStringLiteral("NETW_LIST_ENTRY_ID"),
-                                           label + ',' + mode, listId, QStringLiteral("RF_LABEL"),
-                                           kBookNetworkChannels);
-    const QByteArray phone = PbkNextField(text, p);
-    F(t, "RF_ADR_TELECOM_NAME").setString(phone);
-    TGbkBookServices::ResolveLinkedEntryId(slot, kJbDevices, QStringLiteral("TEL_BK_ENTRY_ID"),
-                                           phone, listId, QString(), kBookPhoneLink);
-    storeAccess(t, accessWord);
-    return true;
-}
-
 // ---------------------------------------------------------------- Keypad List
 
 void PbkEncodeKeyRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord,
@@ -464,21 +295,6 @@ void PbkEncodeKeyRecord(int slot, int listId, QByteArray& text, int, bool withAc
     appendAccess(text, withAccessWord, accessWord);
 }
 
-bool PbkDecodeKeyRecord(int slot, int listId, int recordNumber, int, int accessWord,
-                        const QByteArray& text) {
-    Dataset& t = workTable(slot, listId);
-    int p = 0;
-    F(t, "KEY_NAME").setString(PbkNextField(text, p));
-    if (isCompareCopy(t)) TGbkBookServices::AssignTemporaryLabel(F(t, "KEY_NAME"));
-    F(t, "REC_NUM_ID").setInteger(recordNumber);
-    F(t, "CUSTOM_KEYS_COUNT").setString(PbkNextField(text, p));
-    F(t, "UPPR_CASE_CHARS").setString(PbkNextField(text, p));
-    F(t, "LWR_CASE_CHARS").setString(PbkNextField(text, p));
-    F(t, "DIGIT_CHARS").setString(PbkNextField(text, p));
-    storeAccess(t, accessWord);
-    return true;
-}
-
 // ---------------------------------------------------------------- NET List
 
 void PbkEncodeNetRecord(int slot, int listId, QByteArray& text, int, bool withAccessWord,
@@ -494,28 +310,6 @@ void PbkEncodeNetRecord(int slot, int listId, QByteArray& text, int, bool withAc
                  F(t, "LINK").asString(), F(t, "RESPONSE").asString(), F(t, "TUNE_TIME").asString(),
                  F(t, "EXCHANGE_LQA").asString(), F(t, "SLOT_WIDTH").asString()});
     appendAccess(text, withAccessWord, accessWord);
-}
-
-bool PbkDecodeNetRecord(int slot, int listId, int recordNumber, int, int accessWord,
-                        const QByteArray& text) {
-    Dataset& t = workTable(slot, listId);
-    TPbkNetRec_rec rec;
-    PbkParseNetRecord(text, rec);
-    F(t, "NET_NAME").setString(rec.name);
-    if (isCompareCopy(t)) TGbkBookServices::AssignTemporaryLabel(F(t, "NET_NAME"));
-    F(t, "REC_NUM_ID").setInteger(recordNumber);
-    F(t, "NET_BK_ENTRY_ID").setFloat(GmnNextUniqueId());
-    F(t, "NET_ADDRESS").setString(rec.address);
-    F(t, "NETWORK_NAME").setString(rec.networkName);
-    F(t, "OUTGOING_CALLS").setInteger(rec.outgoingCalls);
-    F(t, "INCOMING_CALLS").setInteger(rec.incomingCalls);
-    F(t, "LINK").setInteger(rec.link);
-    F(t, "RESPONSE").setInteger(rec.response);
-    F(t, "TUNE_TIME").setInteger(rec.tuneTime);
-    F(t, "EXCHANGE_LQA").setInteger(rec.exchangeLqa);
-    F(t, "SLOT_WIDTH").setInteger(rec.slotWidth);
-    storeAccess(t, accessWord);
-    return true;
 }
 
 // ---------------------------------------------------------------- Control List
@@ -540,7 +334,15 @@ qint64 encodeItem90(qint64 v) {
     return v > 4 ? v + 2 : v;
 }
 
-qint64 decodeItem90(qint64 v) {
+const QList<std::pair<QString, int>> kItem137 = {{QStringLiteral("Wend"), 12},
+                                                 {QStringLiteral("Yarl"), 16},
+                                                 {QStringLiteral("4730v"), 13},
+                                                 {QStringLiteral("4730M"), 14},
+                                                 {QStringLiteral("Sorv"), 15}};
+
+}  // namespace
+
+qint64 PbkDecodeItem90(qint64 v) {
     const QString rt = radioType();
     if (rt == QLatin1String("4730") || rt == QLatin1String("4730M"))
         return v <= 2 && v >= 0 ? v : (v == 6 ? 4 : 3);
@@ -551,17 +353,9 @@ qint64 decodeItem90(qint64 v) {
     return v > 4 ? v - 2 : v;
 }
 
-const QList<std::pair<QString, int>> kItem137 = {{QStringLiteral("Wend"), 12},
-                                                 {QStringLiteral("Yarl"), 16},
-                                                 {QStringLiteral("4730v"), 13},
-                                                 {QStringLiteral("4730M"), 14},
-                                                 {QStringLiteral("Sorv"), 15}};
-
-bool isPasswordItem(qint64 item) {
+bool PbkIsPasswordItem(qint64 item) {
     return item == 162 || item == 106 || item == 119;
 }
-
-}  // namespace
 
 void PbkEncodeControlRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord,
                             int& accessWord) {
@@ -570,16 +364,16 @@ void PbkEncodeControlRecord(int slot, int listId, QByteArray& text, int target, 
     QByteArray value = F(t, "VALUE").asString();
     if (value == QByteArray(1, '\xA5')) value = GlmLimitFromItemType(static_cast<int>(item), slot);
     if (item == 157) {
-        const qint64 v = numberOf(value);
+        const qint64 v = PbkNumberOf(value);
         if (v >= 5) value = QByteArray::number(v + 2);
     }
     if (value.startsWith("...")) value.replace(0, 3, QByteArray(1, '\x0C'));
-    if (target == pbkProfile && isPasswordItem(item)) value = CtrCodeString(value, 0);
+    if (target == pbkProfile && PbkIsPasswordItem(item)) value = CtrCodeString(value, 0);
     if (target == pbkDevice) {
-        if (item == 70) value = QByteArray::number(numberOf(value) * 100);
+        if (item == 70) value = QByteArray::number(PbkNumberOf(value) * 100);
         if ((item == 152 || item == 95 || item == 96) && value.trimmed() == "0") value.clear();
     }
-    if (item == 90) value = QByteArray::number(encodeItem90(numberOf(value)));
+    if (item == 90) value = QByteArray::number(encodeItem90(PbkNumberOf(value)));
     if (item == 137) {
         for (const auto& [name, number] : kItem137)
             if (radioType() == name) value = QByteArray::number(number);
@@ -591,67 +385,6 @@ void PbkEncodeControlRecord(int slot, int listId, QByteArray& text, int target, 
         text = join({F(t, "ITEM_NAME").asString(), value, QByteArray::number(accessWord)});
     else
         text = join({itemName(static_cast<int>(item), t), value});
-}
-
-bool PbkDecodeControlRecord(int slot, int listId, int recordNumber, int target, int accessWord,
-                            const QByteArray& text) {
-    const int item = recordNumber + SyxSlotInfo(slot).itemBase;
-    if (item == 108) return true;
-    Dataset& t = workTable(slot, listId);
-    int p = 0;
-    F(t, "ITEM_ID").setInteger(recordNumber >= 1000 ? recordNumber : item);
-    F(t, "ITEM_NAME").setString(PbkNextField(text, p));
-    QByteArray value = PbkNextField(text, p);
-    if (item == 157) {
-        const qint64 v = numberOf(value);
-        if (v > 6) value = QByteArray::number(v - 2);
-    }
-    if (item == 152 && target == pbkDevice && value.isEmpty()) value = "0";
-    if (item == 70 && target == pbkDevice) value = QByteArray::number(numberOf(value) / 100);
-    if ((item == 95 || item == 96) && value.isEmpty()) value = "0";
-    if (item == 90) value = QByteArray::number(decodeItem90(numberOf(value)));
-    if (item == 137) {
-        const qint64 v = numberOrZero(value);
-        const QList<std::pair<QString, std::pair<int, int>>> map = {
-            {QStringLiteral("Wend"), {12, 8}},
-            {QStringLiteral("4730v"), {13, 9}},
-            {QStringLiteral("4730M"), {14, 10}},
-            {QStringLiteral("Sorv"), {15, 11}},
-            {QStringLiteral("Yarl"), {16, 12}}};
-        for (const auto& [name, pair] : map)
-            if (radioType() == name && v == pair.first) value = QByteArray::number(pair.second);
-    }
-    if (target == pbkProfile && isPasswordItem(item) && PrgProfileMajorVersion > 2)
-        value = CtrCodeString(value, 1);
-    if (value.startsWith('\x0C')) value.replace(0, 1, "...");
-    if (item != 131) F(t, "VALUE").setString(value);
-    if (item >= 200 && item <= 209) {
-        PbkMessageLengthTotal += value.size();
-        if (PbkMessageLengthTotal > 1000) {
-            RuvoPrompts().beep();
-            RuvoPrompts().messageBox(
-                QStringLiteral("Exceeded limit on total Messages length by %1 characters")
-                    .arg(PbkMessageLengthTotal - 1000),
-                QStringLiteral("Warning"), MsgIcon::Warning, mbOK);
-            PbkMessageLengthTotal = 0;
-        }
-    }
-    auto appendLines = [&](QByteArray start) {
-        while (p < text.size()) {
-            const QByteArray next = PbkNextField(text, p);
-            if (next.isEmpty()) break;
-            start += next + kPbkEntrySep;
-        }
-        F(t, "VALUE").setString(start);
-    };
-    if (item == 135) appendLines(F(t, "VALUE").asString() + kPbkEntrySep);
-    if (item == 169 || item == 184 || item == 187 || item == 168 || item == 181) {
-        QByteArray start = target == pbkDevice ? QByteArray() : F(t, "VALUE").asString();
-        if (!start.isEmpty()) start += kPbkEntrySep;
-        appendLines(start);
-    }
-    storeAccess(t, accessWord);
-    return true;
 }
 
 // ---------------------------------------------------------------- tables of routines
@@ -674,29 +407,6 @@ TPbkEncoder PbkEncoderOf(int listId) {
             return &PbkEncodeNetRecord;
         case kBookMode:
             return &PbkEncodeModeRecord;
-        default:
-            return nullptr;
-    }
-}
-
-TPbkDecoder PbkDecoderOf(int listId) {
-    switch (listId) {
-        case kBookControl:
-            return &PbkDecodeControlRecord;
-        case kBookChannel:
-            return &PbkDecodeChannelRecord;
-        case kBookNetwork:
-            return &PbkDecodeNetworkRecord;
-        case kBookPhoneLink:
-            return &PbkDecodePhoneLinkRecord;
-        case kBookAddress:
-            return &PbkDecodeAddressRecord;
-        case kBookKeypad:
-            return &PbkDecodeKeyRecord;
-        case kBookNet:
-            return &PbkDecodeNetRecord;
-        case kBookMode:
-            return &PbkDecodeModeRecord;
         default:
             return nullptr;
     }

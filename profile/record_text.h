@@ -1,8 +1,10 @@
 #pragma once
 // The record text of every list: the fields of one record in a fixed order per list,
 // separated by the byte 04, as the radios hold them (device form) and as the profile
-// files store them (profile form, with the access word as a last field). One encoder and
-// one decoder per list, handed to the engine and the profile files as routine pointers.
+// files store them (profile form, with the access word as a last field). One encoder per
+// list, handed to the engine and the profile files as routine pointers; the decoders,
+// which resolve a record's references through the list services, are in
+// files/record_decoders.h.
 
 #include <QByteArray>
 #include <QList>
@@ -38,26 +40,17 @@ void PbkEncodeNetRecord(int slot, int listId, QByteArray& text, int target, bool
 void PbkEncodeModeRecord(int slot, int listId, QByteArray& text, int target, bool withAccessWord,
                          int& accessWord);
 
-bool PbkDecodeControlRecord(int slot, int listId, int recordNumber, int target, int accessWord,
-                            const QByteArray& text);
-bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int target, int accessWord,
-                            const QByteArray& text);
-bool PbkDecodeNetworkRecord(int slot, int listId, int recordNumber, int target, int accessWord,
-                            const QByteArray& text);
-bool PbkDecodePhoneLinkRecord(int slot, int listId, int recordNumber, int target, int accessWord,
-                              const QByteArray& text);
-bool PbkDecodeAddressRecord(int slot, int listId, int recordNumber, int target, int accessWord,
-                            const QByteArray& text);
-bool PbkDecodeKeyRecord(int slot, int listId, int recordNumber, int target, int accessWord,
-                        const QByteArray& text);
-bool PbkDecodeNetRecord(int slot, int listId, int recordNumber, int target, int accessWord,
-                        const QByteArray& text);
-bool PbkDecodeModeRecord(int slot, int listId, int recordNumber, int target, int accessWord,
-                         const QByteArray& text);
-
-// The encoder and decoder of a list (lists 0 to 7), null for the others.
+// The encoder of a list (lists 0 to 7), null for the others.
 TPbkEncoder PbkEncoderOf(int listId);
-TPbkDecoder PbkDecoderOf(int listId);
+
+// A decimal field as a number; raises EConvertError when it is not one.
+qint64 PbkNumberOf(const QByteArray& text);
+// A decimal field as a number, 0 when it is not one.
+qint64 PbkNumberOrZero(const QByteArray& text);
+// The Control List items whose values are passwords (enciphered in the profile form).
+bool PbkIsPasswordItem(qint64 item);
+// The device's value of Control List item 90 to the stored index, by radio type.
+qint64 PbkDecodeItem90(qint64 v);
 
 // The field from the position up to the next 01, 02, 03, 04 or 0D (or the end); the
 // position moves past that separator. At the end it returns empty fields.

@@ -6,6 +6,8 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
+#include "profile/table_state_guard.h"
 #include "profile/trace_log.h"
 
 std::array<TSyxDeviceConfiguration_cls*, kSlotCount> SyxDeviceTable{};
@@ -162,20 +164,24 @@ bool TSyxCurrentSysCfg_cls::SetSystemType(int type) {
     }
     const int rf = HasSlot(sdsRF1) ? sdsRF1 : sdsRF_TX;
     SyxBookDevice.fill(nullptr);
-    for (int list : {kBookControl, kBookChannel, kBookNetwork, kBookNet, kBookNetworkChannels,
-                     kBookNetMembers})
-        SyxBookDevice[list] = SyxDeviceTable[rf];
-    for (int list : {kBookPhoneLink, kBookAddress, kBookKeypad, kBookCustomKeys})
-        SyxBookDevice[list] = SyxDeviceTable[sdsJB1];
+    // The RF unit serves the lists it holds (the Control List too), the junction box the
+    // others. The Mode List has no entry: it is reached through the slot of the RF lists.
+    for (int list = 0; list < kBookCount; ++list) {
+        const TSyxListFacts& facts = SyxListFacts(list);
+        if (list == kBookMode) continue;
+        if (facts.rfUnit)
+            SyxBookDevice[list] = SyxDeviceTable[rf];
+        else if (facts.junctionBox)
+            SyxBookDevice[list] = SyxDeviceTable[sdsJB1];
+    }
     return true;
 }
 
 void TSyxCurrentSysCfg_cls::LoadDefaultAccessRights() {
     Dataset* dev = GdbTemplates().UPDev00;
     if (!dev || !dev->active() || !SyxRadioType) return;
-    Dataset* master = dev->masterSource();
-    const QString masterFields = dev->masterFields();
-    dev->clearMasterSource();
+    TableStateGuard whole(dev);
+    whole.suspendMaster();
     const QByteArray radio = SyxRadioType->currentName.toLatin1();
     // The last row of the radio type (or of no radio type) in table order wins.
     const int rtField = dev->fieldIndex(QStringLiteral("RADIO_TYPE"));
@@ -205,11 +211,6 @@ void TSyxCurrentSysCfg_cls::LoadDefaultAccessRights() {
     } else {
         GmnLog(kLogWarning, QStringLiteral("No default access rights for radio type ") +
                                 SyxRadioType->currentName);
-    }
-    try {
-        if (master) dev->setMasterSource(master, masterFields);
-    } catch (...) {
-        // restoring the link is best effort
     }
 }
 
@@ -243,34 +244,25 @@ Dataset& SyxWorkTable(int slot, int listId) {
 }
 
 void SyxCopyProfileIds(Dataset& work, Dataset& target) {
-    DatasetEventSet saved;
-    work.disableControls();
-    TGdbDBCommonServices::DetachEvents(work, saved);
-    try {
-        Dataset* dev = GdbTemplates().UPDev00;
-        Dataset* sys = GdbTemplates().UPSys00;
-        const FieldValue devId =
-            dev ? dev->fieldByName(QStringLiteral("DEV_PROFILE_ID")).value() : FieldValue();
-        const FieldValue sysId =
-            sys ? sys->fieldByName(QStringLiteral("SYS_PROFILE_ID")).value() : FieldValue();
-        for (work.first(); !work.eof(); work.next()) {
-            work.edit();
-            work.fieldByName(QStringLiteral("DEV_PROFILE_ID")).setValue(devId);
-            work.fieldByName(QStringLiteral("SYS_PROFILE_ID")).setValue(sysId);
-            work.post();
-        }
-        work.clearFilters();
-        target.clearFilters();
-        target.batchAppendFrom(work);
-        work.refresh();
-        target.refresh();
-    } catch (...) {
-        TGdbDBCommonServices::AttachEvents(work, saved);
-        work.enableControls();
-        throw;
+    TableStateGuard pass(work);
+    pass.holdViews().detachEvents();
+    Dataset* dev = GdbTemplates().UPDev00;
+    Dataset* sys = GdbTemplates().UPSys00;
+    const FieldValue devId =
+        dev ? dev->fieldByName(QStringLiteral("DEV_PROFILE_ID")).value() : FieldValue();
+    const FieldValue sysId =
+        sys ? sys->fieldByName(QStringLiteral("SYS_PROFILE_ID")).value() : FieldValue();
+    for (work.first(); !work.eof(); work.next()) {
+        work.edit();
+        work.fieldByName(QStringLiteral("DEV_PROFILE_ID")).setValue(devId);
+        work.fieldByName(QStringLiteral("SYS_PROFILE_ID")).setValue(sysId);
+        work.post();
     }
-    TGdbDBCommonServices::AttachEvents(work, saved);
-    work.enableControls();
+    work.clearFilters();
+    target.clearFilters();
+    target.batchAppendFrom(work);
+    work.refresh();
+    target.refresh();
 }
 
 // ---------------------------------------------------------------- radio types

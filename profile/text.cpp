@@ -49,10 +49,6 @@ QByteArray stringToCp1252(const QString& text) {
     return out;
 }
 
-QByteArray intText(qint64 value) {
-    return QByteArray::number(value);
-}
-
 bool parseInt(const QByteArray& text, qint64& value) {
     const char* b = text.constData();
     const char* e = b + text.size();

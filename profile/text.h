@@ -15,8 +15,6 @@ QString cp1252ToString(const QByteArray& bytes);
 // Encodes text to Windows-1252 bytes; characters the code page lacks become '?'.
 QByteArray stringToCp1252(const QString& text);
 
-// Decimal texts in the C locale, whatever the user's locale is.
-QByteArray intText(qint64 value);
 // Reads a decimal integer as the platform's StrToIntDef does: optional sign, digits,
 // no surrounding blanks; returns false (value untouched) when it is not one.
 bool parseInt(const QByteArray& text, qint64& value);

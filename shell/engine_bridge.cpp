@@ -9,7 +9,7 @@
 #include "device/engine_callbacks.h"
 #include "device/programming_engine.h"
 #include "device/ui/device_selection_dialog.h"
-#include "device/ui/uniform_form.h"
+#include "device/ui/list_run_dialog.h"
 #include "profile/shell_services.h"
 #include "profile/system_model.h"
 #include "shell/main_window.h"

@@ -19,9 +19,9 @@
 #include "device/device_access.h"
 #include "device/main_window_callbacks.h"
 #include "device/ui/device_selection_dialog.h"
-#include "device/ui/modal_runner.h"
 #include "editors/ui/reopen_file.h"
 #include "editors/ui/window_history.h"
+#include "files/profile_file.h"
 #include "profile/access_text.h"
 #include "profile/command_line.h"
 #include "profile/constants.h"
@@ -31,7 +31,6 @@
 #include "profile/help_contexts.h"
 #include "profile/main_window_hooks.h"
 #include "profile/networks_3g.h"
-#include "profile/profile_file.h"
 #include "profile/prompts.h"
 #include "profile/settings.h"
 #include "profile/shell_services.h"
@@ -39,6 +38,7 @@
 #include "profile/text.h"
 #include "profile/trace_log.h"
 #include "profile/ui/help_window.h"
+#include "profile/ui/modal_runner.h"
 #include "profile/ui/options_form.h"
 #include "shell/engine_bridge.h"
 #include "shell/grid_actions.h"
@@ -546,8 +546,8 @@ void TQuorvMain_Form::installHooks() {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     };
     TPrgProfileFileHooks& files = PrgProfileFileHooks();
-    files.setProfileCaption = [this](const QString& fileName) { SetProfileCaption(fileName); };
-    files.setModified = [this](bool modified) { SetModified(modified); };
+    files.SetProfileCaption = [this](const QString& fileName) { SetProfileCaption(fileName); };
+    files.SetModified = [this](bool modified) { SetModified(modified); };
     ShellInstallEngineHooks(this);
 }
 

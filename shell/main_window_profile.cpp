@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "device/ui/modal_runner.h"
 #include "editors/ui/reopen_file.h"
+#include "files/profile_file.h"
 #include "profile/command_line.h"
 #include "profile/data_limits.h"
 #include "profile/dataset.h"
@@ -13,13 +13,13 @@
 #include "profile/errors.h"
 #include "profile/networks_3g.h"
 #include "profile/private_ini.h"
-#include "profile/profile_file.h"
 #include "profile/prompts.h"
 #include "profile/settings.h"
 #include "profile/shell_services.h"
 #include "profile/system_model.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
+#include "profile/ui/modal_runner.h"
 #include "shell/engine_bridge.h"
 #include "shell/main_window.h"
 #include "shell/shell_strings.h"

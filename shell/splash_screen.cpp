@@ -7,10 +7,10 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "device/ui/modal_runner.h"
 #include "profile/db_services.h"
 #include "profile/help_contexts.h"
 #include "profile/settings.h"
+#include "profile/ui/modal_runner.h"
 #include "shell/shell_strings.h"
 
 TSplashScreen* SplashScreen = nullptr;

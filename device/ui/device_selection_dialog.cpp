@@ -18,12 +18,12 @@
 #include "device/device_strings.h"
 #include "device/tessra_comms.h"
 #include "device/ui/device_properties_dialog.h"
-#include "device/ui/modal_runner.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
 #include "profile/prompts.h"
 #include "profile/settings.h"
 #include "profile/text.h"
+#include "profile/ui/modal_runner.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "device/admin_login.h"
 #include "device/device_strings.h"
-#include "device/ui/modal_runner.h"
 #include "profile/prompts.h"
 #include "profile/text.h"
+#include "profile/ui/modal_runner.h"
 
 namespace {
 constexpr int kPasswordMaxLength = 10;

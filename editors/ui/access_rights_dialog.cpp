@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "device/ui/modal_runner.h"
 #include "editors/editor_strings.h"
 #include "profile/access_text.h"
 #include "profile/help_contexts.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
+#include "profile/ui/modal_runner.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "profile/settings.h"
 #include "profile/shell_services.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
 
@@ -409,15 +410,12 @@ void TGbkBookUtilities_cls::EditEntryAccess(Dataset& table, const QString& acces
             SetSelectedAccess(word);
             MarkBookModified(listId_);
         } else if (word != old) {
+            TableStateGuard pending(table);
+            pending.cancelOnExit();  // a refused post leaves no edit open
             table.edit();
             int w = word;
             TGdbDBCommonServices::WriteAccessWord(table.fieldByName(accessFieldName), w);
-            try {
-                table.post();
-            } catch (...) {
-                table.cancel();
-                throw;
-            }
+            table.post();
             // The word is part of the profile: a change must be saved like any other.
             MarkBookModified(listId_);
         }
@@ -430,22 +428,16 @@ void TGbkBookUtilities_cls::SetSelectedAccess(int word) {
     if (!t || !grid_) return;
     const QList<Bookmark> selected = grid_->selectedBookmarks();
     const Bookmark here = t->bookmark();
-    t->disableControls();
-    try {
-        for (const Bookmark b : selected) {
-            if (!t->gotoBookmark(b)) continue;
-            t->edit();
-            int w = word;
-            TGdbDBCommonServices::WriteAccessWord(t->fieldByName(QStringLiteral("SYS_REC")), w);
-            t->post();
-        }
-    } catch (...) {
-        if (editing()) t->cancel();
-        t->enableControls();
-        throw;
+    TableStateGuard pass(t);
+    pass.holdViews().cancelOnExit();
+    for (const Bookmark b : selected) {
+        if (!t->gotoBookmark(b)) continue;
+        t->edit();
+        int w = word;
+        TGdbDBCommonServices::WriteAccessWord(t->fieldByName(QStringLiteral("SYS_REC")), w);
+        t->post();
     }
     if (here) t->gotoBookmark(here);
-    t->enableControls();
 }
 
 void TGbkBookUtilities_cls::EditFieldAccess() {

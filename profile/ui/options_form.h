@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "profile/serial_ports.h"
+#include "profile/serial_port_registry.h"
 
 class QCheckBox;
 class QComboBox;

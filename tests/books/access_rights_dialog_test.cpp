@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "device/ui/modal_runner.h"
 #include "profile/system_model.h"
+#include "profile/ui/modal_runner.h"
 #include "shell/shell_test_support.h"
 
 namespace {

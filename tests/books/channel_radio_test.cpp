@@ -9,7 +9,7 @@
 
 #include "books_fixture.h"
 #include "device/programming_engine.h"
-#include "device/ui/uniform_form.h"
+#include "device/ui/list_run_dialog.h"
 #include "device/wait_services.h"
 #include "kelvane/kelvane.h"
 #include "profile/db_services.h"

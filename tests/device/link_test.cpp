@@ -1,6 +1,6 @@
 // The link component, the serial-port numbering, the version helpers and the waits.
 #include "device/firmware_version.h"
-#include "device/serial_ports.h"
+#include "device/port_binding.h"
 #include "device/tessra_comms.h"
 #include "device/wait_services.h"
 #include "profile/errors.h"

@@ -7,7 +7,7 @@
 #include <QList>
 #include <functional>
 
-#include "device/ui/modal_runner.h"
+#include "profile/ui/modal_runner.h"
 
 // The application, made on first use and left to the end of the process: ending it from a
 // static destructor would run after Qt's own statics are gone.

@@ -16,7 +16,7 @@
 #include <QTimer>
 
 #include "device/programming_engine.h"
-#include "device/ui/uniform_form.h"
+#include "device/ui/list_run_dialog.h"
 #include "device/wait_services.h"
 #include "editors/ui/reopen_file.h"
 #include "kelvane/kelvane.h"

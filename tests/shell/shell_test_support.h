@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "device/ui/modal_runner.h"
+#include "profile/ui/modal_runner.h"
 #include "shell/entry_routine.h"
 #include "support/scripted_prompts.h"
 #include "support/test_env.h"

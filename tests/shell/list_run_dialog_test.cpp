@@ -2,7 +2,7 @@
 // other by mode, a row's name that toggles its box, and how the engine's reports show -
 // a failed list, a failed run, a missing unit - with their captions, bold texts, warning
 // images, status line, gauge and beeps.
-#include "device/ui/uniform_form.h"
+#include "device/ui/list_run_dialog.h"
 
 #include <gtest/gtest.h>
 

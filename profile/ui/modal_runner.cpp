@@ -1,4 +1,4 @@
-#include "device/ui/modal_runner.h"
+#include "profile/ui/modal_runner.h"
 
 #include <QDialog>
 

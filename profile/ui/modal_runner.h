@@ -1,7 +1,9 @@
 #pragma once
-// How the windows of the radio system access show their modal dialogs. The program runs
-// each dialog's own loop; a test installs a runner that drives the dialog as a user would
-// and closes it, so that no test ever blocks on a dialog.
+// How the program's windows show their modal dialogs. The program runs each dialog's own
+// loop; a test installs a runner that drives the dialog as a user would and closes it, so
+// that no test ever blocks on a dialog. It lives in the lowest windows library so that
+// every window library above it (list editors, radio system access, program) shows its
+// dialogs the same way.
 
 #include <functional>
 

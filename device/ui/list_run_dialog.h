@@ -51,8 +51,6 @@ class TUniform_Form : public QDialog, public TPrgListDialogModel {
     QLabel* RowLabel(int row) const { return rows_[static_cast<size_t>(row)].label; }
     QLabel* RowStatus(int row) const { return rows_[static_cast<size_t>(row)].status; }
     QLabel* RowWarning(int row) const { return rows_[static_cast<size_t>(row)].warning; }
-    // The list id of a row.
-    static int ListOfRow(int row);
     QPushButton* ActionButton() const { return action_; }
     QPushButton* CancelButton() const { return cancel_; }
     QPushButton* HelpButton() const { return help_; }

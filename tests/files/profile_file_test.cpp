@@ -1,6 +1,6 @@
 // Profile files: a profile written and read back, golden files read and written back
 // byte for byte, and damaged files.
-#include "profile/profile_file.h"
+#include "files/profile_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The serial port registry: which device files count, their COM numbers, and the map that
 // keeps the numbers across restarts.
-#include "profile/serial_ports.h"
+#include "profile/serial_port_registry.h"
 
 #include <gtest/gtest.h>
 

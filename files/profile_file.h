@@ -20,14 +20,22 @@ struct TPrgProfileFileState {
 };
 TPrgProfileFileState& PrgProfileFileState();
 
-// Hooks of the main window that the reader triggers (empty until installed).
+// What the profile reader asks of the main window. The main window installs these hooks
+// when it is created; until then (and in tests that leave them empty) every call does
+// nothing.
 struct TPrgProfileFileHooks {
     // After a direct open: the caption from the radio type and the file name.
-    std::function<void(const QString& fileName)> setProfileCaption;
+    std::function<void(const QString& fileName)> SetProfileCaption;
     // The 3G configurations were read: the profile's modified state is cleared.
-    std::function<void(bool modified)> setModified;
+    std::function<void(bool modified)> SetModified;
 };
+
+// The hooks in use.
 TPrgProfileFileHooks& PrgProfileFileHooks();
+
+// The calls through the hooks.
+void PrgFileSetProfileCaption(const QString& fileName);
+void PrgFileSetModified(bool modified);
 
 class TPrgProfileFiles {
   public:

@@ -1,9 +1,9 @@
-#include "device/serial_ports.h"
+#include "device/port_binding.h"
 
 #include <QFile>
 
 #include "kelvane/kelvane.h"
-#include "profile/serial_ports.h"
+#include "profile/serial_port_registry.h"
 #include "profile/settings.h"
 
 namespace {

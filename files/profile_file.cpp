@@ -1,4 +1,4 @@
-#include "profile/profile_file.h"
+#include "files/profile_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,17 +13,20 @@
 #include "editors/control_list_services.h"
 #include "editors/network_list_services.h"
 #include "editors/table_preparation.h"
+#include "files/record_decoders.h"
 #include "profile/atomic_file.h"
 #include "profile/constants.h"
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/list_facts.h"
 #include "profile/networks_3g.h"
 #include "profile/private_ini.h"
 #include "profile/prompts.h"
 #include "profile/record_text.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
 #include "profile/utilities.h"
@@ -155,6 +158,8 @@ class ProfileWriter {
             return;
         }
         const bool mobile = SyxCurrentSysCfg->systemType == sstMobile;
+        TableStateGuard filters(t);
+        filters.keepFilters(mobile);
         if (mobile) {
             TCtrControlBookServices::CtrSyncControlList(slot, *t);
             Filter f;
@@ -164,13 +169,7 @@ class ProfileWriter {
             };
             TGdbDBCommonServices::SetFilter(*t, f);
         }
-        try {
-            bookSection(slot, kBookControl, "Control", "Control");
-        } catch (...) {
-            if (mobile) t->clearFilters();
-            throw;
-        }
-        if (mobile) t->clearFilters();
+        bookSection(slot, kBookControl, "Control", "Control");
     }
 
     void bookSection(int slot, int list, const Bytes& prefix, const Bytes& keyPrefix) {
@@ -181,43 +180,37 @@ class ProfileWriter {
         Dataset& t = *table(slot, list);
         TPbkEncoder encoder = PbkEncoderOf(list);
         Dataset* channels = list == kBookNetwork ? config(slot).workTables[kBookChannel] : nullptr;
-        const QString channelIndex = channels ? channels->indexName() : QString();
+        TableStateGuard channelOrder(channels);
+        channelOrder.keepIndex();
         if (channels) channels->setIndexName(QString());
-        TGbkTablePass pass(t);
-        try {
-            int n = 0;
-            const int base = SyxSlotInfo(slot).itemBase;
-            for (t.first(); !t.eof(); t.next()) {
-                Bytes text;
-                int word = 0;
-                encoder(slot, list, text, pbkProfile, true, word);
-                if (text.size() > 1500) text.truncate(1500);
-                if (n == 0) itemAccess(section, slot, list);
-                ++n;
-                int number = n;
-                if (list == kBookControl) {
-                    const int item = static_cast<int>(F(t, "ITEM_ID").asInteger());
-                    number = item <= 999 ? item - base : item;
-                }
-                RuvoIniWriteString(section, keyPrefix + Bytes::number(number), text, f_);
-                int p = 0;
-                const Bytes name = PbkNextField(text, p);
-                if (list == kBookNetwork) {
-                    networkChannels(slot, name);
-                    sections3G(code, name);
-                } else if (list == kBookNet) {
-                    netMembers(slot, name);
-                } else if (list == kBookKeypad) {
-                    macroLine(slot, t, n);
-                }
+        TableStateGuard pass(t);
+        pass.holdViews().detachEvents();
+        int n = 0;
+        const int base = SyxSlotInfo(slot).itemBase;
+        for (t.first(); !t.eof(); t.next()) {
+            Bytes text;
+            int word = 0;
+            encoder(slot, list, text, pbkProfile, true, word);
+            if (text.size() > 1500) text.truncate(1500);
+            if (n == 0) itemAccess(section, slot, list);
+            ++n;
+            int number = n;
+            if (list == kBookControl) {
+                const int item = static_cast<int>(F(t, "ITEM_ID").asInteger());
+                number = item <= 999 ? item - base : item;
             }
-        } catch (...) {
-            if (channels)
-                channels->setIndexName(channelIndex.isEmpty() ? QStringLiteral("REC_NUM_ID")
-                                                              : channelIndex);
-            throw;
+            RuvoIniWriteString(section, keyPrefix + Bytes::number(number), text, f_);
+            int p = 0;
+            const Bytes name = PbkNextField(text, p);
+            if (list == kBookNetwork) {
+                networkChannels(slot, name);
+                sections3G(code, name);
+            } else if (list == kBookNet) {
+                netMembers(slot, name);
+            } else if (list == kBookKeypad) {
+                macroLine(slot, t, n);
+            }
         }
-        if (channels) channels->setIndexName(QStringLiteral("REC_NUM_ID"));
     }
 
     void networkChannels(int slot, const Bytes& network) {
@@ -426,26 +419,19 @@ class ProfileReader {
         Dataset* channels = network ? cfg.workTables[kBookChannel] : nullptr;
         // The walk: the views held and the events detached (of the channel-list table
         // for the Network List), all put back at the end.
-        Dataset& quiet = network && channelLists ? *channelLists : t;
-        TGbkTablePass pass(quiet);
-        t.disableControls();
-        struct Restore {
-            Dataset& t;
-            Dataset* channels;
-            ~Restore() {
-                if (channels) channels->setIndexName(QStringLiteral("REC_NUM_ID"));
-                t.enableControls();
-            }
-        } restore{t, channels};
+        TableStateGuard channelOrder(channels);
+        channelOrder.keepIndex();
+        TableStateGuard pass(t);
+        pass.holdViews();
+        TableStateGuard quiet(network && channelLists ? *channelLists : t);
+        quiet.holdViews().detachEvents();
         if (channels) channels->setIndexName(QString());
 
         if (prefix != "Vaf") {
             t.emptyTable();
-            if (network && channelLists) channelLists->emptyTable();
-            if (list == kBookKeypad && cfg.workTables[kBookCustomKeys])
-                cfg.workTables[kBookCustomKeys]->emptyTable();
-            if (list == kBookNet && cfg.workTables[kBookNetMembers])
-                cfg.workTables[kBookNetMembers]->emptyTable();
+            const int subList = SyxListFacts(list).subList;
+            if (subList != kNoList && cfg.workTables[static_cast<size_t>(subList)])
+                cfg.workTables[static_cast<size_t>(subList)]->emptyTable();
         }
         QList<Bytes> lines;
         f_.ReadSectionValues(section, lines);
@@ -467,8 +453,7 @@ class ProfileReader {
         const qint32 max = GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(list) : kNoRecordLimit;
         if (max != kNoRecordLimit) {
             count = std::min(count, max);
-            if (list == kBookChannel) count = 2000;
-            if (list == kBookNetwork) count = 20;
+            if (const int fixed = SyxListFacts(list).fileReadCount) count = fixed;
         }
         count = std::min(count, 2000);
         const bool mobile = SyxCurrentSysCfg->systemType == sstMobile;
@@ -631,11 +616,9 @@ class ProfileReader {
         Dataset* modes = cfg.workTables[kBookMode];
         if (!list) return;
         if (channels) {
-            channels->disableControls();
             cfg.bookLists[kBookChannel].Clear();
             TGdbRefIntgrtyServices::FixEntryIds(*channels, cfg.bookLists[kBookChannel],
                                                 QStringLiteral("LABEL"));
-            channels->enableControls();
         }
         QList<Bytes> lines;
         f_.ReadSectionValues(section, lines);
@@ -722,7 +705,7 @@ class ProfileReader {
             net->SetMessagingText(messaging);
             net->SetHasMessaging(true);
         }
-        if (PrgProfileFileHooks().setModified) PrgProfileFileHooks().setModified(false);
+        PrgFileSetModified(false);
     }
 
     // The action blob of a custom key in the file (ids 24 and 25 need none).
@@ -825,6 +808,14 @@ TPrgProfileFileHooks& PrgProfileFileHooks() {
     return hooks;
 }
 
+void PrgFileSetProfileCaption(const QString& fileName) {
+    if (PrgProfileFileHooks().SetProfileCaption) PrgProfileFileHooks().SetProfileCaption(fileName);
+}
+
+void PrgFileSetModified(bool modified) {
+    if (PrgProfileFileHooks().SetModified) PrgProfileFileHooks().SetModified(modified);
+}
+
 void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
     const QFileInfo info(fileName);
     QDir().mkpath(info.absolutePath());
@@ -866,8 +857,7 @@ void TPrgProfileFiles::ReadProfileFile(const QString& fileName, bool directOpen)
     if (Current3GNetworks) Current3GNetworks->Clear();
     try {
         if (directOpen) {
-            if (PrgProfileFileHooks().setProfileCaption)
-                PrgProfileFileHooks().setProfileCaption(QFileInfo(fileName).fileName());
+            PrgFileSetProfileCaption(QFileInfo(fileName).fileName());
             RuvoOptions().CurrentLoadProfile = QFileInfo(fileName).fileName();
         }
         ProfileReader(*file).read();

@@ -1,4 +1,4 @@
-#include "profile/serial_ports.h"
+#include "profile/serial_port_registry.h"
 
 #include <fcntl.h>
 #include <unistd.h>

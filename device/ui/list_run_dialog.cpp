@@ -1,4 +1,4 @@
-#include "device/ui/uniform_form.h"
+#include "device/ui/list_run_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,14 +14,15 @@
 
 #include "device/programming_engine.h"
 #include "device/ui/device_selection_dialog.h"
-#include "device/ui/modal_runner.h"
 #include "profile/constants.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
+#include "profile/list_facts.h"
 #include "profile/prompts.h"
 #include "profile/settings.h"
 #include "profile/shell_services.h"
 #include "profile/system_model.h"
+#include "profile/ui/modal_runner.h"
 
 TUniform_Form* Uniform_Form = nullptr;
 
@@ -87,10 +88,6 @@ QString messageOf(const std::exception& e) {
 }
 
 }  // namespace
-
-int TUniform_Form::ListOfRow(int row) {
-    return row >= 0 && row < kRowCount ? kRows[row].list : -1;
-}
 
 TUniform_Form::TUniform_Form(int mode, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
@@ -367,8 +364,9 @@ void TUniform_Form::Reselect() {
     const int m = mode();
     for (int r = 0; r < kRowCount; ++r) {
         const int list = kRows[r].list;
-        enabled_[static_cast<size_t>(list)] = !(list == kBookMode && m == pdmProgram);
-        if (m == pdmCompare && list == kBookMode) enabled_[static_cast<size_t>(list)] = false;
+        const TSyxListFacts& facts = SyxListFacts(list);
+        enabled_[static_cast<size_t>(list)] =
+            !(m == pdmProgram && !facts.programmed) && !(m == pdmCompare && !facts.compared);
     }
     caption_ = kSelectCaption[m];
     statesFromBoxes();

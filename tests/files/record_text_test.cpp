@@ -8,6 +8,7 @@
 #include "../support/scripted_prompts.h"
 #include "editors/book_helpers.h"
 #include "editors/table_preparation.h"
+#include "files/record_decoders.h"
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"

@@ -1,0 +1,2 @@
+// The GUI-free engine showing a dialog: refused.
+#include <QDialog>

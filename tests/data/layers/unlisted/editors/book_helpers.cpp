@@ -1,0 +1,2 @@
+// A list service including a folder that has no layer yet: refused.
+#include "plugins/extra.h"
