@@ -119,7 +119,8 @@ bool TKeyBookServices::KeyRecountCustomKeys(Dataset& keys, Dataset& customKeys) 
     const int nameField = customKeys.fieldIndex(QStringLiteral("CUST_KEY_NAME"));
     const int countField = customKeys.fieldIndex(kCount);
     bool changed = false;
-    TGbkTablePass pass(customKeys);
+    TableStateGuard pass(customKeys);
+    pass.holdViews().detachEvents();
     const Bookmark back = customKeys.bookmark();
     for (int r = 0; r < customKeys.recordCount(); ++r) {
         const QByteArray name = customKeys.rowValue(r, nameField).toBytes();
@@ -157,7 +158,8 @@ bool TKeyBookServices::KeyDeleteCell(Dataset& keys, Dataset& customKeys, int fie
 void TKeyBookServices::KeyClearCustomKeys(Dataset& keys, Dataset& customKeys) {
     const QList<int> cells = KeyCustomKeyFields(keys);
     {
-        TGbkTablePass pass(keys);
+        TableStateGuard pass(keys);
+        pass.holdViews().detachEvents();
         const Bookmark back = keys.bookmark();
         for (keys.first(); !keys.eof(); keys.next()) {
             bool filled = false;
