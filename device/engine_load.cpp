@@ -63,7 +63,7 @@ QList<QByteArray> entriesOf(const QByteArray& text) {
 QList<QByteArray> fieldsOf(const QByteArray& entry) {
     QList<QByteArray> out;
     int p = 0;
-    while (p < entry.size()) out << PbkNextField(entry, p);
+    while (!PbkAtTextEnd(entry, p)) out << PbkNextField(entry, p);
     if (!entry.isEmpty() && (entry.endsWith(kPbkPairSep) || entry.endsWith('\x02')))
         out << QByteArray();
     return out;

@@ -35,7 +35,7 @@ void storeAccess(Dataset& t, int word) {
 QList<QByteArray> fields(const QByteArray& text) {
     QList<QByteArray> out;
     int pos = 0;
-    while (pos < text.size()) out << PbkNextField(text, pos);
+    while (!PbkAtTextEnd(text, pos)) out << PbkNextField(text, pos);
     return out;
 }
 
@@ -83,7 +83,7 @@ bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int acc
     frequency(fieldAt(f, 1), limits.rxMin, limits.rxMax, F(t, "RX_FREQ"));
     if (!fieldAt(f, 2).isEmpty())
         frequency(fieldAt(f, 2), limits.txMin, limits.txMax, F(t, "TX_FREQ"));
-    qint64 mask = PbkNumberOf(fieldAt(f, 4));
+    qint64 mask = PbkMaskOf(fieldAt(f, 4));
     bool changed = false;
     QByteArray names;
     TSyxBookList empty;
@@ -275,7 +275,7 @@ bool PbkDecodeControlRecord(int slot, int listId, int recordNumber, int target, 
         }
     }
     auto appendLines = [&](QByteArray start) {
-        while (p < text.size()) {
+        while (!PbkAtTextEnd(text, p)) {
             const QByteArray next = PbkNextField(text, p);
             if (next.isEmpty()) break;
             start += next + kPbkEntrySep;

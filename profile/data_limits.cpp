@@ -16,13 +16,14 @@ bool isTypeSeparator(char c) {
     return c == '~' || c == '|' || c == ',' || c == '$' || c == ';';
 }
 
-// A limit value as a number; a text that is not one is the user's conversion error.
+// A limit value as a number; a text that is not one (nor fits 32 bits) is the user's
+// conversion error.
 qint32 limitNumber(const QByteArray& text) {
-    qint64 v = 0;
-    if (!ruvo::parseInt(text.trimmed(), v))
+    qint32 v = 0;
+    if (!ruvo::parseInt32(text.trimmed(), v))
         throw EConvertError(
             QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
-    return static_cast<qint32>(v);
+    return v;
 }
 
 // The Control List (or defaults) rows the limits are read from.
@@ -97,23 +98,27 @@ bool TGlmBkDataLimits_cls::TxBarred(int sb) const {
 void TGlmBkDataLimits_cls::LoadLimits() {
     const LimitSource s = currentSource();
     if (!s.table) return;
-    s.limit(2, maxRecords[kBookChannel]);
-    s.number(3, txMin);
-    s.number(4, txMax);
-    s.number(5, rxMin);
-    s.number(6, rxMax);
-    s.limit(7, maxRecords[kBookNetworkChannels]);
-    s.limit(10, maxRecords[kBookNetwork]);
-    s.limit(8, maxMessageLength);
-    s.number(143, maxRecords[kBookAddress]);
-    maxRecords[kBookPhoneLink] = SyxListFacts(kBookPhoneLink).fixedRecordLimit;
-    s.limit(10, maxRecords[kBookNet]);
-    maxRecords[kBookNetMembers] = SyxListFacts(kBookNetMembers).fixedRecordLimit;
+    // The limits are one unit: all are read into a copy, which is taken over only when
+    // every item was read, so a value that is no number leaves every limit as it was.
+    TGlmBkDataLimits_cls next = *this;
+    s.limit(2, next.maxRecords[kBookChannel]);
+    s.number(3, next.txMin);
+    s.number(4, next.txMax);
+    s.number(5, next.rxMin);
+    s.number(6, next.rxMax);
+    s.limit(7, next.maxRecords[kBookNetworkChannels]);
+    s.limit(10, next.maxRecords[kBookNetwork]);
+    s.limit(8, next.maxMessageLength);
+    s.number(143, next.maxRecords[kBookAddress]);
+    next.maxRecords[kBookPhoneLink] = SyxListFacts(kBookPhoneLink).fixedRecordLimit;
+    s.limit(10, next.maxRecords[kBookNet]);
+    next.maxRecords[kBookNetMembers] = SyxListFacts(kBookNetMembers).fixedRecordLimit;
     const int barred[3] = {2029, 2030, 2003};
     for (int sb = 0; sb < 3; ++sb) {
         qint32 v = 0;
-        if (s.number(barred[sb], v)) txBarred[static_cast<size_t>(sb)] = v & 1;
+        if (s.number(barred[sb], v)) next.txBarred[static_cast<size_t>(sb)] = v & 1;
     }
+    *this = next;
 }
 
 void TGlmBkDataLimits_cls::ApplyExtendedChannelOption() {
@@ -190,19 +195,15 @@ void TGlmBkDataLimits_cls::ResolveAllowedModes(const TSyxBookList& modes, bool& 
     if (!names.isEmpty()) names.chop(1);
 }
 
-QByteArray GlmLimitFromItemType(int item, int slot) {
+QByteArray GlmLimitFromItemType(int item, int) {
     Dataset* defs = GdbTemplates().CtrDfn00;
     if (!defs) return {};
-    defs->setIndexName(QString());
-    bool found = defs->findKey({FieldValue::integer(item)});
-    if (!found) {
-        defs->setFilters(
-            {Filter::equals(QStringLiteral("APPLIES_TO_DEV"), SyxSlotInfo(slot).deviceName)});
-        found = defs->findKey({FieldValue::integer(item)});
-    }
-    const QByteArray type =
-        found ? defs->fieldByName(QStringLiteral("TYPE_DESCR")).asString() : QByteArray();
-    defs->setIndexName(QStringLiteral("ITEM_NAME"));
+    // The definitions are shared with the Control List editor and the profile files: the
+    // item (DFN_ID is the primary key) is looked up over every definition, whatever
+    // device filter stands, without moving the table or changing its filter or index.
+    const QByteArray type = defs->lookupAll(QStringLiteral("DFN_ID"), {FieldValue::integer(item)},
+                                            QStringLiteral("TYPE_DESCR"))
+                                .toBytes();
     // The second field: after the first separator, up to the next.
     int start = -1;
     for (int i = 0; i < type.size(); ++i) {

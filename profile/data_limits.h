@@ -43,7 +43,8 @@ class TGlmBkDataLimits_cls {
 };
 extern TGlmBkDataLimits_cls* GlmBkDataLimits;
 
-// The limit text of a "no limit" item: the second field of its type description.
+// The limit text of a "no limit" item: the second field of its type description. The
+// definitions table is left as it was (position, filter and index).
 QByteArray GlmLimitFromItemType(int item, int slot);
 // "no limit" as the Control List and its defaults hold it (the byte A5 or the text).
 bool GlmIsNoLimit(const QByteArray& value);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "profile/errors.h"
+#include "profile/text.h"
 
 namespace {
 
@@ -810,8 +811,7 @@ FieldValue Dataset::normalise(int field, const FieldValue& v) const {
                 }
                 return FieldValue::integer(d.type == FieldType::ftBoolean ? (n != 0) : n);
             }
-            if (v.isReal())
-                return FieldValue::integer(static_cast<qint64>(std::nearbyint(v.toFloat())));
+            if (v.isReal()) return FieldValue::integer(ruvo::roundToInt64(v.toFloat()));
             return d.type == FieldType::ftBoolean ? FieldValue::integer(v.toInt() != 0) : v;
         }
         case FieldType::ftFloat:

@@ -8,13 +8,13 @@
 
 qint64 FieldValue::toInt() const {
     if (auto p = std::get_if<qint64>(&v_)) return *p;
-    if (auto p = std::get_if<double>(&v_)) return static_cast<qint64>(std::nearbyint(*p));
+    if (auto p = std::get_if<double>(&v_)) return ruvo::roundToInt64(*p);
     if (auto p = std::get_if<QByteArray>(&v_)) {
         qint64 v = 0;
         if (ruvo::parseInt(*p, v)) return v;
         bool ok = false;
         const double d = p->toDouble(&ok);
-        return ok ? static_cast<qint64>(std::nearbyint(d)) : 0;
+        return ok ? ruvo::roundToInt64(d) : 0;
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "profile/ini_profile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <algorithm>
@@ -30,7 +32,8 @@ int hexValue(char c) {
 // ---------------------------------------------------------------------------------------
 // Opening and writing back
 
-TProfile::TProfile(const QString& fileName) : fileName_(fileName) {
+TProfile::TProfile(const QString& fileName, RuvoFileAccess access)
+    : fileName_(fileName), access_(access) {
     const QByteArray native = QFile::encodeName(fileName);
     struct stat st;
     if (::stat(native.constData(), &st) != 0) {
@@ -39,12 +42,14 @@ TProfile::TProfile(const QString& fileName) : fileName_(fileName) {
             throw EFOpenError(ruvo::str::kCannotOpenFile.arg(
                 fileName, QString::fromLocal8Bit(std::strerror(error))));
         // A new file is created empty at once, so that it exists from now on.
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (!QFile::exists(fileName))
-                throw EFCreateError(ruvo::str::kCannotCreateFile.arg(fileName, file.errorString()));
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              access == RuvoFileAccess::OwnerOnly ? 0600 : 0666);
+        if (fd >= 0) {
+            ::close(fd);
+        } else if (errno != EEXIST) {
+            throw EFCreateError(ruvo::str::kCannotCreateFile.arg(
+                fileName, QString::fromLocal8Bit(std::strerror(errno))));
         }
-        file.close();
     }
     if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
         throw EFOpenError(ruvo::str::kCannotOpenFile.arg(
@@ -72,7 +77,7 @@ TProfile::~TProfile() {
 
 void TProfile::UpdateFile() {
     if (!modified_) return;
-    RuvoWriteFileAtomically(fileName_, data_);
+    RuvoWriteFileAtomically(fileName_, data_, access_);
     modified_ = false;
 }
 

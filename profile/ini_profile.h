@@ -30,12 +30,16 @@
 #include <optional>
 #include <vector>
 
+#include "profile/atomic_file.h"
+
 class TProfile {
   public:
     // Opens the file: reads it, or creates it empty when it does not exist. A file without
     // any write permission bit is opened read-only: every write to it raises EWriteError.
     // Raises EFCreateError or EFOpenError when the file can be neither created nor read.
-    explicit TProfile(const QString& fileName);
+    // The access rule decides the permissions of a file it creates and of every write
+    // (atomic_file.h).
+    explicit TProfile(const QString& fileName, RuvoFileAccess access = RuvoFileAccess::Umask);
     // Writes pending changes back (a failure is logged; call UpdateFile to see it).
     virtual ~TProfile();
     TProfile(const TProfile&) = delete;
@@ -149,6 +153,7 @@ class TProfile {
     void edit(qsizetype a, qsizetype b, const QByteArray& text, qsizetype replacedLine = -1);
 
     QString fileName_;
+    RuvoFileAccess access_;
     QByteArray data_;
     bool readOnly_ = false;
     bool modified_ = false;

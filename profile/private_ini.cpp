@@ -75,7 +75,8 @@ QByteArray escape(const QByteArray& value, bool blob) {
 
 // ---------------------------------------------------------------------------------------
 
-TPrivateIniFile::TPrivateIniFile(const QString& fileName) : TProfile(fileName) {}
+TPrivateIniFile::TPrivateIniFile(const QString& fileName, RuvoFileAccess access)
+    : TProfile(fileName, access) {}
 
 QByteArray TPrivateIniFile::EncipherBytes(const QByteArray& bytes) {
     return signatureCipher().Encipher(bytes);
@@ -117,7 +118,13 @@ void TPrivateIniFile::SignIfProfileFile() {
     if (!IsProfileFileName(FileName()) || IsReadOnly() || !QFile::exists(FileName()) ||
         RuvoFileIsReadOnly(FileName()))
         return;
+    // Sign what is finally written: appending the signature's section first ends a last
+    // line that has no line break, which changes the signed bytes. The signature always
+    // has the same length, so writing it again changes nothing else.
     WriteString(SignatureSection(), SignatureKey(), ComputeSignature());
+    const QByteArray final = ComputeSignature();
+    if (FindValue(SignatureSection(), SignatureKey()) != final)
+        WriteString(SignatureSection(), SignatureKey(), final);
 }
 
 void TPrivateIniFile::CloseAndFree(std::unique_ptr<TPrivateIniFile>& file, bool sign) {
@@ -127,8 +134,9 @@ void TPrivateIniFile::CloseAndFree(std::unique_ptr<TPrivateIniFile>& file, bool 
     owned->UpdateFile();
 }
 
-std::unique_ptr<TPrivateIniFile> RuvoOpenPrivateIni(const QString& fileName) {
-    return std::make_unique<TPrivateIniFile>(fileName);
+std::unique_ptr<TPrivateIniFile> RuvoOpenPrivateIni(const QString& fileName,
+                                                    RuvoFileAccess access) {
+    return std::make_unique<TPrivateIniFile>(fileName, access);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -22,7 +22,8 @@
 
 class TPrivateIniFile : public TProfile {
   public:
-    explicit TPrivateIniFile(const QString& fileName);
+    explicit TPrivateIniFile(const QString& fileName,
+                             RuvoFileAccess access = RuvoFileAccess::Umask);
 
     // Signs the file when asked and it is a profile file, writes it back and frees it.
     // Nothing for a null file. The file is freed also when signing or writing fails; the
@@ -49,8 +50,10 @@ class TPrivateIniFile : public TProfile {
     static bool IsProfileFileName(const QString& fileName);
 };
 
-// Opens (or creates empty) the file; read-only when it has no write permission bit.
-std::unique_ptr<TPrivateIniFile> RuvoOpenPrivateIni(const QString& fileName);
+// Opens (or creates empty) the file; read-only when it has no write permission bit. The
+// access rule decides the permissions of a new file and of every write (atomic_file.h).
+std::unique_ptr<TPrivateIniFile> RuvoOpenPrivateIni(const QString& fileName,
+                                                    RuvoFileAccess access = RuvoFileAccess::Umask);
 
 // The unescaped value when the key exists, the default (never unescaped) when it does not.
 QByteArray RuvoIniReadString(const QByteArray& section, const QByteArray& key,

@@ -46,7 +46,7 @@ void appendAccess(QByteArray& text, bool withAccessWord, int word) {
 // kHz to Hz, rounded to the nearest integer with halves to even; null or zero is 0.
 qint64 kHzToHz(const Field& f) {
     if (f.isNull()) return 0;
-    return static_cast<qint64>(std::nearbyint(f.asFloat() * 1000.0));
+    return ruvo::roundToInt64(f.asFloat() * 1000.0);
 }
 
 QString radioType() {
@@ -57,16 +57,28 @@ QString radioType() {
 
 // ---------------------------------------------------------------- field scanner and helpers
 
+namespace {
+[[noreturn]] void notAnInteger(const QByteArray& text) {
+    throw EConvertError(
+        QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
+}
+}  // namespace
+
 qint64 PbkNumberOf(const QByteArray& text) {
-    qint64 v = 0;
-    if (!ruvo::parseInt(text.trimmed(), v))
-        throw EConvertError(
-            QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
+    qint32 v = 0;
+    if (!ruvo::parseInt32(text.trimmed(), v)) notAnInteger(text);
     return v;
 }
 
 qint64 PbkNumberOrZero(const QByteArray& text) {
-    return ruvo::parseIntDef(text.trimmed(), 0);
+    qint32 v = 0;
+    return ruvo::parseInt32(text.trimmed(), v) ? v : 0;
+}
+
+qint64 PbkMaskOf(const QByteArray& text) {
+    qint64 v = 0;
+    if (!ruvo::parseInt(text.trimmed(), v) || v < 0 || v > 0xFFFFFFFFLL) notAnInteger(text);
+    return v;
 }
 
 QByteArray PbkNextField(const QByteArray& text, int& position) {
@@ -82,6 +94,10 @@ QByteArray PbkNextField(const QByteArray& text, int& position) {
         ++position;
     }
     return text.mid(start, position - start);
+}
+
+bool PbkAtTextEnd(const QByteArray& text, int position) {
+    return position < 0 || position >= text.size() || text[position] == '\0';
 }
 
 QByteArray PbkEncodeScanList(const QByteArray& listText) {
@@ -150,7 +166,7 @@ quint32 PbkDecodeVarLenInt(const QByteArray& bytes, int& count) {
 
 void PbkSplitPairsToList(const QByteArray& text, QList<QByteArray>& list) {
     int pos = 0;
-    while (pos < text.size()) {
+    while (!PbkAtTextEnd(text, pos)) {
         const QByteArray a = PbkNextField(text, pos);
         const QByteArray b = PbkNextField(text, pos);
         list << a + '/' + b;
@@ -230,8 +246,7 @@ void PbkEncodeNetworkRecord(int slot, int listId, QByteArray& text, int, bool wi
     Dataset& t = workTable(slot, listId);
     const double dwell = F(t, "DWELL_TIME").asFloat();
     const QByteArray dwellText =
-        dwell != 0 ? QByteArray::number(static_cast<qint64>(std::nearbyint(dwell * 1000.0)))
-                   : QByteArray();
+        dwell != 0 ? QByteArray::number(ruvo::roundToInt64(dwell * 1000.0)) : QByteArray();
     Field& preambleField = F(t, "MINIMUM_PREAMBLE");
     const QByteArray preamble =
         preambleField.asFloat() != 0 ? preambleField.asString() : QByteArray();

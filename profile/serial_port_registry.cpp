@@ -96,7 +96,7 @@ QList<TSerialPortInfo> TSerialPortRegistry::Ports(const QStringList& extraDevice
     QList<TSerialPortInfo> ports;
     try {
         OptEnsureDataDir();
-        TProfile file(mapFile_);
+        TProfile file(mapFile_, RuvoFileAccess::OwnerOnly);
         QMap<int, QString> map = readMap(file);
         for (const QString& path : present) {
             int number = map.key(path, 0);

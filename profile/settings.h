@@ -3,6 +3,7 @@
 // between runs, and the folders the rest of the program uses.
 
 #include <QString>
+#include <QStringList>
 
 struct TRuvoOptions {
     // [Communications]
@@ -73,8 +74,16 @@ QString OptGetDataDir();
 inline QString OptGetAppDataDir() {
     return OptGetDataDir();
 }
-// Creates the data root when it is missing; false when that fails.
+// Creates the data root when it is missing, owner-only (0700); false when that fails.
 bool OptEnsureDataDir();
+// The start-up step of the data root: creates it and its "Profiles" folder owner-only
+// when missing, and takes the group and other permissions off the data root, "Profiles"
+// and the program's own files in it (settings, trace log, recent-file lists, port map)
+// where an older run left them wider; what was narrowed is written to the trace log in
+// one line. False when the data root cannot be created.
+bool OptSecureDataDir();
+// The program's own files in the data root, by name, each kept owner-only.
+QStringList OptPrivateDataFiles();
 
 // The settings file: OptGetDataDir() + "/ruvo.ini".
 QString OptSettingsFileName();

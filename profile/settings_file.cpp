@@ -138,7 +138,8 @@ QString OptSettingsFileName() {
 
 void OptLoadSettings() {
     OptEnsureDataDir();  // a failure shows as the file's creation error below
-    std::unique_ptr<TPrivateIniFile> file = RuvoOpenPrivateIni(OptSettingsFileName());
+    std::unique_ptr<TPrivateIniFile> file =
+        RuvoOpenPrivateIni(OptSettingsFileName(), RuvoFileAccess::OwnerOnly);
     const TRuvoOptions def = OptDefaultValues();
     TRuvoOptions& o = RuvoOptions();
     for (const Entry& e : kEntries) {
@@ -163,7 +164,8 @@ void OptLoadSettings() {
 
 void OptSaveSettings() {
     OptEnsureDataDir();  // a failure shows as the file's creation error below
-    std::unique_ptr<TPrivateIniFile> file = RuvoOpenPrivateIni(OptSettingsFileName());
+    std::unique_ptr<TPrivateIniFile> file =
+        RuvoOpenPrivateIni(OptSettingsFileName(), RuvoFileAccess::OwnerOnly);
     const TRuvoOptions& o = RuvoOptions();
     for (const Entry& e : kEntries) {
         switch (e.kind) {

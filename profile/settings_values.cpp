@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "profile/atomic_file.h"
 #include "profile/settings.h"
+#include "profile/trace_log.h"
 
 namespace {
 TRuvoOptions gOptions;
@@ -52,5 +54,29 @@ QString OptGetDataDir() {
 }
 
 bool OptEnsureDataDir() {
-    return QDir().mkpath(OptGetDataDir());
+    return RuvoMakePrivatePath(OptGetDataDir());
+}
+
+QStringList OptPrivateDataFiles() {
+    return {QStringLiteral("ruvo.ini"), QStringLiteral("RUVOLOG.TXT"),
+            QStringLiteral("Open.recent"), QStringLiteral("Upgrade.recent"),
+            QStringLiteral("serialports.ini")};
+}
+
+bool OptSecureDataDir() {
+    const QString root = OptGetDataDir();
+    const QString profiles = root + QStringLiteral("/Profiles");
+    if (!OptEnsureDataDir()) return false;
+    RuvoMakePrivatePath(profiles);  // a failure shows when a profile is saved there
+    QStringList narrowed;
+    for (const QString& folder : {root, profiles})
+        if (RuvoNarrowToOwner(folder)) narrowed << folder;
+    for (const QString& name : OptPrivateDataFiles()) {
+        const QString file = root + QLatin1Char('/') + name;
+        if (RuvoNarrowToOwner(file)) narrowed << file;
+    }
+    if (!narrowed.isEmpty())
+        GmnLog(kLogWarning, QStringLiteral("Data root: access of other users taken off ") +
+                                narrowed.join(QStringLiteral(", ")));
+    return true;
 }

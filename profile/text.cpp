@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace ruvo {
 namespace {
@@ -64,6 +66,24 @@ bool parseInt(const QByteArray& text, qint64& value) {
 qint64 parseIntDef(const QByteArray& text, qint64 def) {
     qint64 v = def;
     return parseInt(text, v) ? v : def;
+}
+
+bool parseInt32(const QByteArray& text, qint32& value) {
+    qint64 v = 0;
+    if (!parseInt(text, v) || v < std::numeric_limits<qint32>::min() ||
+        v > std::numeric_limits<qint32>::max())
+        return false;
+    value = static_cast<qint32>(v);
+    return true;
+}
+
+qint64 roundToInt64(double value) {
+    if (std::isnan(value)) return 0;
+    const double r = std::nearbyint(value);
+    // 2^63 is the first double above the range; the lowest value is exactly -2^63.
+    if (r >= 9223372036854775808.0) return std::numeric_limits<qint64>::max();
+    if (r <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(r);
 }
 
 }  // namespace ruvo

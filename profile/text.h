@@ -19,5 +19,13 @@ QByteArray stringToCp1252(const QString& text);
 // no surrounding blanks; returns false (value untouched) when it is not one.
 bool parseInt(const QByteArray& text, qint64& value);
 qint64 parseIntDef(const QByteArray& text, qint64 def);
+// The same for a 32-bit integer, as the platform's StrToInt reads it: a text outside the
+// 32-bit range is no number either.
+bool parseInt32(const QByteArray& text, qint32& value);
+
+// A floating-point value rounded to the nearest integer (halves to even) and clamped into
+// the 64-bit range; not-a-number gives 0. Every conversion of a stored number to an
+// integer goes through here, so that none can overflow whatever a file or a device held.
+qint64 roundToInt64(double value);
 
 }  // namespace ruvo

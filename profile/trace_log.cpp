@@ -1,11 +1,16 @@
 #include "profile/trace_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <cstdio>
 
+#include "profile/atomic_file.h"
 #include "profile/command_line.h"
 #include "profile/dataset.h"
 #include "profile/settings.h"
@@ -59,6 +64,20 @@ QByteArray prefix(int level) {
 
 const QByteArray kNewLine = QByteArrayLiteral("\n");
 
+// The log tells what the user did and with which devices: it is the owner's alone. A new
+// log file is created 0600, and an existing regular file loses its group and other bits.
+std::FILE* openOwnerOnly(const QString& fileName, bool append) {
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+        ::fchmod(fd, st.st_mode & 07700);
+    std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");
+    if (!file) ::close(fd);
+    return file;
+}
+
 }  // namespace
 
 void GmnOpenLog() {
@@ -71,8 +90,8 @@ void GmnOpenLog() {
     GmnParamSetDefault(kParmLogFile, OptGetDataDir() + QStringLiteral("/RUVOLOG.TXT"));
     gLog.fileName = GmnParamText(kParmLogFile);
     const bool append = GmnParamIsSet(kParmAppendLog) && QFile::exists(gLog.fileName);
-    QDir().mkpath(QFileInfo(gLog.fileName).absolutePath());
-    gLog.file = std::fopen(QFile::encodeName(gLog.fileName).constData(), append ? "ab" : "wb");
+    RuvoMakePrivatePath(QFileInfo(gLog.fileName).absolutePath());
+    gLog.file = openOwnerOnly(gLog.fileName, append);
     if (!gLog.file) return;  // no log, the program goes on
     std::setvbuf(gLog.file, gLog.buffer, _IOFBF, sizeof gLog.buffer);
     gLog.open = true;

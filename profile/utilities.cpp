@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "profile/dataset.h"
 #include "profile/errors.h"
@@ -86,6 +87,8 @@ void GmnDelimitedPieces(const QByteArray& delimiters, const QByteArray& text,
 qint64 GmnPercentOf(qint64 value, qint64 percent) {
     const long double x =
         static_cast<long double>(value) * static_cast<long double>(percent) / 100.0L;
+    if (x >= 9223372036854775807.0L) return std::numeric_limits<qint64>::max();
+    if (x <= -9223372036854775807.0L) return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(std::nearbyintl(x));
 }
 

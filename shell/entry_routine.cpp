@@ -79,10 +79,10 @@ bool TRuvoEntry::StartUp() {
                                    : options_.dataFolder;
     try {
         OptSetDefaults();
-        if (!OptEnsureDataDir())
+        // The data root holds the stored administrator password: owner-only. The user's
+        // profiles live in its "Profiles" folder, not beside the program.
+        if (!OptSecureDataDir())
             throw EFCreateError(QStringLiteral("Cannot create the folder %1").arg(OptGetDataDir()));
-        // The user's profiles live in the data root, not beside the program.
-        QDir().mkpath(OptGetDataDir() + QStringLiteral("/Profiles"));
         OptLoadSettings();
         TGdbDBCommonServices::SetFolders(dataFolder, TGdbDBCommonServices::MakePrivateFolder());
         databaseOpen_ = true;

@@ -80,7 +80,7 @@ void TRuvoReopenFile::Save() const {
     QByteArray bytes;
     for (const QString& name : names_) bytes += name.toUtf8() + "\r\n";
     try {
-        RuvoWriteFileAtomically(filePath_, bytes);
+        RuvoWriteFileAtomically(filePath_, bytes, RuvoFileAccess::OwnerOnly);
     } catch (const RuvoException& e) {
         GmnLog(kLogError, QStringLiteral("Recent-file list not written: ") + e.message());
     }

@@ -3,6 +3,7 @@
 #include "files/profile_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -307,6 +308,42 @@ TEST_F(ProfileFileTest, DamagedFilesGiveClearMessagesAndKeepWhatCanBeRead) {
     EXPECT_TRUE(T(sdsJB1, kBookPhoneLink).isEmpty());
 }
 
+// Damaged values that once hung the program or came back changed: a zero byte in a record
+// ends its text; a number too large for its field stops the open with the conversion error.
+TEST_F(ProfileFileTest, AZeroByteEndsARecordAndAHugeNumberIsRefused) {
+    ScriptedPrompts prompts;
+    QByteArray zero = golden("mobile.ruvo");
+    zero.replace("Mode1=USB,0,1650,2700,0", "Mode1=USB\\x00,0,1650,2700,0")
+        .replace("Channel2=Comma\\x2C,Ch,2182062,,1,1,0",
+                 "Channel2=Comma\\x2C,Ch,2182062,,1,1\\x00,,,,,0");
+    const QString zeroFile = path(QStringLiteral("zero.ruvo"));
+    {
+        QFile f(zeroFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zero);
+    }
+    open(zeroFile);
+    EXPECT_TRUE(T(sdsRF1, kBookMode).locate(QStringLiteral("MODE_NAME"), {B("USB")}));
+    EXPECT_TRUE(T(sdsRF1, kBookChannel).locate(QStringLiteral("LABEL"), {B("Comma,Ch")}));
+
+    QByteArray huge = golden("mobile.ruvo");
+    huge.replace("Network1=North,1,0,2500,", "Network1=North,1,0,9223372036854775807,");
+    const QString hugeFile = path(QStringLiteral("huge.ruvo"));
+    {
+        QFile f(hugeFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(huge);
+    }
+    try {
+        open(hugeFile);
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("'9223372036854775807' is not a valid integer value"));
+    }
+    EXPECT_FALSE(ProfileHasFile);
+}
+
 TEST_F(ProfileFileTest, OpeningAMissingFileFailsAndCreatesNothing) {
     const QString file = path(QStringLiteral("nothing.ruvo"));
     try {
@@ -342,6 +379,21 @@ TEST_F(ProfileFileTest, AFailedSaveLeavesThePreviousFile) {
         EXPECT_EQ(e.message(), QStringLiteral("File is read only"));
     }
     EXPECT_EQ(ReadWholeFile(file), before);
+}
+
+// Technicians pass profiles around: a new file gets what the umask gives. A replaced file
+// keeps its permissions, never wider, since a profile holds the radios' passwords.
+TEST_F(ProfileFileTest, SavingKeepsThePermissionsOfTheFileItReplaces) {
+    ScopedUmask mask(022);
+    const QString file = path(QStringLiteral("perms.ruvo"));
+    open(TestDataFile(QStringLiteral("profiles/mobile.ruvo")));
+    save(file);
+    EXPECT_EQ(FileMode(file), 0644);
+    for (int mode : {0600, 0640, 0604}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), static_cast<mode_t>(mode)), 0);
+        save(file);
+        EXPECT_EQ(FileMode(file), mode);
+    }
 }
 
 TEST_F(ProfileFileTest, OtherSystemTypesKeepTheirListsAndSlots) {

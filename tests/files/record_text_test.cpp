@@ -288,6 +288,79 @@ TEST_F(RecordTextTest, ComparingWithTheProfileRecord) {
     EXPECT_EQ(PrgUnknownItems, QList<QByteArray>{"Mystery"});
 }
 
+// A record text ends at its first zero byte: every decoder reads the fields before it and
+// stops (a field loop once stayed on the zero, adding empty fields without end).
+TEST_F(RecordTextTest, AZeroByteEndsTheRecordText) {
+    const QByteArray zero(1, '\0');
+    EXPECT_TRUE(decode(kBookMode, 1, pbkProfile, 0, "ZMode" + zero + J({"", "1", "1000", "500"})));
+    Dataset& modes = table(kBookMode);
+    ASSERT_TRUE(modes.locate(QStringLiteral("MODE_NAME"), {FieldValue::bytes("ZMode")}));
+    EXPECT_TRUE(F(modes, "SB_VALUE").asString().isEmpty());
+    EXPECT_THROW(decode(kBookChannel, 1, pbkProfile, 0, J({"ZChan", "5000000"}) + zero + "x"),
+                 EConvertError);  // the mode mask before the zero is missing: no number
+    table(kBookChannel).cancel();
+    EXPECT_TRUE(decode(kBookChannel, 2, pbkProfile, 0,
+                       J({"ZChan2", "5000000", "", "1", "1"}) + zero + J({"", "junk"})));
+    ASSERT_TRUE(table(kBookChannel).locate(QStringLiteral("LABEL"), {FieldValue::bytes("ZChan2")}));
+    Dataset& ctrl = table(kBookControl);
+    if (ctrl.findKey({FieldValue::integer(135)})) ctrl.deleteRecord();
+    EXPECT_TRUE(decode(kBookControl, 135, pbkProfile, 0, J({"Lines", "a", "b"}) + zero + "c"));
+    ASSERT_TRUE(ctrl.findKey({FieldValue::integer(135)}));
+    EXPECT_EQ(F(ctrl, "VALUE").asString(),
+              "a\x03"
+              "b\x03");
+    QList<QByteArray> pairs;
+    PbkSplitPairsToList(J({"B", "2"}) + zero + J({"", "A", "1"}), pairs);
+    EXPECT_EQ(pairs, QList<QByteArray>({"B/2"}));
+    EXPECT_TRUE(PbkAtTextEnd("A" + zero + "B", 1));
+    EXPECT_FALSE(PbkAtTextEnd("AB", 1));
+}
+
+// Numbers a file or a device gives are refused where they are read when they do not fit
+// the record's 32-bit fields; the encoders' conversions saturate instead of overflowing.
+TEST_F(RecordTextTest, OutOfRangeNumbersAreRefusedAndEncodersCannotOverflow) {
+    const QByteArray huge = "9223372036854775807";
+    EXPECT_THROW(decode(kBookNetwork, 1, pbkProfile, 0, J({"North", "1", "0", huge, "", ""})),
+                 EConvertError);
+    table(kBookNetwork).cancel();
+    EXPECT_THROW(decode(kBookChannel, 1, pbkDevice, 0, J({"Far", "4294967296000", "", "1", "1"})),
+                 EConvertError);
+    table(kBookChannel).cancel();
+    EXPECT_THROW(decode(kBookChannel, 1, pbkDevice, 0, J({"Mask", "5000000", "", "1", "-1"})),
+                 EConvertError);
+    table(kBookChannel).cancel();
+    // The largest dwell time a record can carry goes out again as it came in.
+    EXPECT_TRUE(decode(kBookNetwork, 2, pbkDevice, 0, J({"Long", "1", "0", "2147483647", "", ""})));
+    Dataset& nets = table(kBookNetwork);
+    ASSERT_TRUE(nets.locate(QStringLiteral("NETW_NAME"), {FieldValue::bytes("Long")}));
+    int word = 0;
+    EXPECT_EQ(encode(kBookNetwork, pbkDevice, false, word).split('\x04').value(3), "2147483650");
+    // Whatever a table holds, an encoder gives the nearest number it can write.
+    nets.edit();
+    F(nets, "DWELL_TIME").setFloat(1e300);
+    nets.post();
+    EXPECT_EQ(encode(kBookNetwork, pbkDevice, false, word).split('\x04').value(3), huge);
+    nets.edit();
+    F(nets, "DWELL_TIME").setFloat(-1e300);
+    nets.post();
+    EXPECT_EQ(encode(kBookNetwork, pbkDevice, false, word).split('\x04').value(3),
+              "-9223372036854775808");
+    // The NET numbers read as 0 when they are no 32-bit number.
+    TPbkNetRec_rec net;
+    PbkParseNetRecord(J({"N", "1", "Net", "3", "4294967297", "-2147483648"}), net);
+    EXPECT_EQ(net.outgoingCalls, 0);
+    EXPECT_EQ(net.incomingCalls, -2147483648LL);
+    // Control items computed on: refused in the table as in the record.
+    Dataset& ctrl = table(kBookControl);
+    for (int item : {70, 90, 157}) {
+        ASSERT_TRUE(ctrl.findKey({FieldValue::integer(item)}));
+        ctrl.edit();
+        F(ctrl, "VALUE").setString(huge);
+        ctrl.post();
+        EXPECT_THROW(encode(kBookControl, pbkDevice, false, word), EConvertError) << item;
+    }
+}
+
 TEST(FieldScannerTest, FieldsVarLenIntsAndScanLists) {
     const QByteArray text(
         "A\x01"

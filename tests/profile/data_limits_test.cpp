@@ -83,6 +83,51 @@ TEST(DataLimitsTest, TheControlListFeedsTheLimitsAndTheExtendedChannelOption) {
     EXPECT_THROW(GlmBkDataLimits->LoadLimits(), EConvertError);
 }
 
+// The limits load as one unit: a limit item that is no number raises the conversion error
+// and leaves every limit as it was, the channel maximum read before it included.
+TEST(DataLimitsTest, ABadLimitItemLeavesEveryLimitAsItWas) {
+    ProfileSession s;
+    Dataset& ctrl = controlList();
+    GlmBkDataLimits->LoadLimits();
+    const TGlmBkDataLimits_cls before = *GlmBkDataLimits;
+    setItem(ctrl, 2, "123");
+    setItem(ctrl, 5, "1700");
+    for (const QByteArray& bad : {QByteArray("lots"), QByteArray("4294967296")}) {
+        setItem(ctrl, 6, bad);
+        EXPECT_THROW(GlmBkDataLimits->LoadLimits(), EConvertError);
+        EXPECT_EQ(GlmBkDataLimits->GetMaxRecords(kBookChannel), before.GetMaxRecords(kBookChannel));
+        EXPECT_EQ(GlmBkDataLimits->rxMin, before.rxMin);
+        EXPECT_EQ(GlmBkDataLimits->rxMax, before.rxMax);
+    }
+    setItem(ctrl, 6, "20000");
+    GlmBkDataLimits->LoadLimits();
+    EXPECT_EQ(GlmBkDataLimits->GetMaxRecords(kBookChannel), 123);
+    EXPECT_EQ(GlmBkDataLimits->rxMin, 1700);
+}
+
+// Looking up a "no limit" item leaves the shared definitions table as it stood: the
+// Control List editor's device filter, index and position stay.
+TEST(DataLimitsTest, LookingUpALimitLeavesTheDefinitionsAsTheyStood) {
+    ProfileSession s;
+    Dataset& defs = *GdbTemplates().CtrDfn00;
+    const QString index = defs.indexName();
+    EXPECT_EQ(GlmLimitFromItemType(10, sdsRF1), "20");
+    EXPECT_FALSE(defs.filtered());
+    EXPECT_EQ(defs.indexName(), index);
+    // Filtered to the junction box's items, on one of them.
+    defs.setFilters(
+        {Filter::equals(QStringLiteral("APPLIES_TO_DEV"), SyxSlotInfo(sdsJB1).deviceName)});
+    defs.last();
+    const Bookmark at = defs.bookmark();
+    const int shown = defs.recordCount();
+    EXPECT_EQ(GlmLimitFromItemType(10, sdsRF1), "20");
+    EXPECT_EQ(defs.filters().size(), 1);
+    EXPECT_EQ(defs.recordCount(), shown);
+    EXPECT_EQ(defs.bookmark(), at);
+    EXPECT_EQ(defs.indexName(), index);
+    defs.clearFilters();
+}
+
 TEST(ControlListServicesTest, ItemsForcedByOtherItems) {
     ProfileSession s;
     Dataset& ctrl = controlList();

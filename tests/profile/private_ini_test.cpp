@@ -195,6 +195,27 @@ TEST_F(PrivateIniTest, ResigningReplacesOnlyTheSignatureLine) {
     TPrivateIniFile::CloseAndFree(check, false);
 }
 
+// The line break that appending the signature adds after an unfinished last line is part
+// of what is signed.
+TEST_F(PrivateIniTest, AFileWhoseLastLineHasNoLineBreakIsSignedAsWritten) {
+    for (const QByteArray& content :
+         {QByteArray("[General]\r\nk1=v"), QByteArray("[General]\r\nk1=v\r"),
+          QByteArray("[General]\r\nk1=v\r\n[Signature]")}) {
+        const QString path = env.file(QStringLiteral("open.ruvo"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        auto f = RuvoOpenPrivateIni(path);
+        TPrivateIniFile::CloseAndFree(f, true);
+        auto check = RuvoOpenPrivateIni(path);
+        EXPECT_TRUE(check->SignatureIsValid()) << content.toStdString();
+        EXPECT_TRUE(check->Bytes().startsWith(content));
+        TPrivateIniFile::CloseAndFree(check, false);
+    }
+}
+
 TEST_F(PrivateIniTest, OnlyWritableProfileFilesAreSigned) {
     const QByteArray content = "[General]\r\nk1=v\r\n";
     struct {

@@ -256,6 +256,18 @@ TEST_F(RecentFilesTest, LongFileShowsItsFirstFiveAndClickOpensTheEntry) {
               QByteArray("/p/8.ruvo\r\n/p/1.ruvo\r\n/p/2 & 3.ruvo\r\n/p/3.ruvo\r\n/p/4.ruvo\r\n"));
 }
 
+// The recent-file lists tell what the user works on: owner-only, also when an older run
+// left them open to others.
+TEST_F(RecentFilesTest, TheListFileIsTheOwnersAlone) {
+    ScopedUmask mask(022);
+    TRuvoReopenFile list(path, nullptr, &menu);
+    list.Add(QStringLiteral("/p/a.ruvo"));
+    EXPECT_EQ(FileMode(path), 0600);
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOther | QFile::ReadGroup);
+    list.Add(QStringLiteral("/p/b.ruvo"));
+    EXPECT_EQ(FileMode(path), 0600);
+}
+
 TEST_F(RecentFilesTest, MissingFileIsAnEmptyList) {
     TRuvoReopenFile list(env.file(QStringLiteral("none.recent")), nullptr, &menu);
     EXPECT_TRUE(list.Names().isEmpty());

@@ -62,6 +62,33 @@ TEST(EntryRoutine, StartsAndShutsDownRemovingThePrivateFolder) {
     EXPECT_TRUE(QFileInfo(s.dataRoot() + QStringLiteral("/Profiles")).isDir());
 }
 
+// A fresh start, and a start over a data root an older run left open to other users,
+// leave nothing of the data root that others may read.
+TEST(EntryRoutine, TheDataRootIsTheOwnersAloneAfterAFreshAndAnOldStart) {
+    ScopedUmask mask(022);
+    {
+        ShellSession s;
+        ASSERT_TRUE(s.start({QStringLiteral("/loglevel=6")}));
+        s.shutDown();
+        EXPECT_EQ(OpenToOthers(s.dataRoot()), QStringList());
+    }
+    ShellSession s;
+    QDir().mkpath(s.dataRoot() + QStringLiteral("/Profiles"));
+    for (const QString& name : {QStringLiteral("ruvo.ini"), QStringLiteral("Open.recent"),
+                                QStringLiteral("Upgrade.recent"), QStringLiteral("RUVOLOG.TXT")}) {
+        QFile f(s.dataRoot() + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setPermissions(f.permissions() | QFile::ReadGroup | QFile::ReadOther);
+    }
+    QFile::setPermissions(s.dataRoot(),
+                          QFile::permissions(s.dataRoot()) | QFile::ReadOther | QFile::ExeOther);
+    ASSERT_FALSE(OpenToOthers(s.dataRoot()).isEmpty());
+    ASSERT_TRUE(s.start({QStringLiteral("/loglevel=3"), QStringLiteral("/appendlog")}));
+    s.shutDown();
+    EXPECT_EQ(OpenToOthers(s.dataRoot()), QStringList());
+    EXPECT_TRUE(ReadWholeFile(s.logFile()).contains("Data root: access of other users taken off"));
+}
+
 TEST(EntryRoutine, KeepTempKeepsTheWorkTables) {
     ShellSession s;
     ASSERT_TRUE(s.start({QStringLiteral("/keeptemp"), QStringLiteral("/loglevel=6")}));
