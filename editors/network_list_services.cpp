@@ -6,6 +6,7 @@
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
 
@@ -101,11 +102,9 @@ void TWneNetworkBookServices::WneOpenNetworkTables(int slot, Dataset*& networks,
     // master's key: the link needs the NET_BK_ENTRY_ID order.
     if (list->masterSource() && list->masterSource() != net) list->clearMasterSource();
     if (list->indexName() != QLatin1String("NET_BK_ENTRY_ID")) {
-        Dataset* master = list->masterSource();
-        const QString fields = list->masterFields();
-        list->clearMasterSource();
+        TableStateGuard link(list);
+        link.suspendMaster();
         list->setIndexName(QStringLiteral("NET_BK_ENTRY_ID"));
-        if (master) list->setMasterSource(master, fields);
     }
     TGdbDBCommonServices::LinkMasterDetail(QStringLiteral("REC_ENTRY_ID"), *net, *list);
     networks = net;
