@@ -854,6 +854,13 @@ void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
     QDir::setCurrent(OptGetDataDir());
 }
 
+bool TPrgProfileFiles::IsProfileFile(const TPrivateIniFile& file) {
+    QList<QByteArray> sections;
+    file.ReadSections(sections);
+    return sections.contains(QByteArrayLiteral("General")) ||
+           sections.contains(QByteArrayLiteral("Devices"));
+}
+
 void TPrgProfileFiles::ReadProfileFile(const QString& fileName, bool directOpen) {
     if (!QFileInfo(fileName).isFile())
         throw RuvoGeneralError(

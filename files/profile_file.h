@@ -48,6 +48,10 @@ class TPrgProfileFiles {
     static void ReadProfileFile(const QString& fileName, bool directOpen = false);
     // Adds the items of the definitions that the Control List lacks, with their defaults.
     static void PrgAddMissingControlItems();
+    // Whether the opened file is a profile file at all: it holds the general or the
+    // devices section that every profile file has. Random bytes, another INI file or an
+    // empty file are not profiles, and are refused before the open profile is replaced.
+    static bool IsProfileFile(const TPrivateIniFile& file);
 };
 
 // The action blob up to its first FD, then its action records without the repetitions

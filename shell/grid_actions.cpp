@@ -11,6 +11,7 @@
 #include "editors/ui/data_grid.h"
 #include "editors/ui/editor_form.h"
 #include "profile/errors.h"
+#include "profile/hints.h"
 #include "profile/trace_log.h"
 #include "shell/main_window.h"
 
@@ -64,8 +65,7 @@ QAction* makeAction(TQuorvMain_Form& main, const char* name, const QString& capt
                     const QString& hint) {
     auto* action = new QAction(caption, &main);
     action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
+    RuvoSetHint(action, hint);
     action->setProperty("category", QStringLiteral("Dataset"));
     return action;
 }

@@ -29,6 +29,7 @@
 #include "profile/dataset.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
+#include "profile/hints.h"
 #include "profile/main_window_hooks.h"
 #include "profile/networks_3g.h"
 #include "profile/prompts.h"
@@ -40,6 +41,7 @@
 #include "profile/ui/help_window.h"
 #include "profile/ui/modal_runner.h"
 #include "profile/ui/options_form.h"
+#include "shell/command_icons.h"
 #include "shell/engine_bridge.h"
 #include "shell/grid_actions.h"
 #include "shell/shell_strings.h"
@@ -76,16 +78,6 @@ class Hourglass {
     Hourglass& operator=(const Hourglass&) = delete;
 };
 
-// The long part of a hint "short|long" (the whole hint when it has no bar).
-QString longHint(const QString& hint) {
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    return bar < 0 ? hint : hint.mid(bar + 1);
-}
-QString shortHint(const QString& hint) {
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    return bar < 0 ? hint : hint.left(bar);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- creation
@@ -109,6 +101,7 @@ TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent)
     buildMenus();
     buildToolBarAndStatus();
     QuorvBuildGridActions(*this);
+    QuorvAssignCommandIcons(*this);
 
     // "/dump" in any letter case and with blanks around it; each one beeps.
     for (const QString& arg : arguments) {
@@ -184,8 +177,7 @@ QAction* TQuorvMain_Form::makeAction(const char* name, const QString& caption, c
     auto* action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
     if (!hint.isEmpty()) {
-        action->setToolTip(shortHint(hint));
-        action->setStatusTip(longHint(hint));
+        RuvoSetHint(action, hint);
     }
     if (command)
         connect(action, &QAction::triggered, this,
@@ -501,9 +493,16 @@ void TQuorvMain_Form::buildToolBarAndStatus() {
     cornerLayout->addWidget(channelCountLabel_);
     cornerLayout->addWidget(accessLabel_);
     menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
-    // The tool bar's context menu holds the switch.
-    buttonBar_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    buttonBar_->addAction(ActionNamed(QStringLiteral("Toolbar_Action")));
+    // The context menu of both tool bars (the menu bar and the button bar) holds the
+    // switch, so that a hidden button bar can be brought back from the menu bar.
+    auto* barMenu = new QMenu(this);
+    barMenu->setObjectName(QStringLiteral("QuorvToolBar_PopupMenu"));
+    barMenu->addAction(ActionNamed(QStringLiteral("Toolbar_Action")));
+    for (QWidget* bar : {static_cast<QWidget*>(buttonBar_), static_cast<QWidget*>(menuBar())}) {
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bar, &QWidget::customContextMenuRequested, this,
+                [barMenu, bar](const QPoint& at) { barMenu->popup(bar->mapToGlobal(at)); });
+    }
     setContextMenuPolicy(Qt::NoContextMenu);
 
     statusPanel0_ = new QLabel(statusBar());
@@ -649,11 +648,24 @@ void TQuorvMain_Form::updatePaste() {
 void TQuorvMain_Form::ShowListAccess(quint16 accessWord) {
     accessLabel_->setText(shell_text::kListIs + CtrAccessRightsText(accessWord, true));
     accessLabel_->setVisible(accessWord != 0);
+    layoutCorner();
 }
 
 void TQuorvMain_Form::ShowChannelCount(int used, int maximum, bool visible) {
     if (visible) channelCountLabel_->setText(shell_text::kChannelCount.arg(used).arg(maximum));
     channelCountLabel_->setVisible(visible);
+    layoutCorner();
+}
+
+void TQuorvMain_Form::layoutCorner() {
+    // The menu bar places its corner at the size the corner asked for when it was set:
+    // a longer count or a label shown later would be cut. Setting it again lays it out
+    // at its present size.
+    QWidget* corner = menuBar()->cornerWidget(Qt::TopRightCorner);
+    if (!corner || corner->sizeHint().width() == corner->width()) return;
+    corner->adjustSize();
+    menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+    corner->show();
 }
 
 void TQuorvMain_Form::EditorCreated(TRuvoEditorForm* editor) {
@@ -840,7 +852,7 @@ void TQuorvMain_Form::ShowSystemView() {
     setEnabled(false);
     std::unique_ptr<TSldSelDev_Dlg> dialog;
     try {
-        dialog.reset(TSldSelDev_Dlg::CreateViewOnly(this, 0));
+        dialog.reset(TSldSelDev_Dlg::CreateViewOnly(this, kSldTreeView));
     } catch (...) {
         setEnabled(true);
         throw;

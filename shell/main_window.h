@@ -212,6 +212,8 @@ class TQuorvMain_Form : public QMainWindow, public TRuvoMainWindowAccess {
     // failed open leave: editors closed, lists freed, default access words, no 3G
     // networks, no file and no name. False when an editor window would not close.
     bool setUpEmptyProfile(int systemType, const QString& typeName, const QString& captionForm);
+    // Lays the channel count and list access out again after either changed.
+    void layoutCorner();
     void writeCaption(const QString& form, const QString& profile);
     void clear3GNetworks();
     bool checkSerialPort();

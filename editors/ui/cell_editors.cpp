@@ -75,9 +75,15 @@ QWidget* GridCellEditor::createEditor(QWidget* parent, const QStyleOptionViewIte
 void GridCellEditor::setModelData(QWidget* editor, QAbstractItemModel* model,
                                   const QModelIndex& index) const {
     lastWriteOk_ = false;
+    auto* gridModel = qobject_cast<DataGridModel*>(model);
     if (!acceptable(editor)) {
-        RuvoPrompts().beep();
-        return;
+        // A text the editor's mask does not take (a frequency of three digits): a column
+        // that checks its values says what is wrong with it, as for any value out of its
+        // range; the others beep.
+        if (!gridModel || !gridModel->column(index.column()).store) {
+            RuvoPrompts().beep();
+            return;
+        }
     }
     const QString text = editorText(editor);
     // An editor closed as it was opened writes nothing.
@@ -86,8 +92,8 @@ void GridCellEditor::setModelData(QWidget* editor, QAbstractItemModel* model,
         lastWriteOk_ = true;
         return;
     }
-    if (DataGridModel* m = qobject_cast<DataGridModel*>(model))
-        lastWriteOk_ = m->writeCell(index.row(), index.column(), text);
+    if (gridModel)
+        lastWriteOk_ = gridModel->writeCell(index.row(), index.column(), text);
     else
         lastWriteOk_ = model->setData(index, text, Qt::EditRole);
     if (lastWriteOk_) editor->setProperty(kStartText, text);

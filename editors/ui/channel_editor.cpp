@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include "editors/book_editing.h"
@@ -22,6 +23,7 @@
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
+#include "profile/hints.h"
 #include "profile/system_model.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
@@ -84,14 +86,31 @@ TEdcModePopup::TEdcModePopup(QWidget* parent) : QTableWidget(parent) {
     setObjectName(QStringLiteral("EdcMode_Grid"));
     setColumnCount(2);
     horizontalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->hide();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setToolTip(gbk_text::kModePopupHint);
-    setStatusTip(gbk_text::kModePopupHint);
+    RuvoSetHint(this, gbk_text::kModePopupHint);
     setFrameShape(QFrame::Box);
+    // The pop-up is as tall as its modes: it never scrolls.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     hide();
+}
+
+int TEdcModePopup::NeededWidth() const {
+    int name = 0;
+    for (const TEdcModeChoice& mode : modes_)
+        name = std::max(name, fontMetrics().horizontalAdvance(ruvo::cp1252ToString(mode.name)));
+    // The names take three quarters of the width, the tick boxes the last quarter.
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const int tick = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) +
+                     2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 8;
+    const int margins = 2 * frameWidth() + 12;
+    return std::max((name + margins) * 4 / 3, tick * 4) + 2;
 }
 
 void TEdcModePopup::SetModes(const QList<TEdcModeChoice>& modes, qint64 mask) {
@@ -167,8 +186,7 @@ TEdcChannelBookEdit_Form::TEdcChannelBookEdit_Form(QWidget* parent, bool clipboa
                                    : gbk_text::kChannelListCaption);
     EdcChanBook_wwDBGrid = new DataGrid(this);
     EdcChanBook_wwDBGrid->setObjectName(QStringLiteral("EdcChannel_Grid"));
-    EdcChanBook_wwDBGrid->setToolTip(gbk_text::kChannelGridHint);
-    EdcChanBook_wwDBGrid->setStatusTip(gbk_text::kChannelGridHint);
+    RuvoSetHint(EdcChanBook_wwDBGrid, gbk_text::kChannelGridHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(EdcChanBook_wwDBGrid);
@@ -262,6 +280,8 @@ void TEdcChannelBookEdit_Form::setUpGrid() {
             style.bold = true;
     };
     grid->setInsertAllowed(true);
+    grid->columnSizer = [this](int clientWidth) { EdcSizeColumns(clientWidth); };
+    grid->sizeColumns();
 }
 
 void TEdcChannelBookEdit_Form::detachTable() {
@@ -545,10 +565,13 @@ void TEdcChannelBookEdit_Form::EdcShowModePopup() {
     const int clientHeight = grid->viewport()->height();
     int top = cell.top();
     if (top + height > clientHeight - 2) top = std::max(clientHeight - 2 * height, cellHeight);
-    const int width = std::max(cell.width(), 60);
-    popup->setGeometry(cell.left(), top, width, height);
+    // The pop-up follows the column, but is never too narrow for the longest mode name
+    // beside its tick box, and never leaves the grid on the right.
+    const int width = std::max(cell.width(), popup->NeededWidth());
+    const int left = std::max(0, std::min(cell.left(), grid->viewport()->width() - width));
+    popup->setGeometry(left, top, width, height);
     popup->setColumnWidth(0, width * 3 / 4);
-    popup->setColumnWidth(1, width - width * 3 / 4 - 2);
+    popup->setColumnWidth(1, width - width * 3 / 4 - 2 * popup->frameWidth());
     for (int r = 0; r < popup->rowCount(); ++r) popup->setRowHeight(r, cellHeight);
     popupRow_ = row;
     popup->show();
@@ -591,8 +614,10 @@ void TEdcChannelBookEdit_Form::showCount(bool visible) {
         return;
     }
     const Dataset* t = ChannelTable();
-    RuvoShowChannelCount(t ? t->recordCount() : 0, static_cast<int>(utilities_->MaxRecords()),
-                         visible);
+    // A new row nobody has typed in is no channel yet.
+    const int used =
+        t ? t->recordCount() - (EdcChanBook_wwDBGrid->newRecordUntouched() ? 1 : 0) : 0;
+    RuvoShowChannelCount(used, static_cast<int>(utilities_->MaxRecords()), visible);
 }
 
 void TEdcChannelBookEdit_Form::subWindowActivated(QMdiSubWindow* window) {
@@ -677,15 +702,24 @@ void TEdcChannelBookEdit_Form::showEvent(QShowEvent* event) {
     }
 }
 
-void TEdcChannelBookEdit_Form::resizeEvent(QResizeEvent* event) {
-    TRuvoEditorForm::resizeEvent(event);
+void TEdcChannelBookEdit_Form::EdcSizeColumns(int clientWidth) {
     DataGrid* grid = EdcChanBook_wwDBGrid;
     if (grid->columnCount() < 3) return;
-    const int w = grid->viewport()->width();
+    const int w = clientWidth;
     grid->setColumnWidth(colLabel, std::max(40, w * 40 / 100 - 15));
     grid->setColumnWidth(colTx, w * 15 / 100);
     grid->setColumnWidth(colRx, w * 15 / 100);
+    if (grid->columnCount() <= colModes) return;
     grid->setColumnWidth(colModes, w * 20 / 100);
+    // The access rights take what the others leave, so that the list ends at the grid's
+    // edge, never narrower than their title.
+    if (grid->columnCount() <= colAccess) return;
+    int used = 0;
+    for (int c = colLabel; c <= colModes; ++c) used += grid->columnWidth(c);
+    const int title =
+        grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->column(colAccess).title) +
+        16;
+    grid->setColumnWidth(colAccess, std::max(title, w - used));
 }
 
 // ---------------------------------------------------------------- registration

@@ -33,6 +33,8 @@ class TEdcModePopup : public QTableWidget {
     void SetModes(const QList<TEdcModeChoice>& modes, qint64 mask);
     qint64 TickedMask() const;
     void Toggle(int row);
+    // The narrowest width that shows the longest mode name beside its tick box.
+    int NeededWidth() const;
 
   signals:
     // Enter (apply), Esc (drop).
@@ -104,13 +106,15 @@ class TEdcChannelBookEdit_Form : public TRuvoEditorForm, public TEdcChannelBookS
     // Opens the mode pop-up over the current row; closes it (applying unless dropped).
     void EdcShowModePopup();
     void EdcCloseModePopup(bool apply);
+    // The column widths from the grid's client width: the name 40 % less 15 pixels, Tx
+    // and Rx 15 % each, the allowed modes 20 %, the access rights what is left.
+    void EdcSizeColumns(int clientWidth);
 
     // The Channel Clipboard's table (made on first use, kept for the program's life).
     static Dataset* EdcClipboardWindowTable();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <algorithm>
 
 #include "editors/ui/cell_editors.h"
@@ -133,7 +134,12 @@ void DataGrid::setDataset(Dataset* dataset) {
     if (openEditor_) dropEditor(openEditor_, QAbstractItemDelegate::NoHint);
     model_->setDataset(dataset);
     for (int c = 0; c < columnCount(); ++c) applyColumnWidth(c);
+    sizeColumns();
     syncCurrent();
+}
+
+void DataGrid::sizeColumns() {
+    if (columnSizer && columnCount() > 0) columnSizer(viewport()->width());
 }
 
 int DataGrid::addColumn(GridColumn column) {
@@ -157,6 +163,7 @@ void DataGrid::setColumns(const QList<GridColumn>& columns) {
     }
     model_->setColumns(std::vector<GridColumn>(columns.begin(), columns.end()));
     for (int c = 0; c < columnCount(); ++c) adoptColumn(c);
+    sizeColumns();
     syncCurrent();
 }
 
@@ -594,6 +601,14 @@ void DataGrid::onFocusChanged(QWidget* old, QWidget* now) {
 bool DataGrid::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate && !reporting_) postPending();
     return QTableView::event(event);
+}
+
+bool DataGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width()) sizeColumns();
+    }
+    return QTableView::viewportEvent(event);
 }
 
 // ---------------------------------------------------------------- keys and mouse

@@ -5,10 +5,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProxyStyle>
-#include <QResizeEvent>
 
 #include "editors/ui/book_utilities.h"
-#include "editors/ui/data_grid.h"
 #include "editors/ui/main_window_access.h"
 #include "editors/ui/window_history.h"
 
@@ -58,18 +56,6 @@ void TRuvoGridEditorForm::subWindowActivated(QMdiSubWindow* window) {
     }
 }
 
-void TRuvoGridEditorForm::WatchGridWidth(DataGrid* grid) {
-    if (grid) grid->viewport()->installEventFilter(this);
-}
-
-bool TRuvoGridEditorForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize) {
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        if (resize->size().width() != resize->oldSize().width()) ResizeColumns();
-    }
-    return TRuvoEditorForm::eventFilter(watched, event);
-}
-
 void TRuvoGridEditorForm::ShowFindDialog(const QString& caption,
                                          std::function<void(TRuvoFindDialog&)> onFind) {
     ShowRuvoFindDialog(findDialog_, this, std::move(onFind), this, caption);
@@ -98,7 +84,6 @@ void TRuvoGridEditorForm::showEvent(QShowEvent* event) {
         RuvoKeepTitleBar(sub);
         TGbkBookUtilities_cls::RestoreEditorWindowState(this);
     }
-    ResizeColumns();
 }
 
 void TRuvoGridEditorForm::closeEvent(QCloseEvent* event) {

@@ -6,8 +6,6 @@
 // - their first show applies the remembered window state ("LastChildWinMode") and
 //   records their View command in the window history;
 // - one find dialog per window, made on first use and closed with the window;
-// - their column widths follow the grid's own width (not the form's, which is told of a
-//   resize before its grid);
 // - the main window's Refresh after an activation.
 // A window of this kind is an MDI child of the main window's workspace.
 
@@ -17,7 +15,6 @@
 #include "editors/ui/editor_form.h"
 #include "editors/ui/find_dialog.h"
 
-class DataGrid;
 class QMdiSubWindow;
 
 class TRuvoGridEditorForm : public TRuvoEditorForm {
@@ -34,11 +31,6 @@ class TRuvoGridEditorForm : public TRuvoEditorForm {
     // The activation and deactivation steps of the window.
     virtual void EditorActivated() {}
     virtual void EditorDeactivated() {}
-    // Sets the column widths from the grids' client widths; called whenever a watched
-    // grid changes its width.
-    virtual void ResizeColumns() {}
-    // Calls ResizeColumns whenever the grid's viewport changes its width.
-    void WatchGridWidth(DataGrid* grid);
     // Shows the window's find dialog with the caption; Find Next calls onFind.
     void ShowFindDialog(const QString& caption, std::function<void(TRuvoFindDialog&)> onFind);
     // Runs the main window's Refresh command (the focused list read again), when enabled.
@@ -48,7 +40,6 @@ class TRuvoGridEditorForm : public TRuvoEditorForm {
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void subWindowActivated(QMdiSubWindow* window);

@@ -16,6 +16,7 @@
 #include "editors/ui/main_window_access.h"
 #include "profile/db_services.h"
 #include "profile/help_contexts.h"
+#include "profile/hints.h"
 #include "profile/prompts.h"
 #include "profile/system_model.h"
 #include "profile/text.h"
@@ -38,8 +39,7 @@ class CustomKeyCellEditor : public LookupComboEditor {
   protected:
     QWidget* makeEditor(QWidget* parent, const QModelIndex& index) const override {
         QWidget* combo = LookupComboEditor::makeEditor(parent, index);
-        combo->setToolTip(gbk_text::kCustomKeyHint);
-        combo->setStatusTip(gbk_text::kCustomKeyHint);
+        RuvoSetHint(combo, gbk_text::kCustomKeyHint);
         return combo;
     }
 };

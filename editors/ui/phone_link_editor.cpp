@@ -69,7 +69,6 @@ TTelTelecomBookEdit_Form::TTelTelecomBookEdit_Form(QWidget* parent) : TRuvoGridE
     lookup_ = std::make_unique<TGbkNetworkLookup>();
     setUpGrid();
     attachTables();
-    WatchGridWidth(TelecomBook_wwDBGrid);
     utilities_->EnableGridEditing();
     THlpHelp_cls::AssignHelpContexts(this);
     if (clipboardTables.isEmpty() && clipboard) clipboardTables << clipboard;
@@ -124,6 +123,8 @@ void TTelTelecomBookEdit_Form::setUpGrid() {
         return t && t->rowValue(row, t->fieldIndex(kNetwork)).toBytes().isEmpty();
     };
     grid->setInsertAllowed(true);
+    grid->columnSizer = [this](int clientWidth) { sizeColumns(clientWidth); };
+    grid->sizeColumns();
 }
 
 void TTelTelecomBookEdit_Form::attachTables() {
@@ -434,10 +435,9 @@ void TTelTelecomBookEdit_Form::EditorDeactivated() {
     TelecomBook_wwDBGrid->selectCurrentRow();
 }
 
-void TTelTelecomBookEdit_Form::ResizeColumns() {
+void TTelTelecomBookEdit_Form::sizeColumns(int w) {
     DataGrid* grid = TelecomBook_wwDBGrid;
     if (grid->columnCount() < 3) return;
-    const int w = grid->viewport()->width();
     const int share = w * 24 / 100;
     for (int c : {colAddress, colNetwork, colChannel}) grid->setColumnWidth(c, share);
     grid->setColumnWidth(colName, std::max(60, w * 9 / 10 - 3 * share - grid->columnCount() - 1));

@@ -61,12 +61,12 @@ class TTelTelecomBookEdit_Form : public TRuvoGridEditorForm, public TTelTelecomB
   protected:
     void EditorActivated() override;
     void EditorDeactivated() override;
-    // "Phone Link Name" takes what the other columns (24 % each) leave.
-    void ResizeColumns() override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void setUpGrid();
+    // "Phone Link Name" takes what the other columns (24 % each) leave.
+    void sizeColumns(int clientWidth);
     void attachTables();
     void detachTable();
     void syncLookupFields();
