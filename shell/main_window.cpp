@@ -528,6 +528,7 @@ void TQuorvMain_Form::installHooks() {
         if (QLabel* label = StatusPanel(panel)) label->setText(text);
     };
     hooks.ShowToolbar = [this](bool visible) { ShowToolbar(visible); };
+    hooks.SetModified = [this](bool modified) { SetModified(modified); };
     hooks.RebuildControlFormIfActive = [this] {
         TRuvoEditorForm* controls = editors_[ekControls];
         if (controls && controls == ActiveEditor()) {
