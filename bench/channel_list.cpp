@@ -5,12 +5,8 @@
 // loop does. Prints the median and the slowest of several runs. Target: each under
 // 300 ms.
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -21,22 +17,10 @@
 #include "editors/ui/data_grid.h"
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
-#include "profile/prompts.h"
-#include "profile/settings.h"
 #include "profile/utilities.h"
-#include "shell/entry_routine.h"
-#include "shell/main_window.h"
+#include "program_bench.h"
 
 namespace {
-
-class QuietPrompts : public Prompts {
-  public:
-    int messageBox(const QString& text, const QString&, MsgIcon, int buttons,
-                   int defaultButton) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return defaultButton ? defaultButton : (buttons & mbOK) ? mrOk : mrCancel;
-    }
-};
 
 // Fills a channel table with count channels named in the given order, without the
 // editor's events (the set-up of a run, not timed).
@@ -85,30 +69,12 @@ void report(const Timing& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
-    qputenv("TMPDIR", QFile::encodeName(home.path()));
-    QDir().mkpath(home.filePath(QStringLiteral("data/Halvern/RUVO")));
-    QFile settings(home.filePath(QStringLiteral("data/Halvern/RUVO/ruvo.ini")));
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write(
-            "[Transceiver]\r\nPromptForTransceiverType=0\r\nDefaultTransceiverType=1\r\n");
-    settings.close();
+    BenchHome home("[Transceiver]\r\nPromptForTransceiverType=0\r\nDefaultTransceiverType=1\r\n");
     QApplication app(argc, argv);
-    QuietPrompts prompts;
-    SetRuvoPrompts(&prompts);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-
-    TRuvoEntryOptions options;
-    options.dataFolder = QFileInfo(QStringLiteral(RUVO_TEMPLATE_DB)).absolutePath();
-    options.openStartProfile = false;
-    TRuvoEntry entry(options);
-    if (!entry.StartUp()) return 1;
-    TQuorvMain_Form& main = *entry.MainWindow();
-    main.resize(1024, 768);
-    QApplication::setActiveWindow(&main);
+    BenchProgram program;
+    if (!program.main()) return 1;
+    TQuorvMain_Form& main = *program.main();
     TEdcChannelBookEdit_Form* editor = EdcChannelBookEdit_Form;
     if (!editor) return 1;
     DataGrid* grid = editor->EdcChanBook_wwDBGrid;
@@ -166,9 +132,5 @@ int main(int argc, char** argv) {
     report(paste);
     report(sort);
     report(scroll);
-    main.SetModified(false);
-    main.close();
-    entry.ShutDown();
-    SetRuvoPrompts(nullptr);
     return 0;
 }

@@ -164,4 +164,59 @@ inline const QString kGroupAddressTooLong = QStringLiteral(
     "The group address '%1' is too long: its addresses may take at most %2 characters, each "
     "counted in steps of three.");
 
+// Control List editor.
+inline const QString kControlListCaption = QStringLiteral("Control List");
+inline const QString kControlsMenuItem = QStringLiteral("C&ontrols");
+inline const QString kParametersTab = QStringLiteral("Parameters       ");
+inline const QString kSalesOptionsTab = QStringLiteral("Sales Options and Vafs");
+inline const QString kSalesOptions = QStringLiteral("Sales Options");
+inline const QString kValueAddedFeatures = QStringLiteral("Value Added Features");
+inline const QString kTxD = QStringLiteral("TxD");
+inline const QString kTxP = QStringLiteral("TxP");
+inline const QString kTxE = QStringLiteral("TxE");
+inline const QString kTxDPart = QStringLiteral("62-40113");
+inline const QString kTxPPart = QStringLiteral("62-40127");
+inline const QString kTxEPart = QStringLiteral("62-40139");
+inline const QString kTxDHint = QStringLiteral("TxD: prog Tx disable (62-40113)");
+inline const QString kTxPHint = QStringLiteral("TxP: prog Tx/Rx disable (62-40127)");
+inline const QString kTxEHint = QStringLiteral("TxE: prog enable (62-40139)");
+inline const QString kAccessRightsItem = QStringLiteral("Access Rights");
+inline const QString kCannotBeEdited = QStringLiteral("This setting cannot be edited");
+inline const QString kInputValueRange = QStringLiteral("Input Value Range is ");
+inline const QString kOnlyDigits = QStringLiteral("Only digits allowed");
+inline const QString kMessagesTooLong =
+    QStringLiteral("Exceeded limit on total Messages length by %1 characters");
+inline const QString kAddressGridHint = QStringLiteral("Double Click or Delete - Edit adresses");
+// How a spin edit shows the Control List's "no limit" value (the byte A5).
+inline const QString kNoLimit = QStringLiteral("no limit");
+
+// Edit Address dialog.
+inline const QString kEditAddressCaption = QStringLiteral("Edit Address");
+inline const QString kAddressLabel = QStringLiteral("Address");
+inline const QString kNetworkLabel = QStringLiteral("Network");
+inline const QString kAllNetworks = QStringLiteral("all");
+inline const QString kOk = QStringLiteral("OK");
+inline const QString kCancel = QStringLiteral("Cancel");
+inline const QString kAddressTooLong = QStringLiteral("The maximum allowed address length is ");
+inline const QString kNoSpacesInSelfId = QStringLiteral("Spaces are not allowed in a Self ID");
+inline const QString kNoQuestionMarksInSelfId =
+    QStringLiteral("Question marks are not allowed in a Self ID");
+// A comma would split the address list of item 108 into two addresses.
+inline const QString kNoCommasInSelfId = QStringLiteral("Commas are not allowed in a Self ID");
+inline const QString kNoCommasInNetwork =
+    QStringLiteral("A network whose name holds a comma cannot be given a self address");
+inline const QString kSelcallDigitsOnly =
+    QStringLiteral("With Halvern Selcall network, selfid address must only contain numeric values");
+inline const QString kInvalidSelfIdCaption = QStringLiteral("Invalid Selfid");
+
+// Mode List viewer.
+inline const QString kModeListCaption = QStringLiteral("Mode List");
+inline const QString kModesMenuItem = QStringLiteral("&Modes");
+inline const QString kColumnModeName = QStringLiteral("Mode Name");
+inline const QString kColumnSideband = QStringLiteral("SB");
+inline const QString kColumnIfWidth = QStringLiteral("IF Width");
+inline const QString kColumnIfCentre = QStringLiteral("IF Centre");
+inline const QString kModeGridHint =
+    QStringLiteral("Enter,Tab, Arrows - Navigate; DownArrow - append");
+
 }  // namespace gbk_text

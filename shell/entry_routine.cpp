@@ -9,7 +9,9 @@
 #include "device/ui/password_dialog.h"
 #include "device/ui/wait_comms_form.h"
 #include "editors/ui/channel_editor.h"
+#include "editors/ui/control_editor.h"
 #include "editors/ui/list_editors.h"
+#include "editors/ui/mode_viewer.h"
 #include "profile/command_line.h"
 #include "profile/constants.h"
 #include "profile/data_limits.h"
@@ -104,6 +106,8 @@ bool TRuvoEntry::StartUp() {
     RuvoInstallHelp();
     EdcRegisterChannelEditors();
     RuvoRegisterListEditors();
+    CtrRegisterControlEditor();
+    MdbRegisterModeViewer();
 
     try {
         main_ = new TQuorvMain_Form(options_.arguments);

@@ -582,7 +582,11 @@ void TQuorvMain_Form::closeEvent(QCloseEvent* event) {
         return;
     }
     bool confirmed = false;
-    Guard([this, &confirmed] { confirmed = ConfirmSave(); });
+    // A change still in the active editor counts for the save question.
+    Guard([this, &confirmed] {
+        PostActiveEditor();
+        confirmed = ConfirmSave();
+    });
     if (!confirmed) {
         event->ignore();
         return;

@@ -221,15 +221,11 @@ TEdcChannelBookEdit_Form::TEdcChannelBookEdit_Form(QWidget* parent, bool clipboa
     connect(EdcChanBook_wwDBGrid, &DataGrid::currentCellChanged, this,
             [this](int, int column, int, int previousColumn) {
                 if (previousColumn == colTx && column != colTx) columnLeft(previousColumn);
-                if (active_) showCount(true);
+                if (IsActiveEditor()) showCount(true);
             });
     connect(EdcChanBook_wwDBGrid, &DataGrid::cellEdited, this,
             [this] { utilities_->MarkBookModified(kBookChannel); });
-    if (TRuvoMainWindowAccess* main = RuvoMainWindow()) {
-        if (QMdiArea* area = main->Workspace())
-            connect(area, &QMdiArea::subWindowActivated, this,
-                    &TEdcChannelBookEdit_Form::subWindowActivated);
-    }
+    FollowWorkspaceActivation();
 }
 
 TEdcChannelBookEdit_Form::~TEdcChannelBookEdit_Form() {
@@ -339,7 +335,7 @@ void TEdcChannelBookEdit_Form::EdcReloadChannelList() {
     LoadListAccess(kBookChannel);
     if (utilities_->OwnerIsActive()) RuvoShowListAccess(listAccess);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        RuvoKeepTitleBar(sub);
+        KeepTitleBar(sub);
         sub->showMaximized();
     }
 }
@@ -434,7 +430,7 @@ void TEdcChannelBookEdit_Form::RunEditCommand(TRuvoEditCommand command) {
             EdcFieldAccs_BitBtnClick();
             break;
     }
-    if (active_) showCount(true);
+    if (IsActiveEditor()) showCount(true);
 }
 
 bool TEdcChannelBookEdit_Form::EdcCanSelectRows(DataGrid& grid) const {
@@ -620,20 +616,7 @@ void TEdcChannelBookEdit_Form::showCount(bool visible) {
     RuvoShowChannelCount(used, static_cast<int>(utilities_->MaxRecords()), visible);
 }
 
-void TEdcChannelBookEdit_Form::subWindowActivated(QMdiSubWindow* window) {
-    // No window: the main window lost the focus to a dialog or a box; nothing changes.
-    if (!window) return;
-    const bool now = window->widget() == this;
-    if (now && !active_) {
-        active_ = true;
-        activated();
-    } else if (!now && active_) {
-        active_ = false;
-        deactivated();
-    }
-}
-
-void TEdcChannelBookEdit_Form::activated() {
+void TEdcChannelBookEdit_Form::EditorActivated() {
     EdcChanBook_wwDBGrid->setFocus(Qt::ActiveWindowFocusReason);
     if (TRuvoMainWindowAccess* main = RuvoMainWindow())
         if (TRuvoBrowser* history = main->Browser()) history->Visit(this);
@@ -659,7 +642,7 @@ void TEdcChannelBookEdit_Form::activated() {
     showCount(true);
 }
 
-void TEdcChannelBookEdit_Form::deactivated() {
+void TEdcChannelBookEdit_Form::EditorDeactivated() {
     showCount(false);
     EdcCloseModePopup(true);
     utilities_->PostOnDeactivate();
@@ -681,7 +664,7 @@ void TEdcChannelBookEdit_Form::closeEvent(QCloseEvent* event) {
     EdcCloseModePopup(true);
     utilities_->PostOnClose();
     detachTable();
-    if (active_) showCount(false);
+    if (IsActiveEditor()) showCount(false);
     event->accept();
     TRuvoEditorForm::closeEvent(event);
 }
@@ -697,7 +680,7 @@ void TEdcChannelBookEdit_Form::showEvent(QShowEvent* event) {
             if (clipboardWindow_) history->Visit(this);
         }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        RuvoKeepTitleBar(sub);
+        KeepTitleBar(sub);
         sub->showMaximized();
     }
 }

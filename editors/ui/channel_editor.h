@@ -114,6 +114,8 @@ class TEdcChannelBookEdit_Form : public TRuvoEditorForm, public TEdcChannelBookS
     static Dataset* EdcClipboardWindowTable();
 
   protected:
+    void EditorActivated() override;
+    void EditorDeactivated() override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -122,16 +124,12 @@ class TEdcChannelBookEdit_Form : public TRuvoEditorForm, public TEdcChannelBookS
     void attachTable(Dataset* channels);
     void detachTable();
     void loadModes();
-    void activated();
-    void deactivated();
     void showCount(bool visible);
     bool gridKeys(QKeyEvent& key);
     void columnLeft(int previousColumn);
     void findNext(TRuvoFindDialog& dialog);
-    void subWindowActivated(QMdiSubWindow* window);
 
     bool clipboardWindow_;
-    bool active_ = false;
     bool shownOnce_ = false;
     TGbkBookUtilities_cls* utilities_ = nullptr;
     QPointer<TRuvoFindDialog> findDialog_;

@@ -1,10 +1,9 @@
 #pragma once
 // TRuvoGridEditorForm: what the list editor windows made on demand share beyond the
 // editor base:
-// - they follow the main window's active window and run their activation and
-//   deactivation steps when they become or stop being the active editor;
-// - their first show applies the remembered window state ("LastChildWinMode") and
-//   records their View command in the window history;
+// - they follow the main window's active window (the base's activation steps);
+// - their first show applies the remembered window state ("LastChildWinMode"), keeps
+//   their title bar when maximised and records their View command in the window history;
 // - one find dialog per window, made on first use and closed with the window;
 // - the main window's Refresh after an activation.
 // A window of this kind is an MDI child of the main window's workspace.
@@ -15,22 +14,16 @@
 #include "editors/ui/editor_form.h"
 #include "editors/ui/find_dialog.h"
 
-class QMdiSubWindow;
-
 class TRuvoGridEditorForm : public TRuvoEditorForm {
     Q_OBJECT
   public:
     explicit TRuvoGridEditorForm(QWidget* parent = nullptr);
     ~TRuvoGridEditorForm() override;
 
-    // True while the window is the active editor of the main window.
-    bool IsActiveEditor() const { return active_; }
+    using TRuvoEditorForm::IsActiveEditor;
     TRuvoFindDialog* FindDialog() const { return findDialog_; }
 
   protected:
-    // The activation and deactivation steps of the window.
-    virtual void EditorActivated() {}
-    virtual void EditorDeactivated() {}
     // Shows the window's find dialog with the caption; Find Next calls onFind.
     void ShowFindDialog(const QString& caption, std::function<void(TRuvoFindDialog&)> onFind);
     // Runs the main window's Refresh command (the focused list read again), when enabled.
@@ -42,13 +35,6 @@ class TRuvoGridEditorForm : public TRuvoEditorForm {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void subWindowActivated(QMdiSubWindow* window);
-
-    bool active_ = false;
     bool shownOnce_ = false;
     QPointer<TRuvoFindDialog> findDialog_;
 };
-
-// A list window in the workspace keeps its own title bar when maximised (its buttons do
-// not move into the main window's menu bar, where the list labels stand).
-void RuvoKeepTitleBar(QMdiSubWindow* window);

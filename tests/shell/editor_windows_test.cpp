@@ -43,11 +43,16 @@ class RecordingEditor : public TRuvoEditorForm {
 class EditorWindowsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Registered before the start (so that their View commands are offered) and again
+        // after it (the start registers the program's own editors of these kinds).
+        auto record = [] {
+            for (TRuvoEditorKind kind : {ekPhoneLinks, ekAddresses, ekModes})
+                RuvoRegisterEditor(kind,
+                                   [](QWidget* parent) { return new RecordingEditor(parent); });
+        };
+        record();
         ASSERT_TRUE(s.start());
-        // Editor kinds made known after the start join the View menu.
-        for (TRuvoEditorKind kind : {ekPhoneLinks, ekAddresses, ekModes})
-            RuvoRegisterEditor(kind, [](QWidget* parent) { return new RecordingEditor(parent); });
-        s.main().UpdateViewCommands();
+        record();
         QApplication::setActiveWindow(&s.main());
     }
     void TearDown() override {

@@ -35,14 +35,6 @@ QString caption(const QString& type, const QString& profile = QStringLiteral("un
            profile;
 }
 
-// Waits of the radio system access cost no time.
-class InstantClock : public RsdClock {
-  public:
-    quint64 ticks() override { return now; }
-    void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
-    quint64 now = 1000;
-};
-
 // What the Program/Load/Compare dialog showed after its run.
 struct RunSeen {
     QString caption;
