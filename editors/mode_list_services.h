@@ -39,8 +39,14 @@ class TMdbModeBookServices {
     // paste stops at that mode. False with the maximum message when the modes would not
     // fit under 32 (nothing is pasted). The current mode stays current.
     static bool MdbPasteFromClipboard(Dataset& modes, Dataset& clipboard);
-    // Deletes the modes (bookmarks; none: the current one).
-    static int MdbDelete(Dataset& modes, const QList<Bookmark>& records);
+    // Deletes the current mode. The channels and network channel-list entries of the
+    // device refer to modes by position: the deleted mode's bit goes from their masks and
+    // the bits above it move down one, so that each keeps the modes it had (a channel
+    // that allowed only the deleted mode is left with none), and their mode names are
+    // written again. Returns the number of modes deleted.
+    static int MdbDelete(Dataset& modes);
+    // A mode mask without the bit of a deleted position, the higher bits moved down.
+    static qint64 MdbMaskWithout(qint64 mask, int position);
     // Marks the Mode List of the Channel List's device modified.
     static void MdbMarkModified();
 };

@@ -225,6 +225,7 @@ void TCtrControlBookEdit_Form::buildPage() {
     grid->setColumnMinimumWidth(2, 44);
     grid->setColumnStretch(4, 1);
     builtWith_ = TCtrHidingOptions::FromSettings();
+    builtRadioType_ = SyxRadioType ? SyxRadioType->currentName : QString();
     if (table_) {
         const QString radioType = SyxRadioType ? SyxRadioType->currentName : QString();
         const QList<TCtrPageItem> items =
@@ -630,7 +631,6 @@ bool TCtrControlBookEdit_Form::writeItem(int itemNumber, const QByteArray& value
     if (!table_ || !table_->active()) return false;
     Dataset& t = *table_;
     t.checkBrowseMode();
-    bool feedsLimits = false;
     {
         TableStateGuard guard(t);
         guard.keepIndex().cancelOnExit();
@@ -641,7 +641,6 @@ bool TCtrControlBookEdit_Form::writeItem(int itemNumber, const QByteArray& value
         if (t.fieldByName(QStringLiteral("VALUE")).asString() == value) return false;
         t.edit();
         t.fieldByName(QStringLiteral("VALUE")).setString(value);
-        feedsLimits = GlmBkDataLimits && GlmBkDataLimits->ItemChangesLimits(t);
         t.post();
     }
     GmnLog(kLogAll, QStringLiteral("Control item %1 changed").arg(itemNumber));
@@ -649,11 +648,12 @@ bool TCtrControlBookEdit_Form::writeItem(int itemNumber, const QByteArray& value
     if (TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[kBookControl])
         cfg->modified[kBookControl] = 1;
     RuvoSetModified(true);
-    // The limits follow a changed limit item at once. A limit that cannot be read (another
-    // item's damaged value) leaves them all as they were and is reported once the change
-    // has taken its other effects.
+    // The limits are read again after every change, so that the lists follow a changed
+    // limit item at once. A limit that cannot be read (another item's damaged value)
+    // leaves them all as they were and is reported once the change has taken its other
+    // effects.
     std::exception_ptr limitsFailed;
-    if (feedsLimits) {
+    if (GlmBkDataLimits) {
         try {
             GlmBkDataLimits->LoadLimits();
             if (EdcChannelBookEdit_Form)
@@ -977,6 +977,10 @@ void TCtrControlBookEdit_Form::pageKey(QKeyEvent& key, bool& handled) {
 }
 
 bool TCtrControlBookEdit_Form::eventFilter(QObject* watched, QEvent* event) {
+    // The widths follow the page's visible width.
+    if (event->type() == QEvent::Resize && CtrItems_ScrollBox &&
+        watched == CtrItems_ScrollBox->viewport())
+        fitWidths();
     switch (event->type()) {
         case QEvent::Wheel: {
             // The wheel scrolls the page, also over the controls and the address grid.
@@ -1027,9 +1031,16 @@ void TCtrControlBookEdit_Form::resizeEvent(QResizeEvent* event) {
 // ================================================================ window
 
 void TCtrControlBookEdit_Form::EditorReactivated() {
-    // The [Hiding] options changed in the Preferences: the page is built again.
-    if (!(TCtrHidingOptions::FromSettings() == builtWith_))
-        CtrRebuildControlForm(SyxDeviceSlotOf(kBookControl));
+    // The [Hiding] options changed in the Preferences, or the radio type or the Control
+    // List changed under the window: the page is built again.
+    const int slot = SyxDeviceSlotOf(kBookControl);
+    const QString radioType = SyxRadioType ? SyxRadioType->currentName : QString();
+    Dataset* table = slot >= 0 && SyxDeviceTable[slot]
+                         ? SyxDeviceTable[slot]->workTables[kBookControl]
+                         : nullptr;
+    if (!(TCtrHidingOptions::FromSettings() == builtWith_) || radioType != builtRadioType_ ||
+        table != table_)
+        CtrRebuildControlForm(slot);
 }
 
 void TCtrControlBookEdit_Form::EditorActivated() {

@@ -5,9 +5,9 @@
 // each one gets come from the item definitions, the radio type and the access words
 // (editors/control_page.h). A changed control is written back to its item's record when
 // it is left (or the window is left, closed or asked to post); only a real change is
-// written. After a write the data limits are read again when the item feeds one, the
-// option items that follow it are brought in line, and the channel limit item cuts the
-// Channel List to its new maximum.
+// written. After a write the data limits are read again (as one unit), the option items
+// that follow the item are brought in line, and the channel limit item cuts the Channel
+// List to its new maximum.
 //
 // Each row has a name label, a lock image, a short access label ("AH  FL"), the value
 // control and a unit label. The value control by kind: a one-line edit (a password edit
@@ -167,6 +167,7 @@ class TCtrControlBookEdit_Form : public TRuvoEditorForm, public TCtrControlBookS
     bool shownOnce_ = false;
     bool writing_ = false;
     TCtrHidingOptions builtWith_;
+    QString builtRadioType_;
     QMenu* popup_ = nullptr;
     int popupRow_ = -1;
 };

@@ -44,8 +44,9 @@ TCtrEditAddressDialog::TCtrEditAddressDialog(TCtrAddressGrid* grid, QWidget* par
     : QDialog(parent), grid_(grid) {
     setObjectName(QStringLiteral("CtrEditAddressDialog"));
     setWindowTitle(gbk_text::kEditAddressCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // A dialog border: a title and a close button, no resizing.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     CtrEditAddressDialog = this;
 
     auto* addressLabel = new QLabel(gbk_text::kAddressLabel, this);

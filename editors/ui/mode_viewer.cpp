@@ -238,7 +238,7 @@ void TMdbModeBkEdit_Form::MdbPaste() {
 void TMdbModeBkEdit_Form::MdbDelete() {
     if (!modes_ || modes_->isEmpty()) return;
     // The current mode (the grid's selection is for Copy).
-    TMdbModeBookServices::MdbDelete(*modes_, {});
+    TMdbModeBookServices::MdbDelete(*modes_);
     changed();
     MdbModeBk_wwDBGrid->clearSelection();
     MdbModeBk_wwDBGrid->selectCurrentRow();

@@ -217,17 +217,7 @@ bool TUIIndAddresses::TabKey(bool back) {
         return true;
     }
     if (!ValidateRow(editRow)) return true;
-    if (IsLastRow(row)) {
-        if (IsFull()) {
-            Beep();
-            return true;
-        }
-        const int added = AddRow();
-        EditCell(2, added);
-    } else {
-        ClickCell(2, row + 1);
-    }
-    return true;
+    return EditRowBelow(2);
 }
 
 void TUIIndAddresses::RowAdded(int row) {
@@ -485,14 +475,8 @@ bool TUIGrpAddresses::DownKey() {
     const int row = CurrentRow();
     const int column = CurrentColumn();
     if (!ValidateRow(row)) return true;
-    if (IsLastRow(row)) {
-        if (IsFull()) {
-            Beep();
-            return true;
-        }
-        EditCell(2, AddRow());
-        return true;
-    }
+    // A new row starts at the name.
+    if (IsLastRow(row)) return EditRowBelow(2);
     if (column == 3 && !rowSelectMode) {
         SelectCell(3, row + 1);
         editRow = row + 1;
@@ -555,16 +539,7 @@ bool TUIGrpAddresses::TabKey(bool back) {
         return true;
     }
     if (!ValidateRow(editRow)) return true;
-    if (IsLastRow(row)) {
-        if (IsFull()) {
-            Beep();
-            return true;
-        }
-        EditCell(1, AddRow());
-    } else {
-        EditCell(1, row + 1);
-    }
-    return true;
+    return EditRowBelow(1);
 }
 
 void TUIGrpAddresses::RowAdded(int row) {
@@ -657,12 +632,7 @@ bool TUIExternalContacts::DownKey() {
     const int row = CurrentRow();
     if (!IsLastRow(row)) return TUIBase::DownKey();
     if (!ValidateRow(row)) return true;
-    if (IsFull()) {
-        Beep();
-        return true;
-    }
-    ClickCell(1, AddRow());
-    return true;
+    return EditRowBelow(1);
 }
 
 bool TUIExternalContacts::DeleteRowKey() {
@@ -694,16 +664,7 @@ bool TUIExternalContacts::TabKey(bool back) {
         return true;
     }
     if (!ValidateRow(editRow)) return true;
-    if (IsLastRow(row)) {
-        if (IsFull()) {
-            Beep();
-            return true;
-        }
-        EditCell(1, AddRow());
-    } else {
-        ClickCell(1, row + 1);
-    }
-    return true;
+    return EditRowBelow(1);
 }
 
 bool TUIExternalContacts::IsLastCol(int column) const {

@@ -1,11 +1,15 @@
 #include "net3g/ui/address_updates_form.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "net3g/net3g_strings.h"
 #include "net3g/ui/wizard_page.h"
@@ -37,7 +41,7 @@ TfrmMessage::TfrmMessage(QWidget* owner) : QDialog(owner), memo_(new QPlainTextE
     QPalette p = memo_->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));
     memo_->setPalette(p);
-    lineHeight_ = QFontMetrics(font).height() + 4;
+    lineHeight_ = QFontMetrics(font).lineSpacing();
 
     auto* ok = new QPushButton(kOkButton, this);
     ok->setObjectName(QStringLiteral("ok"));
@@ -64,11 +68,21 @@ void TfrmMessage::SetMessage(const QString& text) {
     memo_->setPlainText(t);
 }
 
+int TfrmMessage::MemoHeight(int lines) const {
+    // The height the memo's own layout gives a line of its text.
+    QTextDocument* document = memo_->document();
+    const qreal line =
+        document->documentLayout()->blockBoundingRect(document->firstBlock()).height();
+    const int margin = static_cast<int>(document->documentMargin());
+    return lines * std::max(lineHeight_, static_cast<int>(std::ceil(line))) + 2 * margin +
+           2 * memo_->frameWidth();
+}
+
 void TfrmMessage::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     const int lines = memo_->document()->blockCount();
     if (lines < 2) return;
-    const int height = std::min(lines, kVisibleLines) * lineHeight_;
+    const int height = MemoHeight(std::min(lines, kVisibleLines));
     memo_->setFixedHeight(height);
     memo_->setVerticalScrollBarPolicy(lines > kVisibleLines ? Qt::ScrollBarAlwaysOn
                                                             : Qt::ScrollBarAlwaysOff);

@@ -16,8 +16,9 @@ class TfrmMessage : public QDialog {
     explicit TfrmMessage(QWidget* owner);
     virtual void SetMessage(const QString& text);
     QPlainTextEdit* Memo() const { return memo_; }
-    // The height of one line of the memo: its font's height in pixels plus 4.
+    // The height of one line of the memo, and of the memo that shows so many lines.
     int LineHeight() const { return lineHeight_; }
+    int MemoHeight(int lines) const;
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -14,11 +14,8 @@ using namespace net3g_text;
 TfrmWiz3GStep5::TfrmWiz3GStep5(QWidget* owner, T3GNetwork& workingCopy)
     : TWiz3GPage(owner, workingCopy, kContactsTitle, kContactsText) {
     setObjectName(QStringLiteral("TfrmWiz3GStep5"));
-    auto* panel = new QWidget(Body());
-    panel->setObjectName(QStringLiteral("gridPanel"));
-    auto* layout = new QVBoxLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
+    QWidget* panel = GridPanel();
+    reportChanges_ = true;
     AddButtons(false, true, kFinish);
     connect(NextButton(), &QPushButton::clicked, this, &TfrmWiz3GStep5::FinishClick);
 
@@ -51,15 +48,7 @@ void TfrmWiz3GStep5::showEvent(QShowEvent* event) {
     TWiz3GPage::showEvent(event);
     if (!shown_) editor_->SizeColumns();
     shown_ = true;
-    if (network_.ExternalContacts.isEmpty())
-        editor_->ClickCell(1, 0);
-    else
-        editor_->ClickCell(0, 0);
-}
-
-void TfrmWiz3GStep5::MarkDirty() {
-    dirty_ = true;
-    if (network_.OnChange) network_.OnChange(&network_);
+    editor_->ClickFirstRow(!network_.ExternalContacts.isEmpty(), 1);
 }
 
 bool TfrmWiz3GStep5::Store(bool finishing) {

@@ -14,7 +14,6 @@ class TfrmWiz3GStep5 : public TWiz3GPage {
     // without an e-mail address or mobile number after asking once. False when the user
     // cancelled that question.
     bool Store(bool finishing);
-    void MarkDirty() override;
     void FinishClick();
 
     TUIExternalContacts* Editor() const { return editor_; }

@@ -30,8 +30,7 @@ TfrmWiz3GHVConfig::TfrmWiz3GHVConfig(QWidget* owner, T3GNetwork& workingCopy)
     group_ = new QGroupBox(kVeloraNetConfiguration, body);
     group_->setObjectName(QStringLiteral("grpVeloraNet"));
     const QString captions[4] = {kGatewayChatOnly, kGatewayEmailAndSms, kGatewayEmail, kGatewaySms};
-    auto* groupLayout = new QVBoxLayout(group_);
-    groupLayout->setContentsMargins(16, 12, 16, 12);
+    auto* groupLayout = Net3GGroupLayout(group_);
     groupLayout->setSpacing(10);
     for (int i = 0; i < 4; ++i) {
         rbGateway[i] = new QRadioButton(captions[i], group_);
@@ -39,8 +38,7 @@ TfrmWiz3GHVConfig::TfrmWiz3GHVConfig(QWidget* owner, T3GNetwork& workingCopy)
         groupLayout->addWidget(rbGateway[i]);
     }
 
-    auto* sizes = new QFormLayout;
-    sizes->setHorizontalSpacing(16);
+    auto* sizes = Net3GFormLayout();
     sizes->addRow(lblSize_, cbxMaxMsgSize);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 8, 0, 0);

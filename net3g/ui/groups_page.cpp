@@ -27,11 +27,8 @@ TfrmWiz3GStep3::TfrmWiz3GStep3(QWidget* owner, T3GNetwork& workingCopy)
     setObjectName(QStringLiteral("TfrmWiz3GStep3"));
     HeaderText()->setText(
         QString(kGroupsText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    auto* panel = new QWidget(Body());
-    panel->setObjectName(QStringLiteral("gridPanel"));
-    auto* layout = new QVBoxLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
+    QWidget* panel = GridPanel();
+    reportChanges_ = true;
     const bool finishes = !network_.HasMessaging || network_.GatewayType == 0;
     AddButtons(true, true, finishes ? kFinish : kNext);
     connect(NextButton(), &QPushButton::clicked, this, &TfrmWiz3GStep3::NextClick);
@@ -76,15 +73,7 @@ void TfrmWiz3GStep3::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     editor_->SizeColumns();
-    if (network_.Groups.isEmpty())
-        editor_->ClickCell(1, 0);
-    else
-        editor_->ClickCell(0, 0);
-}
-
-void TfrmWiz3GStep3::MarkDirty() {
-    dirty_ = true;
-    if (network_.OnChange) network_.OnChange(&network_);
+    editor_->ClickFirstRow(!network_.Groups.isEmpty(), 1);
 }
 
 bool TfrmWiz3GStep3::PageCheck() {

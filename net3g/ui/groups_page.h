@@ -11,7 +11,6 @@ class TfrmWiz3GStep3 : public TWiz3GPage {
   public:
     TfrmWiz3GStep3(QWidget* owner, T3GNetwork& workingCopy);
     void StorePage() override;
-    void MarkDirty() override;
     // The grid is empty, or every row is valid (the first invalid one keeps the cursor).
     bool PageCheck() override;
     void NextClick();

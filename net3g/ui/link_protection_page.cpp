@@ -24,7 +24,7 @@ QComboBox* list(QWidget* parent, const QStringList& items, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->addItems(items);
-    c->setMinimumWidth(260);
+    c->setMinimumWidth(300);
     return c;
 }
 
@@ -33,7 +33,7 @@ QSpinBox* spin(QWidget* parent, int maximum, int step, int digits, const char* n
     s->setObjectName(QString::fromLatin1(name));
     s->setRange(0, maximum);
     s->setSingleStep(step);
-    s->setMinimumWidth(100);
+    s->setMinimumWidth(120);
     if (QLineEdit* e = s->findChild<QLineEdit*>()) e->setMaxLength(digits);
     return s;
 }
@@ -59,7 +59,7 @@ TfrmWiz3GStep1::TfrmWiz3GStep1(QWidget* owner, T3GNetwork& workingCopy)
     edtLinkProtectionKey->setObjectName(QStringLiteral("edtLinkProtectionKey"));
     edtLinkProtectionKey->setMaxLength(kMaxKeyLength);
     edtLinkProtectionKey->setEchoMode(QLineEdit::Password);
-    edtLinkProtectionKey->setMaximumWidth(260);
+    edtLinkProtectionKey->setFixedWidth(300);
     edtLinkProtectionKey->installEventFilter(this);
     lblKey_ = new QLabel(kLinkProtectionKey, body);
 
@@ -74,15 +74,11 @@ TfrmWiz3GStep1::TfrmWiz3GStep1(QWidget* owner, T3GNetwork& workingCopy)
     // The spin boxes take the keys for their line edits.
     for (QSpinBox* s : {speNetworkAddress, speTuneTime}) s->installEventFilter(this);
 
-    auto* top = new QFormLayout;
-    top->setHorizontalSpacing(16);
-    top->setVerticalSpacing(10);
+    auto* top = Net3GFormLayout();
     top->addRow(kLinkProtectionMode, cbxLinkProtectionMode);
     top->addRow(lblKey_, edtLinkProtectionKey);
 
-    auto* advanced = new QFormLayout;
-    advanced->setHorizontalSpacing(16);
-    advanced->setVerticalSpacing(10);
+    auto* advanced = Net3GFormLayout();
     const std::pair<QString, QWidget*> rows[] = {
         {kNetworkAddress, speNetworkAddress},
         {kSynchronisationMode, cbxSyncMode},
@@ -95,8 +91,7 @@ TfrmWiz3GStep1::TfrmWiz3GStep1(QWidget* owner, T3GNetwork& workingCopy)
         advanced->addRow(label, control);
         advanced_ << label << control;
     }
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->setContentsMargins(16, 12, 16, 16);
+    auto* groupLayout = Net3GGroupLayout(group);
     groupLayout->addWidget(chkAdvanced);
     groupLayout->addSpacing(8);
     groupLayout->addLayout(advanced);

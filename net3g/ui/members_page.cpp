@@ -20,11 +20,8 @@ constexpr int kTimerMs = 100;
 TfrmWiz3GStep2::TfrmWiz3GStep2(QWidget* owner, T3GNetwork& workingCopy)
     : TWiz3GPage(owner, workingCopy, kMembersTitle, kMembersText), tmrNoMembers(new QTimer(this)) {
     setObjectName(QStringLiteral("TfrmWiz3GStep2"));
-    auto* panel = new QWidget(Body());
-    panel->setObjectName(QStringLiteral("gridPanel"));
-    auto* layout = new QVBoxLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
+    QWidget* panel = GridPanel();
+    reportChanges_ = true;
     AddButtons(true, true, kNext);
     connect(NextButton(), &QPushButton::clicked, this, &TfrmWiz3GStep2::NextClick);
     disconnect(BackButton(), nullptr, this, nullptr);
@@ -63,10 +60,7 @@ void TfrmWiz3GStep2::showEvent(QShowEvent* event) {
     shown_ = true;
     editor_->SizeColumns();
     findMasterRow();
-    if (network_.Members.isEmpty())
-        editor_->ClickCell(2, 0);
-    else
-        editor_->ClickCell(0, 0);
+    editor_->ClickFirstRow(!network_.Members.isEmpty(), 2);
 }
 
 void TfrmWiz3GStep2::done(int result) {
@@ -91,11 +85,6 @@ void TfrmWiz3GStep2::findMasterRow() {
         }
     }
     editor_->SetMasterRow(master);
-}
-
-void TfrmWiz3GStep2::MarkDirty() {
-    dirty_ = true;
-    if (network_.OnChange) network_.OnChange(&network_);
 }
 
 bool TfrmWiz3GStep2::PageCheck() {

@@ -14,7 +14,6 @@ class TfrmWiz3GStep2 : public TWiz3GPage {
   public:
     TfrmWiz3GStep2(QWidget* owner, T3GNetwork& workingCopy);
     void StorePage() override;
-    void MarkDirty() override;
     // The grid is empty, or its current row is valid (else the grid gets the focus).
     bool PageCheck() override;
     void NextClick();

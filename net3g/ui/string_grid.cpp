@@ -26,7 +26,7 @@ bool printable(const QString& text) {
 }  // namespace
 
 QColor Net3GLightColour() {
-    return QApplication::palette().color(QPalette::Midlight);
+    return QApplication::palette().color(QPalette::Window).darker(106);
 }
 
 // ---------------------------------------------------------------- TRuvoStringGrid
@@ -48,6 +48,8 @@ TRuvoStringGrid::TRuvoStringGrid(QWidget* parent) : QTableWidget(parent) {
     setTabKeyNavigation(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // The marker column shows the current row.
+    connect(this, &QTableWidget::currentCellChanged, this, [this] { viewport()->update(); });
 }
 
 QString TRuvoStringGrid::Cell(int column, int row) const {
@@ -201,7 +203,18 @@ void TUICellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                             const QModelIndex& index) const {
     QStyleOptionViewItem o(option);
     if (index.column() == 0) {
+        // The marker column: the row the user works in carries an arrow.
         painter->fillRect(o.rect, o.palette.color(QPalette::Button));
+        if (index.row() == editor_->Grid()->currentRow()) {
+            QStyleOption arrow;
+            arrow.rect = QRect(o.rect.right() - o.rect.height(), o.rect.top(), o.rect.height(),
+                               o.rect.height())
+                             .adjusted(4, 4, -4, -4);
+            arrow.palette = o.palette;
+            arrow.state = QStyle::State_Enabled;
+            editor_->Grid()->style()->drawPrimitive(QStyle::PE_IndicatorArrowRight, &arrow, painter,
+                                                    editor_->Grid());
+        }
         return;
     }
     if (editor_->CellIsGreyed(index.column(), index.row())) {
@@ -473,19 +486,22 @@ bool TUIBase::TabKey(bool back) {
     }
     if (IsLastCol(column)) {
         if (!ValidateRow(editRow)) return true;
-        if (IsLastRow(row)) {
-            if (IsFull()) {
-                Beep();
-                return true;
-            }
-            SelectCell(1, AddRow());
-        } else {
-            SelectCell(1, row + 1);
-        }
-    } else {
-        SelectCell(column + 1, row);
+        return EditRowBelow(1);
     }
+    SelectCell(column + 1, row);
     editRow = CurrentRow();
+    return true;
+}
+
+bool TUIBase::EditRowBelow(int column) {
+    const int row = CurrentRow();
+    if (!IsLastRow(row)) {
+        EditCell(column, row + 1);
+    } else if (IsFull()) {
+        Beep();
+    } else {
+        EditCell(column, AddRow());
+    }
     return true;
 }
 

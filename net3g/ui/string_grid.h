@@ -135,6 +135,11 @@ class TUIBase : public QObject {
     void ClearGrid();
     // Handles a click of the cell as the grid handles a mouse click.
     virtual void ClickCell(int column, int row);
+    // The first show of a page: the first row selected when the list has entries, else
+    // its editable column opened.
+    void ClickFirstRow(bool hasEntries, int editColumn) {
+        ClickCell(hasEntries ? 0 : editColumn, 0);
+    }
     // True for a valid row; otherwise the rule's message is shown and the cursor is put
     // on the failing cell of the row.
     virtual bool ValidateRow(int row);
@@ -154,6 +159,10 @@ class TUIBase : public QObject {
     void EditCell(int column, int row);
     // Gives the focus to the open cell editor, else to the grid.
     void FocusGrid();
+    // Goes on from a valid row to the column's cell of the row below, or of a new row when
+    // the row is the last (a beep, and the cursor stays, when the grid is full). Returns
+    // true: the key that asked for it is used.
+    bool EditRowBelow(int column);
 
     // Where the user changed something (every key typed, every row deleted or inserted).
     std::function<void()> onChanged;

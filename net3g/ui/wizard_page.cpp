@@ -1,6 +1,7 @@
 #include "net3g/ui/wizard_page.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 
 #include "net3g/net3g_strings.h"
 #include "net3g/ui/string_grid.h"
+#include "profile/networks_3g.h"
 #include "profile/prompts.h"
 #include "profile/ui/modal_runner.h"
 
@@ -24,10 +26,28 @@ void Net3GPaintEnabled(QWidget* control, bool enabled) {
     control->setPalette(p);
 }
 
+QFormLayout* Net3GFormLayout() {
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    form->setHorizontalSpacing(16);
+    form->setVerticalSpacing(10);
+    return form;
+}
+
+QVBoxLayout* Net3GGroupLayout(QWidget* group) {
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(16, 12, 16, 16);
+    layout->setSpacing(10);
+    return layout;
+}
+
 TWiz3GPage::TWiz3GPage(QWidget* owner, T3GNetwork& workingCopy, const QString& title,
                        const QString& text)
     : QDialog(owner), network_(workingCopy), body_(new QWidget(this)), text_(new QLabel(this)) {
     setWindowTitle(kWizardCaption);
+    // A fixed-size page: a title bar with the close button only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(kWidth, kHeight);
     setModal(true);
 
@@ -66,6 +86,7 @@ TWiz3GPage::TWiz3GPage(QWidget* owner, T3GNetwork& workingCopy, const QString& t
     body_->setObjectName(QStringLiteral("body"));
     buttons_ = new QHBoxLayout;
     buttons_->setContentsMargins(12, 6, 12, 10);
+    buttons_->setSpacing(6);
     buttons_->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -79,6 +100,15 @@ TWiz3GPage::TWiz3GPage(QWidget* owner, T3GNetwork& workingCopy, const QString& t
     layout->addLayout(bodyBox, 1);
     layout->addWidget(ruleBelow);
     layout->addLayout(buttons_);
+}
+
+QWidget* TWiz3GPage::GridPanel() {
+    auto* panel = new QWidget(body_);
+    panel->setObjectName(QStringLiteral("gridPanel"));
+    auto* layout = new QVBoxLayout(body_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+    return panel;
 }
 
 void TWiz3GPage::AddButtons(bool update, bool back, const QString& main) {
@@ -104,6 +134,7 @@ void TWiz3GPage::AddButtons(bool update, bool back, const QString& main) {
 
 void TWiz3GPage::MarkDirty() {
     dirty_ = true;
+    if (reportChanges_ && network_.OnChange) network_.OnChange(&network_);
 }
 
 void TWiz3GPage::CancelRoutine() {

@@ -13,6 +13,8 @@
 #include <memory>
 
 class QBoxLayout;
+class QFormLayout;
+class QVBoxLayout;
 class QLabel;
 class T3GNetwork;
 
@@ -37,8 +39,9 @@ class TWiz3GPage : public QDialog {
     virtual bool PageCheck() { return true; }
     // The Cancel button, and a cancel that comes back from the next page.
     void CancelRoutine();
-    // A change by the user: sets the dirty flag (the grid pages also tell the profile).
-    virtual void MarkDirty();
+    // A change by the user: sets the dirty flag; the grid pages also raise the working
+    // copy's change event, which marks the profile modified.
+    void MarkDirty();
 
     QPushButton* NextButton() const { return next_; }
     QPushButton* BackButton() const { return back_; }
@@ -51,6 +54,8 @@ class TWiz3GPage : public QDialog {
   protected:
     // The area for the page's controls.
     QWidget* Body() const { return body_; }
+    // A panel that fills the area, for a page's grid.
+    QWidget* GridPanel();
     // Buttons: "Update Address List" (grid pages), "Back" (pages 2 to 6), the main button
     // ("Next" or "Finish") and "Cancel"; each page connects its own.
     void AddButtons(bool update, bool back, const QString& main);
@@ -69,6 +74,7 @@ class TWiz3GPage : public QDialog {
     // A confirmed cancel clears the flag that travels back, so the pages before do not ask
     // again; page 1, the last to close, keeps it.
     bool clearDirtyOnCancel_ = true;
+    bool reportChanges_ = false;  // the grid pages
 
   private:
     QWidget* body_;
@@ -82,3 +88,6 @@ class TWiz3GPage : public QDialog {
 
 // The colours of a control that applies (the window colour) or does not (light).
 void Net3GPaintEnabled(QWidget* control, bool enabled);
+// The pages' layouts: labelled fields at their own width, and the inside of a group box.
+QFormLayout* Net3GFormLayout();
+QVBoxLayout* Net3GGroupLayout(QWidget* group);

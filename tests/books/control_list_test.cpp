@@ -76,6 +76,16 @@ TEST_F(ControlList, AnAdministratorHiddenItemShowsOnlyWithItsOption) {
     EXPECT_TRUE(form()->CtrItemLockImage(19)->pixmap().isNull());
 }
 
+TEST_F(ControlList, ThePageIsBuiltAgainWhenTheRadioTypeChangedUnderIt) {
+    openControls();
+    EXPECT_EQ(form()->CtrRowOf(1029), -1);
+    SyxRadioType->SetRadioType(QStringLiteral("Kelox"));
+    focusGrid(channelList());
+    activateControls();
+    EXPECT_GE(form()->CtrRowOf(1029), 0);
+    EXPECT_EQ(form()->CtrRowOf(1028), form()->CtrRowOf(1029) - 1);
+}
+
 class ControlListAllItems : public ControlsFixture {
   protected:
     QStringList settings() const override { return BooksFixture::settings() + ShowEverySetting(); }

@@ -136,4 +136,34 @@ TEST_F(ModePaste, APasteStopsWhenTheCounterRunsOut) {
     EXPECT_EQ(M::RenameCounter(), 1);
 }
 
+TEST(ModeListTest, DeletingAModeKeepsEveryChannelsModes) {
+    ProfileSession s;
+    PrepareListTables(kProgram);
+    Dataset& modes = *M::MdbPrepareModeTable();
+    // USB, AM and USBW (bits 0, 2, 3); LSB alone (bit 1); USB alone.
+    AddChannel("A", 4000, 0b1101);
+    AddChannel("B", 5000, 0b0010);
+    AddChannel("C", 6000, 0b0001);
+    const double network = AddNetwork("N");
+    AddNetworkChannel(network, "A", 0, 0b1000);  // USBW
+    Dataset& channels = Table(RfSlot(), kBookChannel);
+    TGdbDBCommonServices::UpdateAllowedModesNames(channels, modes);
+    ASSERT_EQ(Column(channels, "ALLOWED_MODES_NAME"),
+              (QList<QByteArray>{"USB/AM/USBW", "LSB", "USB"}));
+
+    ASSERT_TRUE(modes.locate(QStringLiteral("MODE_NAME"), {B("LSB")}));
+    EXPECT_EQ(M::MdbDelete(modes), 1);
+    EXPECT_FALSE(Column(modes, "MODE_NAME").contains("LSB"));
+    EXPECT_EQ(Column(channels, "ALLOWED_MODES"), (QList<QByteArray>{"7", "0", "1"}));
+    EXPECT_EQ(Column(channels, "ALLOWED_MODES_NAME"),
+              (QList<QByteArray>{"USB/AM/USBW", "", "USB"}));
+    Dataset& entries = Table(RfSlot(), kBookNetworkChannels);
+    entries.clearMasterSource();
+    EXPECT_EQ(Column(entries, "SCAN_MODE"), (QList<QByteArray>{"4"}));
+    EXPECT_EQ(Column(entries, "SCAN_MODE_NAME"), (QList<QByteArray>{"USBW"}));
+    EXPECT_EQ(Device(RfSlot()).modified[kBookChannel], 1);
+    EXPECT_EQ(M::MdbMaskWithout(0b10110, 0), 0b1011);
+    EXPECT_EQ(M::MdbMaskWithout(0b10110, 4), 0b0110);
+}
+
 }  // namespace

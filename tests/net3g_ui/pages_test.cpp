@@ -15,15 +15,6 @@
 
 namespace {
 
-template <typename Page>
-Page& as(TWiz3GPage& page) {
-    auto* p = qobject_cast<Page*>(&page);
-    EXPECT_NE(p, nullptr) << page.objectName().toStdString();
-    return *p;
-}
-
-const auto next = [](TWiz3GPage& page) { WizardFixture::click(page.NextButton()); };
-
 class PagesTest : public WizardFixture {
   protected:
     void SetUp() override {
@@ -248,8 +239,9 @@ TEST(AddressUpdatesForm, TwelveLinesShowTenWithAScrollBar) {
     form.SetMessage(lines.join(QStringLiteral("\r\n")));
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Address List Updates"));
-    EXPECT_EQ(form.Memo()->height(), 10 * form.LineHeight());
-    EXPECT_EQ(form.height(), 10 * form.LineHeight() + 70);
+    EXPECT_EQ(form.Memo()->height(), form.MemoHeight(10));
+    EXPECT_GT(form.MemoHeight(10), 10 * form.LineHeight());
+    EXPECT_EQ(form.height(), form.MemoHeight(10) + 70);
     EXPECT_EQ(form.Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     TfrmMessage small(nullptr);
     small.SetMessage(QStringLiteral("No entries copied"));

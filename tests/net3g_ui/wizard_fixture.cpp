@@ -21,6 +21,10 @@ void WizardFixture::SetUp() {
         (void)QTest::qWaitForWindowActive(&dialog);
         // The offscreen platform leaves no active window once the page before was hidden.
         if (QApplication::activeWindow() != &dialog) QApplication::setActiveWindow(&dialog);
+        // RUVO_TEST_PAUSE_MS keeps each window on the screen for a while, so that it can be
+        // looked at on a real display (scripts/screenshot -c).
+        if (const int pause = qEnvironmentVariableIntValue("RUVO_TEST_PAUSE_MS"))
+            QTest::qWait(pause);
         if (auto* message = qobject_cast<TfrmMessage*>(&dialog)) {
             reports << message->Memo()->toPlainText();
             dialog.accept();

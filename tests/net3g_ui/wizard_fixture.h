@@ -57,3 +57,16 @@ class WizardFixture : public ::testing::Test {
   private:
     TRsdModalRunner previous_;
 };
+
+// The page as the class the step expects (a failure when it is another).
+template <typename Page>
+Page& as(TWiz3GPage& page) {
+    auto* p = qobject_cast<Page*>(&page);
+    EXPECT_NE(p, nullptr) << page.objectName().toStdString();
+    return *p;
+}
+
+// The step of a page that needs nothing but Next.
+inline void next(TWiz3GPage& page) {
+    WizardFixture::click(page.NextButton());
+}

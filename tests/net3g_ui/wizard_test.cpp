@@ -19,16 +19,6 @@ namespace {
 
 using namespace net3g_text;
 
-template <typename Page>
-Page& as(TWiz3GPage& page) {
-    auto* p = qobject_cast<Page*>(&page);
-    EXPECT_NE(p, nullptr) << page.objectName().toStdString();
-    return *p;
-}
-
-// Next on pages that need nothing more.
-const auto next = [](TWiz3GPage& page) { WizardFixture::click(page.NextButton()); };
-
 QList<QByteArray> parameterFields(const T3GNetwork& n) {
     return n.GetParametersText().split(',');
 }
