@@ -103,9 +103,9 @@ TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent)
     QuorvBuildGridActions(*this);
     QuorvAssignCommandIcons(*this);
 
-    // "/dump" in any letter case and with blanks around it; each one beeps.
+    // The dump switch (any letter case, blanks around it); each one beeps.
     for (const QString& arg : arguments) {
-        if (arg.trimmed().toLower() == QLatin1String("/dump")) {
+        if (GmnIsDumpSwitch(arg)) {
             RuvoPrompts().beep();
             dumpMode_ = true;
         }

@@ -40,14 +40,6 @@
 
 namespace {
 
-// Waits of the radio system access cost no time.
-class InstantClock : public RsdClock {
-  public:
-    quint64 ticks() override { return now; }
-    void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
-    quint64 now = 1000;
-};
-
 // Every label and button inside the widget shows its whole text: it has at least the
 // size it asks for, and lies inside its parent.
 void expectNothingClipped(QWidget& root, const std::string& where) {
