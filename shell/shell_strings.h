@@ -22,9 +22,6 @@ inline const QString kConfirmation = QStringLiteral("Confirmation");
 // Serial port and transceiver types.
 inline const QString kNoComPort = QStringLiteral("A COM port has not been selected");
 inline const QString kComPortError = QStringLiteral("COM Port Error");
-// The firmware image's file dialog.
-inline const QString kSelectFirmwareFile = QStringLiteral("Select firmware program file");
-inline const QString kFirmwareFilter = QStringLiteral("Firmware program files (*.img)");
 inline const QString kCannotLoadProfileType = QStringLiteral(
     "Cannot load the profile for the \"%1\" transceiver type. Please install Military Ruvo to work "
     "with "
