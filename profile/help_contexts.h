@@ -61,6 +61,8 @@ enum THlpContext : int {
     hcAddressEdit = 5005,
     hcAddressMessage = 5006,
     hcPhoneLinks = 5501,
+    hcNets = 5601,
+    hcNetMembers = 5602,
     hcModes = 6001,
     hcControls = 6501,
     hcAccessRights = 7001,

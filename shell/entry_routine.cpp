@@ -10,6 +10,7 @@
 #include "device/ui/wait_comms_form.h"
 #include "editors/ui/channel_editor.h"
 #include "editors/ui/control_editor.h"
+#include "editors/ui/list_editors.h"
 #include "editors/ui/mode_viewer.h"
 #include "profile/command_line.h"
 #include "profile/constants.h"
@@ -104,6 +105,7 @@ bool TRuvoEntry::StartUp() {
     RsdInstallWaitWindow();
     RuvoInstallHelp();
     EdcRegisterChannelEditors();
+    RuvoRegisterListEditors();
     CtrRegisterControlEditor();
     MdbRegisterModeViewer();
 

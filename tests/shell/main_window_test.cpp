@@ -337,6 +337,8 @@ TEST_F(MainWindowTest, ToolbarSwitchWritesTheSettingAtOnce) {
 QList<QAction*> commands(TQuorvMain_Form& main) {
     QList<QAction*> entries = main.ProfileRecentFiles()->Entries();
     entries += main.FirmwareRecentFiles()->Entries();
+    // The Window menu's entries of the open windows are named by their windows.
+    entries += main.WindowListEntries();
     QList<QAction*> found;
     std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
         for (QAction* a : actions) {
