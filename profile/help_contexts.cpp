@@ -202,6 +202,7 @@ const TopicEntry kTopics[] = {
     {hcAccessRightsField, "access_rights.html#field"},
     {hcSelectDevices, "transceiver.html#devices"},
     {hcFirmwareUpgrade, "firmware.html"},
+    {hcServiceBulletin, "firmware.html#bulletin"},
     {hcPreferences, "preferences.html"},
     {hcPrefListProcessing, "preferences.html#lists"},
     {hcPrefTransceiverType, "preferences.html#transceiver"},

@@ -70,6 +70,7 @@ enum THlpContext : int {
     hcAccessRightsEntry = 7004,
     hcAccessRightsField = 7005,
     hcFirmwareUpgrade = 7501,
+    hcServiceBulletin = 7502,  // the service bulletin on RF units of version 3.11
     hcPreferences = 8001,
     hcPrefListProcessing = 8002,
     hcPrefTransceiverType = 8003,

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "device/admin_login.h"
+#include "device/ui/firmware_upgrade_dialog.h"
 #include "device/ui/password_dialog.h"
 #include "device/ui/wait_comms_form.h"
 #include "editors/ui/channel_editor.h"
@@ -108,6 +109,8 @@ bool TRuvoEntry::StartUp() {
     RuvoRegisterListEditors();
     CtrRegisterControlEditor();
     MdbRegisterModeViewer();
+    TQuorvMain_Form::SetFirmwareUpgradeDialog(
+        [] { FwrOpenFirmwareUpgradeDlg(QApplication::activeWindow()); });
 
     try {
         main_ = new TQuorvMain_Form(options_.arguments);

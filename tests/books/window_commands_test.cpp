@@ -179,8 +179,9 @@ TEST_F(WindowCommands, F1AsksForTheHelpOfTheListWindow) {
 class FirmwareCommand : public WindowCommands {
   protected:
     void SetUp() override {
-        TQuorvMain_Form::SetFirmwareUpgradeDialog([this] { ++dialogs; });
+        // After the start-up, which sets the program's own upgrade dialog.
         WindowCommands::SetUp();
+        TQuorvMain_Form::SetFirmwareUpgradeDialog([this] { ++dialogs; });
     }
     void TearDown() override {
         WindowCommands::TearDown();
