@@ -67,6 +67,11 @@ inline const QString kFailedCaption[3] = {QStringLiteral("Programming Failed"),
                                           QStringLiteral("Loading Failed"),
                                           QStringLiteral("Comparing Failed")};
 inline const QString kDone = QStringLiteral("Done");
+// The Print and Preview actions' captions while the report prints, and the Action
+// button's afterwards.
+inline const QString kPrintingCaption = QStringLiteral("Printing ...");
+inline const QString kPreviewingCaption = QStringLiteral("...");
+inline const QString kActionOk = QStringLiteral("OK");
 inline const QString kStateProgramming = QStringLiteral("Programming...");
 inline const QString kStateLoading = QStringLiteral("Loading...");
 inline const QString kStateComparing = QStringLiteral("Comparing...");

@@ -12,6 +12,9 @@ inline const QString kSystemTypeLabel = QStringLiteral("System type:");
 inline const QString kDeviceLabel = QStringLiteral("Device:");
 inline const QString kPageLabel = QStringLiteral("Page:");
 inline const QString kUnnamed = QStringLiteral("unnamed");
+inline const QString kPrintFailed =
+    QStringLiteral("The report could not be printed: the printer could not be started.");
+inline const QString kWriteFailed = QStringLiteral("The report could not be written to %1.");
 
 // Control List value texts.
 inline const QString kPasswordMask = QStringLiteral("******");

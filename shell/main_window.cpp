@@ -41,6 +41,7 @@
 #include "profile/ui/help_window.h"
 #include "profile/ui/modal_runner.h"
 #include "profile/ui/options_form.h"
+#include "report/report_model.h"
 #include "shell/command_icons.h"
 #include "shell/engine_bridge.h"
 #include "shell/grid_actions.h"
@@ -216,17 +217,16 @@ void TQuorvMain_Form::buildActions() {
     makeAction("CompareWithTransceiver_Action", QStringLiteral("Co&mpare With Transceiver..."),
                QStringLiteral("Compare tranceiver profile with current"),
                &M::QuorvVerifyPXBDevice_BitBtnClick);
-    // The channel import and the printout belong to windows this program does not have
-    // yet: shown, disabled.
+    // The channel import belongs to a window this program does not have yet: shown,
+    // disabled.
     makeAction("ImportOlderChannels_Action", QStringLiteral("&Import Zelt C&hannels ..."),
                QStringLiteral("Import channels from an Zelt channels"))
         ->setEnabled(false);
     makeAction("PrintPreview_Action", QStringLiteral("Print Pre&view"),
-               QStringLiteral("Print preview of the current profile"))
-        ->setEnabled(false);
+               QStringLiteral("Print preview of the current profile"),
+               &M::QuorvPrintPreviewUP_SubMenuItemClick);
     makeAction("Print_Action", QStringLiteral("&Print"),
-               QStringLiteral("Print the current profile"))
-        ->setEnabled(false);
+               QStringLiteral("Print the current profile"), &M::QuorvPrintUP_BitBtnClick);
     makeAction("Exit_Action", QStringLiteral("E&xit"), QStringLiteral("Exit"),
                &M::QuorvExit_BitBtnClick);
 
@@ -548,6 +548,8 @@ void TQuorvMain_Form::installHooks() {
     TPrgProfileFileHooks& files = PrgProfileFileHooks();
     files.SetProfileCaption = [this](const QString& fileName) { SetProfileCaption(fileName); };
     files.SetModified = [this](bool modified) { SetModified(modified); };
+    // The report names the profile only while it has a name.
+    QprSetProfileNameSource([this] { return profileNamed_ ? profileName_ : QString(); });
     ShellInstallEngineHooks(this);
 }
 
@@ -557,6 +559,7 @@ void TQuorvMain_Form::removeHooks() {
     RuvoMainWindowHooks() = TMainWindowHooks{};
     RuvoMainCallbacks() = TQuorvMainCallbacks{};
     PrgProfileFileHooks() = TPrgProfileFileHooks{};
+    QprSetProfileNameSource({});
     if (Current3GNetworks) Current3GNetworks->OnChange = nullptr;
 }
 

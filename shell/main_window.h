@@ -111,13 +111,15 @@ class TQuorvMain_Form : public QMainWindow, public TRuvoMainWindowAccess {
     // The open step: the file dialog unless a file was named, then the engine's open;
     // false when nothing was opened.
     bool QuorvImportUP_BitBtnClick();
-    void QuorvCloseUP_SubMenuItemClick();      // Close
-    void QuorvSaveUP_SubMenuItemClick();       // Save
-    void QuorvSaveUPAs_SubMenuItemClick();     // Save As
-    void QuorvReadPXBDevice_BitBtnClick();     // Load From Transceiver
-    void QuorvProgramPXBDevice_BitBtnClick();  // Program Transceiver
-    void QuorvVerifyPXBDevice_BitBtnClick();   // Compare With Transceiver
-    void QuorvExit_BitBtnClick();              // Exit
+    void QuorvCloseUP_SubMenuItemClick();         // Close
+    void QuorvSaveUP_SubMenuItemClick();          // Save
+    void QuorvSaveUPAs_SubMenuItemClick();        // Save As
+    void QuorvReadPXBDevice_BitBtnClick();        // Load From Transceiver
+    void QuorvProgramPXBDevice_BitBtnClick();     // Program Transceiver
+    void QuorvVerifyPXBDevice_BitBtnClick();      // Compare With Transceiver
+    void QuorvPrintPreviewUP_SubMenuItemClick();  // Print Preview
+    void QuorvPrintUP_BitBtnClick();              // Print
+    void QuorvExit_BitBtnClick();                 // Exit
     void ShowPreferences();
     void ShowSystemView();
     void ShowAbout();

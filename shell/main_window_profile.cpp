@@ -414,6 +414,18 @@ void TQuorvMain_Form::QuorvVerifyPXBDevice_BitBtnClick() {
                                  MsgIcon::Warning, mbOK);
 }
 
+// The report needs no radio: the Print dialog chooses the lists, then prints or previews
+// the "User Profile Report".
+void TQuorvMain_Form::QuorvPrintUP_BitBtnClick() {
+    PostActiveEditor();
+    ShellUniformRun(3);
+}
+
+void TQuorvMain_Form::QuorvPrintPreviewUP_SubMenuItemClick() {
+    PostActiveEditor();
+    ShellUniformRun(4);
+}
+
 void TQuorvMain_Form::QuorvExit_BitBtnClick() {
     close();
 }

@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "device/engine_strings.h"
 #include "device/programming_engine.h"
 #include "device/ui/device_selection_dialog.h"
 #include "profile/constants.h"
@@ -24,6 +26,7 @@
 #include "profile/system_model.h"
 #include "profile/ui/dialog_owner.h"
 #include "profile/ui/modal_runner.h"
+#include "report/ui/report_printer.h"
 
 TUniform_Form* Uniform_Form = nullptr;
 
@@ -150,7 +153,10 @@ TUniform_Form::TUniform_Form(int mode, QWidget* parent)
     advanced_->setObjectName(QStringLiteral("Advanced_bitbtn"));
     for (QPushButton* b : {cancel_, help_, advanced_}) b->setAutoDefault(false);
     connect(action_, &QPushButton::clicked, this, &TUniform_Form::ActionClick);
-    connect(cancel_, &QPushButton::clicked, this, &TUniform_Form::reject);
+    if (mode == pdmPrint)
+        connect(cancel_, &QPushButton::clicked, this, &TUniform_Form::PrintCancel_BitBtnClick);
+    else
+        connect(cancel_, &QPushButton::clicked, this, &TUniform_Form::reject);
     connect(help_, &QPushButton::clicked, this, [] { SyxShowHelp(OptGetInstallRoot()); });
     connect(advanced_, &QPushButton::clicked, this, &TUniform_Form::AdvancedClick);
     auto* buttons = new QHBoxLayout;
@@ -166,6 +172,10 @@ TUniform_Form::TUniform_Form(int mode, QWidget* parent)
     layout->addWidget(statusLabel_);
     layout->addWidget(gaugePanel_);
     layout->addLayout(buttons);
+
+    // Print and Preview choose lists only; Preview shows no gauge.
+    if (mode == pdmPrint || mode == pdmPreview) advanced_->setVisible(false);
+    if (mode == pdmPreview) gaugePanel_->setVisible(false);
 
     timer_ = new QTimer(this);
     timer_->setInterval(1000);
@@ -321,6 +331,10 @@ void TUniform_Form::ActionClick() {
 
 void TUniform_Form::RunAction() {
     const int m = mode();
+    if (m == pdmPrint || m == pdmPreview) {
+        PrintAction();
+        return;
+    }
     if (m < pdmProgram || m > pdmCompare) return;
     if (runDone_) {
         // Another run in the same dialog connects the engine again first.
@@ -358,6 +372,55 @@ void TUniform_Form::RunAction() {
     gaugePanel_->setVisible(false);
     TimerTimer();
     if (ClosedOk()) accept();
+}
+
+void TUniform_Form::PrintAction() {
+    const bool print = mode() == pdmPrint;
+    BeginAction();
+    caption_ = print ? prg_text::kPrintingCaption : prg_text::kPreviewingCaption;
+    // Only Cancel stays usable while the report prints: it stops the print.
+    setControlsEnabled(false);
+    cancel_->setEnabled(print);
+    TimerTimer();
+    timer_->start();
+    if (!print) hide();
+    running_ = true;
+    printing_ = true;
+    printCancelled_ = false;
+    bool finished = false;
+    {
+        const auto done = qScopeGuard([this, &finished] {
+            timer_->stop();
+            running_ = false;
+            printing_ = false;
+            setControlsEnabled(true);
+            // A failed preview brings the dialog back, where the failure is shown.
+            if (!finished && isHidden()) show();
+        });
+        if (print)
+            QprPrintProfile();
+        else
+            QprPreviewProfile();
+        finished = true;
+    }
+    if (printCancelled_) {
+        reject();
+        return;
+    }
+    actionCaption_ = prg_text::kActionOk;
+    TimerTimer();
+    if (print) RuvoPrompts().beep();
+    accept();
+}
+
+void TUniform_Form::PrintCancel_BitBtnClick() {
+    if (!printing_) {
+        reject();
+        return;
+    }
+    // The print stops after the row being printed; the dialog closes once it has.
+    printCancelled_ = true;
+    if (QprReportFormExists()) QprCancelPrint();
 }
 
 void TUniform_Form::Reselect() {

@@ -79,6 +79,11 @@ class TUniform_Form : public QDialog, public TPrgListDialogModel {
     };
     void ActionClick();
     void RunAction();
+    // The Print and Preview modes' Action: the report printed or previewed with the
+    // lists ticked; the dialog then closes with OK.
+    void PrintAction();
+    // Print mode's Cancel: stops the print in progress, then closes the dialog.
+    void PrintCancel_BitBtnClick();
     void Reselect();
     void AdvancedClick();
     void boxClicked(int row, bool checked);
@@ -95,12 +100,15 @@ class TUniform_Form : public QDialog, public TPrgListDialogModel {
     QProgressBar* gauge_;
     QTimer* timer_;
     bool running_ = false;
-    bool reselecting_ = false;  // the Action button reads "OK" after a run
+    bool reselecting_ = false;     // the Action button reads "OK" after a run
+    bool printing_ = false;        // the report prints (Cancel stays enabled)
+    bool printCancelled_ = false;  // Cancel was pressed while it printed
 };
 
 // The open dialog, or null.
 extern TUniform_Form* Uniform_Form;
 
-// Opens the dialog modally in a mode (0 Program, 1 Load, 2 Compare) after the main
-// window has connected the engine, then frees the engine's run object and the dialog.
+// Opens the dialog modally in a mode (0 Program, 1 Load, 2 Compare after the main window
+// has connected the engine; 3 Print, 4 Preview), then frees the engine's run object and
+// the dialog.
 void UniformRun(int mode);
