@@ -35,8 +35,8 @@ bool validNumber(int number) {
 
 const QStringList& ZeriBaudTable() {
     static const QStringList table = {
-        QStringLiteral("1200"), QStringLiteral("2400"),  QStringLiteral("4800"),
-        QStringLiteral("7200"), QStringLiteral("9600"),  QStringLiteral("14400"),
+        QStringLiteral("1200"),  QStringLiteral("2400"), QStringLiteral("4800"),
+        QStringLiteral("7200"),  QStringLiteral("9600"), QStringLiteral("14400"),
         QStringLiteral("19200"),
     };
     return table;
@@ -99,8 +99,8 @@ void TZeriBookClass::WriteToDevice(quint32 bookAddress) const {
 void TZeriBookClass::ReadFromDevice(quint32 bookAddress) {
     for (int number : kZeriUsedSettings) {
         quint16 access = 0;
-        const QByteArray record =
-            Book::RsdGetBkInstData(bookAddress, static_cast<quint16>(number), access, kRecordBuffer);
+        const QByteArray record = Book::RsdGetBkInstData(bookAddress, static_cast<quint16>(number),
+                                                         access, kRecordBuffer);
         ParseRecord(number, record, access);
     }
 }

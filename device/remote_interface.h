@@ -37,9 +37,8 @@ enum TZeriSetting : int {
     kZeriErrorThreshold = 5,
     kZeriInactivityTimeout = 6,
 };
-inline constexpr std::array<int, 5> kZeriUsedSettings = {kZeriMaxBaud, kZeriMinBaud, kZeriRetries,
-                                                         kZeriErrorThreshold,
-                                                         kZeriInactivityTimeout};
+inline constexpr std::array<int, 5> kZeriUsedSettings = {
+    kZeriMaxBaud, kZeriMinBaud, kZeriRetries, kZeriErrorThreshold, kZeriInactivityTimeout};
 // The ranges the dialog offers for the three numeric settings.
 constexpr int kZeriMaxRetries = 5;
 constexpr int kZeriMaxErrorThreshold = 50;

@@ -14,9 +14,14 @@ struct Setting {
 
 // The settings by instance, with the values a new device holds.
 const Setting kSettings[] = {
-    {"Unused", "", -1},         {"Max baud rate", "6", 6},   {"Min baud rate", "4", 6},
-    {"Unused", "", -1},         {"Retries", "3", 5},         {"Error threshold", "3", 50},
-    {"Inactivity timeout", "2", 5}, {"Unused", "", -1},
+    {"Unused", "", -1},
+    {"Max baud rate", "6", 6},
+    {"Min baud rate", "4", 6},
+    {"Unused", "", -1},
+    {"Retries", "3", 5},
+    {"Error threshold", "3", 50},
+    {"Inactivity timeout", "2", 5},
+    {"Unused", "", -1},
 };
 constexpr int kSettingCount = static_cast<int>(sizeof kSettings / sizeof kSettings[0]);
 

@@ -1,8 +1,9 @@
 #include "kelvane/simulator.h"
-#include "kelvane/remote_interface.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "kelvane/remote_interface.h"
 
 namespace kelvane {
 

@@ -18,8 +18,8 @@
 #include "profile/prompts.h"
 #include "profile/settings.h"
 #include "profile/text.h"
-#include "profile/utilities.h"
 #include "profile/ui/modal_runner.h"
+#include "profile/utilities.h"
 
 namespace {
 
@@ -43,7 +43,9 @@ QSlider* makeBar(const char* name, int maximum, QWidget* parent) {
 
 TZERIPrefDlg::TZERIPrefDlg(QWidget* owner, quint32 address, const QByteArray& deviceName,
                            bool ownLink)
-    : QDialog(owner), book_(std::make_unique<TZeriBookClass>()), address_(address),
+    : QDialog(owner),
+      book_(std::make_unique<TZeriBookClass>()),
+      address_(address),
       ownLink_(ownLink) {
     setObjectName(QStringLiteral("ZERIPrefDlg"));
     setModal(true);
@@ -71,8 +73,7 @@ TZERIPrefDlg* TZERIPrefDlg::Create(QWidget* owner) {
     try {
         quint32 address = 0;
         QByteArray name;
-        if (!ZeriFindDevice(address, name))
-            throw RuvoGeneralError(rsd_text::kNoZeriDevice);
+        if (!ZeriFindDevice(address, name)) throw RuvoGeneralError(rsd_text::kNoZeriDevice);
         dialog.reset(new TZERIPrefDlg(owner, address, name, true));
         dialog->FormCreate();
     } catch (...) {
@@ -108,7 +109,8 @@ void TZERIPrefDlg::buildControls() {
     // The position labels are as wide as their longest text, so that the bars stand still.
     const int labelWidth =
         fontMetrics().horizontalAdvance(QStringLiteral("50 ") + rsd_text::kZeriMinutes) + 8;
-    for (QLabel* l : {retriesLabel_, thresholdLabel_, timeoutLabel_}) l->setMinimumWidth(labelWidth);
+    for (QLabel* l : {retriesLabel_, thresholdLabel_, timeoutLabel_})
+        l->setMinimumWidth(labelWidth);
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignLeft);

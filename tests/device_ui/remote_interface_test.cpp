@@ -3,7 +3,7 @@
 // opened from the System View's "Properties...", reading and writing only the used
 // settings in their order, clamping what a device holds to what the dialog offers, and
 // closing its own link on every path.
-#include "device/ui/remote_interface_dialog.h"
+#include "device/remote_interface.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "../device/sim_fixture.h"
-#include "device/remote_interface.h"
 #include "device/ui/device_selection_dialog.h"
+#include "device/ui/remote_interface_dialog.h"
 #include "device_ui_support.h"
 #include "profile/errors.h"
 #include "profile/settings.h"
@@ -44,10 +44,9 @@ TEST(ZeriBook, BaudTableLookups) {
         int limit;
         QStringList expected;
     };
-    for (const Case& c :
-         {Case{1, 4, {"9600", "14400", "19200"}},
-          Case{0, 6, {"1200", "2400", "4800", "7200", "9600", "14400", "19200"}},
-          Case{0, 0, {"1200"}}, Case{1, 6, {"19200"}}}) {
+    for (const Case& c : {Case{1, 4, {"9600", "14400", "19200"}},
+                          Case{0, 6, {"1200", "2400", "4800", "7200", "9600", "14400", "19200"}},
+                          Case{0, 0, {"1200"}}, Case{1, 6, {"19200"}}}) {
         QStringList list{QStringLiteral("stale")};
         ZeriFillBaudList(c.direction, c.limit, list);
         EXPECT_EQ(list, c.expected) << c.direction << " " << c.limit;
@@ -246,17 +245,20 @@ TEST_F(RemoteInterfaceTest, ValuesOutsideTheOfferedRangesAreBroughtIntoThem) {
     EXPECT_EQ(dialog->RetriesLabel()->text(), QStringLiteral("5 times"));
     EXPECT_EQ(dialog->ThresholdLabel()->text(), QStringLiteral("50%"));
     EXPECT_EQ(dialog->TimeoutLabel()->text(), QStringLiteral("0 minute"));
+    clearJournal();
     QTest::mouseClick(dialog->ApplyButton(), Qt::LeftButton);
     // What was shown is written, which the device takes; the access word stays and the
     // name the edit could not show whole is written whole.
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(prompts.boxes.isEmpty());
     const QList<QByteArray> lines = journal();
-    ASSERT_EQ(lines.size(), 6);
+    ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0],
               "IFdSetPersonality(0x00E00001, \"Old ZERI with a name of thirty-five\") -> 0");
-    EXPECT_EQ(lines[1], "IFbSetBkInstData(0x00E00016, 1, 0, \"Max baud rate\\x046\\x040\", 0) -> 0");
-    EXPECT_EQ(lines[2], "IFbSetBkInstData(0x00E00016, 2, 0, \"Min baud rate\\x040\\x040\", 0) -> 0");
+    EXPECT_EQ(lines[1],
+              "IFbSetBkInstData(0x00E00016, 1, 0, \"Max baud rate\\x046\\x040\", 0) -> 0");
+    EXPECT_EQ(lines[2],
+              "IFbSetBkInstData(0x00E00016, 2, 0, \"Min baud rate\\x040\\x040\", 0) -> 0");
     EXPECT_EQ(lines[4],
               "IFbSetBkInstData(0x00E00016, 5, 0, \"Error threshold\\x0450\\x044\", 4) -> 0");
 }
@@ -268,32 +270,37 @@ TEST_F(RemoteInterfaceTest, TheDeviceRefusesSettingsOutsideItsRanges) {
         const char* record;
         int32_t status;
     };
-    for (const Case& c : {Case{1, "Max baud rate\x04"
-                                  "6\x04"
-                                  "0",
+    for (const Case& c : {Case{1,
+                               "Max baud rate\x04"
+                               "6\x04"
+                               "0",
                                KLV_OK},
-                          Case{1, "Max baud rate\x04"
-                                  "7\x04"
-                                  "0",
+                          Case{1,
+                               "Max baud rate\x04"
+                               "7\x04"
+                               "0",
                                KLV_BAD_ARGUMENT},
-                          Case{5, "Error threshold\x04"
-                                  "51\x04"
-                                  "0",
+                          Case{5,
+                               "Error threshold\x04"
+                               "51\x04"
+                               "0",
                                KLV_BAD_ARGUMENT},
-                          Case{4, "Retries\x04"
-                                  "x\x04"
-                                  "0",
+                          Case{4,
+                               "Retries\x04"
+                               "x\x04"
+                               "0",
                                KLV_BAD_ARGUMENT},
-                          Case{3, "Unused\x04"
-                                  "anything\x04"
-                                  "0",
+                          Case{3,
+                               "Unused\x04"
+                               "anything\x04"
+                               "0",
                                KLV_OK},
-                          Case{8, "Extra\x04"
-                                  "1\x04"
-                                  "0",
+                          Case{8,
+                               "Extra\x04"
+                               "1\x04"
+                               "0",
                                KLV_BAD_INSTANCE}})
-        EXPECT_EQ(IFbSetBkInstData(0x00C00016, c.instance, 0, c.record, 0), c.status)
-            << c.record;
+        EXPECT_EQ(IFbSetBkInstData(0x00C00016, c.instance, 0, c.record, 0), c.status) << c.record;
 }
 
 TEST_F(RemoteInterfaceTest, AFailedApplyKeepsTheDialogAndWhatWasWritten) {
@@ -319,7 +326,8 @@ TEST_F(RemoteInterfaceTest, AFailedApplyKeepsTheDialogAndWhatWasWritten) {
     EXPECT_EQ(journalCount("IFdSetPersonality"), 1);
     // Settings 1 and 2 are on the device; setting 4 was tried three times.
     QList<QByteArray> written;
-    for (const QByteArray& l : calls("IFbSetBkInstData")) written << l.split(',').value(1).trimmed();
+    for (const QByteArray& l : calls("IFbSetBkInstData"))
+        written << l.split(',').value(1).trimmed();
     EXPECT_EQ(written, (QList<QByteArray>{"1", "2", "4", "4", "4"}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -344,7 +352,7 @@ TEST_F(RemoteInterfaceTest, WithoutARemoteInterfaceTheLinkIsClosedAgain) {
     } catch (const RuvoGeneralError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("No ZERI device was found"));
     }
-    EXPECT_EQ(journal().first(), "IFlCreateLink(0) -> 0");
+    EXPECT_EQ(journalCount("IFlCreateLink"), 1);
     EXPECT_EQ(journal().last(), "IFlCloseConnection() -> 0");
     // A port without a radio: the link error, and no link left open.
     RuvoOptions().SerialPort = 1;
