@@ -491,4 +491,51 @@ TEST_F(ProfileFileTest, EntryCountsAreCappedByTheListMaxima) {
     EXPECT_EQ(T(sdsRF1, kBookNetwork).recordCount(), 20);
 }
 
+// A new profile saved, opened and saved again gives the same file: every item is held from
+// the start in the form the reader stores (an item the devices do not support, such as
+// the junction box's calibration data, as "not supported" with the value "x").
+TEST_F(ProfileFileTest, ANewProfileReachesAFixedPointAtItsFirstSave) {
+    for (const QString type : {QStringLiteral("Kelo"), QStringLiteral("Pask"),
+                               QStringLiteral("4730v"), QStringLiteral("Wend")}) {
+        SCOPED_TRACE(type.toStdString());
+        session.newProfile(sstMobile, type);
+        const QString first = path(type + QStringLiteral("-first.ruvo"));
+        const QString second = path(type + QStringLiteral("-second.ruvo"));
+        save(first);
+        EXPECT_TRUE(comparable(first).contains("\r\nControl74=not supported,x,0\r\n"));
+        open(first);
+        save(second);
+        EXPECT_EQ(comparable(second), comparable(first));
+    }
+}
+
+// A key's custom keys are all written, however long their names make the Macro line.
+TEST_F(ProfileFileTest, AMacroLineLongerThan401CharactersKeepsEveryCustomKey) {
+    QByteArray bytes = golden("mobile.ruvo");
+    QByteArray macro = "Macro1=";
+    QList<QByteArray> names;
+    for (int k = 1; k <= 10; ++k) {
+        names << "Custom key number " + QByteArray::number(k) + " with a long name";
+        macro += (k > 1 ? "," : "") + names.last() + (k % 2 ? ",24" : ",25");
+    }
+    ASSERT_GT(macro.size(), 401 + 7);
+    bytes.replace("Key1=Key 1,1,", "Key1=Key 1,10,").replace("Macro1=Scan On\\x2F,Off,24", macro);
+    const QString file = path(QStringLiteral("macro.ruvo"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    open(file);
+    save(path(QStringLiteral("macro-again.ruvo")));
+    open(path(QStringLiteral("macro-again.ruvo")));
+    Dataset& keys = T(sdsJB1, kBookKeypad);
+    keys.first();
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(F(keys, QByteArray("CUSTOM_KEY_NAM" + QByteArray::number(k)).constData())
+                      .asString(),
+                  names[k - 1]);
+    EXPECT_TRUE(ReadWholeFile(path(QStringLiteral("macro-again.ruvo"))).contains(macro + "\r\n"));
+}
+
 }  // namespace
