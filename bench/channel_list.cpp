@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     Dataset* clipboard = GdbClipboard().Channels;
     TGdbDBCommonServices::EnsureRecNumIndex(*clipboard, QStringLiteral("LABEL"));
 
-    Timing paste{"Paste 600 channels into the Channel List", {}};
+    Timing paste{"Paste 600 channels into the Channel List", {}, {}};
     for (int r = 0; r < runs; ++r) {
         editor->ChannelTable()->emptyTable();
         clipboard->emptyTable();
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
 
     GlmBkDataLimits->maxRecords[kBookChannel] = kNoRecordLimit;
     editor->RefreshWindow(editor);
-    Timing sort{"Sort List of 2,000 channels", {}};
+    Timing sort{"Sort List of 2,000 channels", {}, {}};
     for (int r = 0; r < runs; ++r) {
         editor->ChannelTable()->emptyTable();
         fill(*editor->ChannelTable(), 2000, true);
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         timed(sort, [&] { main.ActionNamed(QStringLiteral("SortList_Action"))->trigger(); });
     }
 
-    Timing scroll{"Scroll 2,000 channels top to bottom (Page Down)", {}};
+    Timing scroll{"Scroll 2,000 channels top to bottom (Page Down)", {}, {}};
     for (int r = 0; r < runs; ++r) {
         grid->setCurrentCell(0, 0);
         grid->setFocus();

@@ -66,6 +66,13 @@ class IndicatorHeader : public QHeaderView {
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridModel(this)) {
     model_->greyColour = inactiveCaptionColour();
     model_->greyRule = [this](int row, int column) { return CellMustBeGreyOut(row, column); };
+    model_->readOnlyRule = [this](int row, int column) {
+        try {
+            return readOnlyRule && readOnlyRule(row, column);
+        } catch (const std::exception&) {
+            return true;
+        }
+    };
     model_->styleRule = [this](int row, int column, GridCellStyle& style) {
         // The rules are asked while the grid paints: a rule that fails draws the cell
         // plainly.
