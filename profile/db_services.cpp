@@ -661,7 +661,8 @@ bool GmnAppendDefaultControlItem(Dataset& table, Dataset& definitions, int defin
     table.append();
     table.fieldByName(QStringLiteral("ITEM_ID")).setValue(id);
     if (unsupported) {
-        table.fieldByName(QStringLiteral("ITEM_NAME")).setString(ruvo::str::kControlUnsupportedName);
+        table.fieldByName(QStringLiteral("ITEM_NAME"))
+            .setString(ruvo::str::kControlUnsupportedName);
         table.fieldByName(QStringLiteral("VALUE")).setString(ruvo::str::kControlUnsupportedValue);
     } else {
         QByteArray value = defaults->fieldByName(QStringLiteral("DEFAULT_VALUE")).asString();
@@ -670,10 +671,9 @@ bool GmnAppendDefaultControlItem(Dataset& table, Dataset& definitions, int defin
             .setValue(definitions.rowValue(definitionRow,
                                            definitions.fieldIndex(QStringLiteral("DFN_NAME"))));
         table.fieldByName(QStringLiteral("VALUE")).setString(value);
-        TGdbDBCommonServices::WriteAccessWord(
-            table.fieldByName(QStringLiteral("SYS_REC")),
-            TGdbDBCommonServices::ReadAccessWord(
-                defaults->fieldByName(QStringLiteral("DEFAULT_SYS_REC"))));
+        int word = TGdbDBCommonServices::ReadAccessWord(
+            defaults->fieldByName(QStringLiteral("DEFAULT_SYS_REC")));
+        TGdbDBCommonServices::WriteAccessWord(table.fieldByName(QStringLiteral("SYS_REC")), word);
     }
     table.post();
     return true;
