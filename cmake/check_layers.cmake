@@ -18,9 +18,9 @@ set(RUVO_LAYERS
     "net3g"                # 3G network export and schema validation
     "device"               # radio system access and the programming engine
     "profile/ui"           # the lowest windows: Preferences, help, the modal runner
+    "net3g/ui"             # the 3G network wizard, which the Network List editor opens
     "editors/ui"           # the grid component and the list editor windows
     "device/ui"            # the Program/Load/Compare dialog, device selection, password
-    "net3g/ui"             # the 3G network wizard
     "shell profile/tools"  # the program ruvo; the build's own tools
 )
 # The folders that never use Qt Widgets.

@@ -165,9 +165,6 @@ class TRSdIFbBkProcIntrfce_cls {
     // The 8-bit sum of the bytes from the 1-based start up to the next NUL; length counts
     // those bytes and the NUL.
     static quint8 RsdByteSum(const QByteArray& text, int start, int& length);
-    // CRC-16/AUG-CCITT: polynomial 1021 hex, initial value 1D0F hex, no reflection, no
-    // final XOR ("123456789" gives E5CC hex).
-    static quint16 Rsd3GNameCrc(const QByteArray& text);
 };
 
 // 0-9, A-Z, a-z, then "#" for 62 and "$" for 63 and above.

@@ -6,6 +6,7 @@
 #include "device/device_access.h"
 #include "device/device_strings.h"
 #include "device/device_trace.h"
+#include "profile/name_crc.h"
 #include "profile/trace_log.h"
 #include "profile/utilities.h"
 
@@ -24,22 +25,6 @@ constexpr int kMaxPartText = 100;  // characters of a part besides its NUL
 constexpr int kMaxTotal = 0xFFFF;  // the text length travels as 16 bits
 constexpr int kChunkBuffer = 100;
 constexpr int kChunkHeader = 7;
-
-const quint16* nameCrcTable() {
-    static quint16 table[256];
-    static bool made = false;
-    if (!made) {
-        for (int i = 0; i < 256; ++i) {
-            quint16 c = static_cast<quint16>(i << 8);
-            for (int k = 0; k < 8; ++k)
-                c = (c & 0x8000) ? static_cast<quint16>((c << 1) ^ 0x1021)
-                                 : static_cast<quint16>(c << 1);
-            table[i] = c;
-        }
-        made = true;
-    }
-    return table;
-}
 
 // The 8-byte name of a text on the device: the prefix and the instance id, zero-filled.
 QByteArray storeName(char prefix, const QByteArray& networkName) {
@@ -62,15 +47,6 @@ int commandWithTries(const char* tag, quint32 address, quint16 cmd, const QByteA
 }
 
 }  // namespace
-
-quint16 Book::Rsd3GNameCrc(const QByteArray& text) {
-    const quint16* table = nameCrcTable();
-    quint16 crc = 0x1D0F;
-    for (char c : text)
-        crc =
-            static_cast<quint16>((crc << 8) ^ table[((crc >> 8) ^ static_cast<quint8>(c)) & 0xFF]);
-    return crc;
-}
 
 char RsdCrcChar(int value) {
     if (value < 0) value = 63;

@@ -56,26 +56,6 @@ void closeLink() {
 // by saving them again.
 constexpr char kCurrentVersionPrefix[] = "5.18";
 
-// The firmware version of the first RF-type device on the bus as a number (400 for V4.00),
-// 0 when there is none. A failed listing of the bus raises: the NET List and item 33
-// follow the version, so a failed read must not pass for an RF unit older than 4.00.
-int readRfVersion() {
-    quint8 buffer[400] = {};
-    quint16 count = 0;
-    quint32 size = 384;
-    Link::RsdGetIdentObjects(count, buffer, size);
-    for (int i = 0; i < count; ++i) {
-        const quint8* e = buffer + i * 6;
-        const quint32 address =
-            (quint32(e[0]) << 24) | (quint32(e[1]) << 16) | (quint32(e[2]) << 8) | e[3];
-        const quint8 type = TRSdIFdDevDataAccIntrfce_cls::RsdGetDevType(address);
-        if (type != 1 && type != 12 && type != 13 && type != 14) continue;
-        return RsdVersionNumber(
-            QString::fromLatin1(TRSdIFdDevDataAccIntrfce_cls::RsdGetVersion(address)).left(9));
-    }
-    return 0;
-}
-
 bool isDeviceMode(int mode) {
     return mode == kPrgProgram || mode == kPrgLoad || mode == kPrgCompare;
 }
@@ -438,7 +418,9 @@ void PrgConnectAndIdentify(int mode) {
         openLink();
         try {
             if (!PrgLoginForConnection(mode)) throw EAbort();
-            PrgRfVersion = readRfVersion();
+            // The NET List and item 33 follow the version: a failed listing fails the run.
+            QString versionText;
+            PrgRfVersion = TFirmwareDownload::ReadRfVersion(versionText, true);
             run->ListBusObjects();
             OptApplyListOptions();
             run->IdentifyDevices(false);

@@ -92,17 +92,80 @@ void TCtrControlBookServices::CtrGetItemDependency(Dataset& controlTable, bool& 
             break;
     }
     // Every item named by a number token of 2000 or more (from the second character on).
-    int pos = 1;
-    while (pos <= type.size()) {
-        const QByteArray token = CtrNextOptionToken(type, pos);
-        ++pos;
-        const qint64 other = number(token, ok);
-        if (!ok || other < 2000) continue;
-        if (!itemValue(controlTable, static_cast<int>(other), v)) continue;
+    for (const int other : CtrDependencySources(item, type)) {
+        if (!itemValue(controlTable, other, v)) continue;
         const qint64 n = number(v, ok);
         if (ok && n == 2) forcedOff = true;
         if (ok && n == 3) forcedOn = true;
     }
+}
+
+QList<int> TCtrControlBookServices::CtrDependencySources(int item, const QByteArray& type) {
+    switch (item) {
+        case 1005:
+        case 1019:
+            return {2039};
+        case 1025:
+            return {22};
+        case 1031:
+            return {85};
+        default:
+            break;
+    }
+    QList<int> sources;
+    int pos = 1;
+    while (pos <= type.size()) {
+        const QByteArray token = CtrNextOptionToken(type, pos);
+        ++pos;
+        bool ok = false;
+        const qint64 other = number(token, ok);
+        if (ok && other >= 2000) sources << static_cast<int>(other);
+    }
+    return sources;
+}
+
+QList<int> TCtrControlBookServices::CtrFollowDependencies(Dataset& table, int changedItem) {
+    QList<int> changed;
+    Dataset* defs = GdbTemplates().CtrDfn00;
+    if (!defs || !defs->active()) return changed;
+    const int idF = table.fieldIndex(QStringLiteral("ITEM_ID"));
+    const int valueF = table.fieldIndex(QStringLiteral("VALUE"));
+    QList<qint64> options;
+    for (int r = 0; r < table.recordCount(); ++r) {
+        const qint64 id = table.rowValue(r, idF).toInt();
+        if (id > 1000 && id < 2000 && table.rowValue(r, valueF).toBytes().trimmed() != "2")
+            options << id;
+    }
+    if (options.isEmpty()) return changed;
+    const Bookmark defHere = defs->bookmark();
+    const Bookmark here = table.bookmark();
+    {
+        TableStateGuard defsGuard(*defs);
+        defsGuard.keepFilters().keepIndex();
+        TableStateGuard tableGuard(table);
+        tableGuard.cancelOnExit();
+        defs->clearFilters();
+        defs->setIndexName(QString());
+        for (const qint64 id : options) {
+            if (!defs->findKey({FieldValue::integer(id)})) continue;
+            const QByteArray type = defs->fieldByName(QStringLiteral("TYPE_DESCR")).asString();
+            if (!CtrDependencySources(static_cast<int>(id), type).contains(changedItem)) continue;
+            if (!table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(id)})) continue;
+            bool off = false, on = false;
+            CtrGetItemDependency(table, off, on);
+            if (!off && !on) continue;
+            const QByteArray value = off && on ? "-1" : off ? "0" : "1";
+            if (!table.locate(QStringLiteral("ITEM_ID"), {FieldValue::integer(id)})) continue;
+            if (table.fieldByName(QStringLiteral("VALUE")).asString() == value) continue;
+            table.edit();
+            table.fieldByName(QStringLiteral("VALUE")).setString(value);
+            table.post();
+            changed << static_cast<int>(id);
+        }
+    }
+    if (defs->bookmarkValid(defHere)) defs->gotoBookmark(defHere);
+    if (table.bookmarkValid(here)) table.gotoBookmark(here);
+    return changed;
 }
 
 void TCtrControlBookServices::CtrFilterDefinitionsByDevice(int slot) {

@@ -34,6 +34,14 @@ class TCtrControlBookServices {
     // definitions table): whether another item forces it off or on. Moves the control
     // table's cursor; the caller restores it.
     static void CtrGetItemDependency(Dataset& controlTable, bool& forcedOff, bool& forcedOn);
+    // The option items (1001 to 1999) of the control table that follow the item just
+    // changed: each one whose rule looks at that item and whose value is not "2"
+    // (standard) gets its dependency as a loaded Control List does ("0" forced off, "1"
+    // forced on, "-1" both; neither leaves it). Returns the items whose value changed.
+    // The control table's cursor and the definitions' filters and index are kept.
+    static QList<int> CtrFollowDependencies(Dataset& controlTable, int changedItem);
+    // The items an item's dependency rule looks at (none for an item without one).
+    static QList<int> CtrDependencySources(int item, const QByteArray& typeDescr);
     // Keeps the items of the device's definitions, in definition order.
     static void CtrSyncControlList(int slot, Dataset& controlTable);
     static void CtrFilterDefinitions(int slot);

@@ -19,3 +19,7 @@ void MainShowToolbar(bool visible) {
 void MainRebuildControlFormIfActive() {
     if (gHooks.RebuildControlFormIfActive) gHooks.RebuildControlFormIfActive();
 }
+
+void MainSetModified(bool modified) {
+    if (gHooks.SetModified) gHooks.SetModified(modified);
+}

@@ -1,5 +1,5 @@
 #pragma once
-// What the windows of the profile subsystem ask of the main window. The main window
+// What the windows of the profile subsystem and the 3G part ask of the main window. The main window
 // installs these hooks when it is created; until then (and in tests that leave them
 // empty) every call does nothing.
 
@@ -14,6 +14,9 @@ struct TMainWindowHooks {
     // Rebuilds the Control List editor for its device when it is the active window, after
     // the options that hide or show its items have changed.
     std::function<void()> RebuildControlFormIfActive;
+    // Marks the open profile modified (or saved): the 3G export and the Address List
+    // update from a 3G network change the profile outside the list editors.
+    std::function<void(bool modified)> SetModified;
 };
 
 TMainWindowHooks& RuvoMainWindowHooks();
@@ -21,3 +24,4 @@ TMainWindowHooks& RuvoMainWindowHooks();
 void MainShowStatusText(int panel, const QString& text);
 void MainShowToolbar(bool visible);
 void MainRebuildControlFormIfActive();
+void MainSetModified(bool modified);

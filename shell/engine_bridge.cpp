@@ -12,6 +12,7 @@
 #include "device/ui/list_run_dialog.h"
 #include "profile/shell_services.h"
 #include "profile/system_model.h"
+#include "profile/ui/dialog_owner.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -98,8 +99,9 @@ void ShellInstallEngineHooks(TQuorvMain_Form* window) {
     hooks.RefreshChannelEditor = [window] { window->RefreshChannelEditor(); };
     hooks.ResetToEmptyProfile = [window] { window->ResetToEmptyProfile(); };
     hooks.ShowSaveWait = [window](bool shown) { showSaveWait(window, shown); };
-    hooks.SelectDevices = [window](QList<TIDevDesc_Type>& devices) {
-        return SldSelectDevices(window, kSldListView, devices);
+    hooks.SelectDevices = [](QList<TIDevDesc_Type>& devices) {
+        // Over the list dialog, which stays on top, when the run asks from there.
+        return SldSelectDevices(RuvoDialogOwner(), kSldListView, devices);
     };
     hooks.SetHourglass = [](bool busy) {
         if (busy)

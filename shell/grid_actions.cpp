@@ -11,6 +11,7 @@
 #include "editors/ui/data_grid.h"
 #include "editors/ui/editor_form.h"
 #include "profile/errors.h"
+#include "profile/hints.h"
 #include "profile/trace_log.h"
 #include "shell/main_window.h"
 
@@ -64,8 +65,7 @@ QAction* makeAction(TQuorvMain_Form& main, const char* name, const QString& capt
                     const QString& hint) {
     auto* action = new QAction(caption, &main);
     action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
+    RuvoSetHint(action, hint);
     action->setProperty("category", QStringLiteral("Dataset"));
     return action;
 }
@@ -88,9 +88,10 @@ void QuorvBuildGridActions(TQuorvMain_Form& main) {
         if (bar) bar->insertAction(del, a);
     }
     if (bar && del) bar->insertSeparator(del);
+    // Refresh has no button on the tool bar; the View menu offers it.
     QAction* refresh =
         makeAction(main, "Refresh_Action", QStringLiteral("&Refresh"), QStringLiteral("Refresh"));
-    refresh->setVisible(false);
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
     QObject::connect(refresh, &QAction::triggered, &main, [&main] {
         main.Guard([&main] {
             DataGrid* grid = focusedGrid(main);
@@ -99,7 +100,10 @@ void QuorvBuildGridActions(TQuorvMain_Form& main) {
             t->refresh();
         });
     });
-    if (bar) bar->addAction(refresh);
+    if (QMenu* view = main.findChild<QMenu*>(QStringLiteral("View_Menu"))) {
+        view->addSeparator();
+        view->addAction(refresh);
+    }
 
     auto* popup = new QMenu(&main);
     popup->setObjectName(QStringLiteral("QuorvGrid_PopupMenu"));

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 
@@ -28,6 +29,7 @@
 #include "profile/dataset.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
+#include "profile/hints.h"
 #include "profile/main_window_hooks.h"
 #include "profile/networks_3g.h"
 #include "profile/prompts.h"
@@ -39,6 +41,7 @@
 #include "profile/ui/help_window.h"
 #include "profile/ui/modal_runner.h"
 #include "profile/ui/options_form.h"
+#include "shell/command_icons.h"
 #include "shell/engine_bridge.h"
 #include "shell/grid_actions.h"
 #include "shell/shell_strings.h"
@@ -75,16 +78,6 @@ class Hourglass {
     Hourglass& operator=(const Hourglass&) = delete;
 };
 
-// The long part of a hint "short|long" (the whole hint when it has no bar).
-QString longHint(const QString& hint) {
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    return bar < 0 ? hint : hint.mid(bar + 1);
-}
-QString shortHint(const QString& hint) {
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    return bar < 0 ? hint : hint.left(bar);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- creation
@@ -108,10 +101,11 @@ TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent)
     buildMenus();
     buildToolBarAndStatus();
     QuorvBuildGridActions(*this);
+    QuorvAssignCommandIcons(*this);
 
-    // "/dump" in any letter case and with blanks around it; each one beeps.
+    // The dump switch (any letter case, blanks around it); each one beeps.
     for (const QString& arg : arguments) {
-        if (arg.trimmed().toLower() == QLatin1String("/dump")) {
+        if (GmnIsDumpSwitch(arg)) {
             RuvoPrompts().beep();
             dumpMode_ = true;
         }
@@ -146,11 +140,11 @@ TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent)
     THlpHelp_cls::AssignHelpContexts(this);
 
     browser_ = std::make_unique<TRuvoBrowser>();
-    // The firmware upgrade is not part of this program yet: its recent entries are kept
-    // and shown, but cannot be opened.
     firmwareRecent_ = std::make_unique<TRuvoReopenFile>(
-        OptGetDataDir() + QStringLiteral("/Upgrade.recent"), nullptr, toolsMenu_);
-    for (QAction* entry : firmwareRecent_->Entries()) entry->setEnabled(false);
+        OptGetDataDir() + QStringLiteral("/Upgrade.recent"),
+        [this](const QString& fileName) { Guard([this, fileName] { FirmwareUpgrade(fileName); }); },
+        toolsMenu_);
+    UpdateViewCommands();
     profileRecent_ = std::make_unique<TRuvoReopenFile>(
         OptGetDataDir() + QStringLiteral("/Open.recent"),
         [this](const QString& fileName) {
@@ -183,8 +177,7 @@ QAction* TQuorvMain_Form::makeAction(const char* name, const QString& caption, c
     auto* action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
     if (!hint.isEmpty()) {
-        action->setToolTip(shortHint(hint));
-        action->setStatusTip(longHint(hint));
+        RuvoSetHint(action, hint);
     }
     if (command)
         connect(action, &QAction::triggered, this,
@@ -242,15 +235,15 @@ void TQuorvMain_Form::buildActions() {
         const ViewItem& v = kViewItems[k];
         QAction* view =
             makeAction(v.name, QString::fromLatin1(v.caption), QString::fromLatin1(v.hint));
-        view->setEnabled(static_cast<bool>(RuvoEditorFactory(static_cast<TRuvoEditorKind>(k))));
         connect(view, &QAction::triggered, this,
-                [this, k] { Guard([this, k] { ShowEditor(static_cast<TRuvoEditorKind>(k)); }); });
+                [this, k] { Guard([this, k] { ViewCommand(static_cast<TRuvoEditorKind>(k)); }); });
         viewActions_[static_cast<size_t>(k)] = view;
     }
     makeAction("Preferences_Action", QStringLiteral("P&references..."),
                QStringLiteral("Display preferences"), &M::ShowPreferences);
     makeAction("SystemView_Action", QStringLiteral("System View..."), QString(),
                &M::ShowSystemView);
+    UpdateViewCommands();
 
     // Edit: routed to the active editor; disabled until an editor enables them.
     struct EditItem {
@@ -330,47 +323,29 @@ void TQuorvMain_Form::buildActions() {
                 CloseEditors();
             });
         });
-    auto arrange = [this](const QString& caption) {
-        if (RuvoOptions().LoadLastProfileOnStartup) {
-            RuvoOptions().OptTileHoriz_b = caption == QLatin1String("Tile &Horizontally");
-            RuvoOptions().OptTileVert_b = caption == QLatin1String("Tile &Vertically");
-            RuvoOptions().OptTileCascade_b = caption == QLatin1String("&Cascade");
-        }
-        if (caption != QLatin1String("&Cascade") && editors_[ekNetworks] && browser_ &&
-            browser_->Count() >= 7) {
-            if (QWidget* sub = editors_[ekNetworks]->parentWidget()) sub->showMinimized();
-        }
-    };
     connect(ActionNamed(QStringLiteral("WindowCascade_Action")), &QAction::triggered, this,
-            [this, arrange] {
-                arrange(QStringLiteral("&Cascade"));
-                workspace_->cascadeSubWindows();
-            });
+            [this] { Guard([this] { CascadeWindows(); }); });
     connect(ActionNamed(QStringLiteral("WindowTileHorizontally_Action")), &QAction::triggered, this,
-            [this, arrange] {
-                arrange(QStringLiteral("Tile &Horizontally"));
-                workspace_->tileSubWindows();
-            });
+            [this] { Guard([this] { TileHorizontally(); }); });
     connect(ActionNamed(QStringLiteral("WindowTileVertically_Action")), &QAction::triggered, this,
-            [this, arrange] {
-                arrange(QStringLiteral("Tile &Vertically"));
-                workspace_->tileSubWindows();
-            });
+            [this] { Guard([this] { TileVertically(); }); });
     connect(ActionNamed(QStringLiteral("WindowMinimizeAll_Action")), &QAction::triggered, this,
             [this] {
                 for (QMdiSubWindow* sub : workspace_->subWindowList()) sub->showMinimized();
             });
     connect(ActionNamed(QStringLiteral("WindowArrangeAll_Action")), &QAction::triggered, this,
-            [this] { workspace_->tileSubWindows(); });
+            [this] { Guard([this] { ArrangeIcons(); }); });
 
-    // Tools: the firmware upgrade and the profile converter are not part of this program.
+    // Tools: the profile converter is not part of this program; the firmware upgrade is
+    // offered once its dialog is.
     makeAction("LaunchConverter_Action", QStringLiteral("&Launch Profile Converter"), QString())
         ->setVisible(false);
     makeAction("ConvertProfile_Action", QStringLiteral("&Convert current profile ..."), QString())
         ->setVisible(false);
     makeAction("FirmwareUpgrade_Action", QStringLiteral("Firmware &Upgrade..."),
-               QStringLiteral("Upgrade the transceiver"))
-        ->setEnabled(false);
+               QStringLiteral("Upgrade the transceiver"));
+    connect(ActionNamed(QStringLiteral("FirmwareUpgrade_Action")), &QAction::triggered, this,
+            [this] { Guard([this] { FirmwareUpgrade(QString()); }); });
 
     // Help.
     makeAction("Contents_Action", QStringLiteral("&Contents"),
@@ -460,6 +435,9 @@ void TQuorvMain_Form::buildMenus() {
                           "WindowTileHorizontally_Action", "WindowTileVertically_Action",
                           "WindowMinimizeAll_Action", "WindowArrangeAll_Action"})
         add(windowMenu_, n);
+    // The open windows follow, after a separator.
+    windowMenu_->addSeparator()->setObjectName(QStringLiteral("WindowList_Separator"));
+    connect(windowMenu_, &QMenu::aboutToShow, this, &TQuorvMain_Form::rebuildWindowList);
 
     helpMenu_ = bar->addMenu(QStringLiteral("&Help"));
     helpMenu_->setObjectName(QStringLiteral("Help_Menu"));
@@ -515,9 +493,16 @@ void TQuorvMain_Form::buildToolBarAndStatus() {
     cornerLayout->addWidget(channelCountLabel_);
     cornerLayout->addWidget(accessLabel_);
     menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
-    // The tool bar's context menu holds the switch.
-    buttonBar_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    buttonBar_->addAction(ActionNamed(QStringLiteral("Toolbar_Action")));
+    // The context menu of both tool bars (the menu bar and the button bar) holds the
+    // switch, so that a hidden button bar can be brought back from the menu bar.
+    auto* barMenu = new QMenu(this);
+    barMenu->setObjectName(QStringLiteral("QuorvToolBar_PopupMenu"));
+    barMenu->addAction(ActionNamed(QStringLiteral("Toolbar_Action")));
+    for (QWidget* bar : {static_cast<QWidget*>(buttonBar_), static_cast<QWidget*>(menuBar())}) {
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bar, &QWidget::customContextMenuRequested, this,
+                [barMenu, bar](const QPoint& at) { barMenu->popup(bar->mapToGlobal(at)); });
+    }
     setContextMenuPolicy(Qt::NoContextMenu);
 
     statusPanel0_ = new QLabel(statusBar());
@@ -543,6 +528,7 @@ void TQuorvMain_Form::installHooks() {
         if (QLabel* label = StatusPanel(panel)) label->setText(text);
     };
     hooks.ShowToolbar = [this](bool visible) { ShowToolbar(visible); };
+    hooks.SetModified = [this](bool modified) { SetModified(modified); };
     hooks.RebuildControlFormIfActive = [this] {
         TRuvoEditorForm* controls = editors_[ekControls];
         if (controls && controls == ActiveEditor()) {
@@ -596,7 +582,11 @@ void TQuorvMain_Form::closeEvent(QCloseEvent* event) {
         return;
     }
     bool confirmed = false;
-    Guard([this, &confirmed] { confirmed = ConfirmSave(); });
+    // A change still in the active editor counts for the save question.
+    Guard([this, &confirmed] {
+        PostActiveEditor();
+        confirmed = ConfirmSave();
+    });
     if (!confirmed) {
         event->ignore();
         return;
@@ -636,6 +626,26 @@ void TQuorvMain_Form::EnableEditActions(bool enabled) {
     QuorvUpdateDatasetActions(*this);
 }
 
+void TQuorvMain_Form::EnableEditCommand(TRuvoEditCommand command, bool enabled) {
+    static const char* const kCommandActions[] = {"Cut_Action",
+                                                  "Copy_Action",
+                                                  "Paste_Action",
+                                                  "Delete_Action",
+                                                  "SelectAll_Action",
+                                                  "Find_Action",
+                                                  "SortList_Action",
+                                                  "ClearList_Action",
+                                                  "AccessRightsList_Action",
+                                                  "AccessRightsEntry_Action",
+                                                  "AccessRightsField_Action"};
+    if (command < ecCut || command > ecAccessField) return;
+    if (QAction* a = ActionNamed(QString::fromLatin1(kCommandActions[command])))
+        a->setEnabled(enabled);
+    if (command == ecAccessList)
+        if (QAction* access = findChild<QAction*>(QStringLiteral("AccessRights_Action")))
+            access->setEnabled(enabled);
+}
+
 void TQuorvMain_Form::updatePaste() {
     QuorvUpdatePasteAction(*this);
 }
@@ -643,11 +653,24 @@ void TQuorvMain_Form::updatePaste() {
 void TQuorvMain_Form::ShowListAccess(quint16 accessWord) {
     accessLabel_->setText(shell_text::kListIs + CtrAccessRightsText(accessWord, true));
     accessLabel_->setVisible(accessWord != 0);
+    layoutCorner();
 }
 
 void TQuorvMain_Form::ShowChannelCount(int used, int maximum, bool visible) {
     if (visible) channelCountLabel_->setText(shell_text::kChannelCount.arg(used).arg(maximum));
     channelCountLabel_->setVisible(visible);
+    layoutCorner();
+}
+
+void TQuorvMain_Form::layoutCorner() {
+    // The menu bar places its corner at the size the corner asked for when it was set:
+    // a longer count or a label shown later would be cut. Setting it again lays it out
+    // at its present size.
+    QWidget* corner = menuBar()->cornerWidget(Qt::TopRightCorner);
+    if (!corner || corner->sizeHint().width() == corner->width()) return;
+    corner->adjustSize();
+    menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+    corner->show();
 }
 
 void TQuorvMain_Form::EditorCreated(TRuvoEditorForm* editor) {
@@ -682,6 +705,7 @@ TRuvoEditorForm* TQuorvMain_Form::ActiveEditor() const {
 }
 
 void TQuorvMain_Form::subWindowActivated(QMdiSubWindow* window) {
+    rebuildWindowList();
     TRuvoEditorForm* editor = window ? qobject_cast<TRuvoEditorForm*>(window->widget()) : nullptr;
     if (!editor) {
         if (!workspace_->activeSubWindow()) {
@@ -817,11 +841,13 @@ void TQuorvMain_Form::ShowToolbar(bool visible) {
 }
 
 void TQuorvMain_Form::ShowPreferences() {
+    if (!networkViewCheck()) return;
     TOptionsForm form(this);
     RsdShowModal(form);
 }
 
 void TQuorvMain_Form::ShowSystemView() {
+    if (!networkViewCheck()) return;
     Hourglass busy;
     const int status = TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(RuvoOptions().SerialPort);
     if (status != 0)
@@ -831,7 +857,7 @@ void TQuorvMain_Form::ShowSystemView() {
     setEnabled(false);
     std::unique_ptr<TSldSelDev_Dlg> dialog;
     try {
-        dialog.reset(TSldSelDev_Dlg::CreateViewOnly(this, 0));
+        dialog.reset(TSldSelDev_Dlg::CreateViewOnly(this, kSldTreeView));
     } catch (...) {
         setEnabled(true);
         throw;
@@ -898,9 +924,24 @@ void TQuorvMain_Form::RestoreOpenWindows() {
         if (k < kRuvoEditorKindCount && viewActions_[static_cast<size_t>(k)]->isEnabled())
             viewActions_[static_cast<size_t>(k)]->trigger();
     }
-    if (o.OptTileHoriz_b || o.OptTileVert_b) workspace_->tileSubWindows();
-    if (o.OptTileCascade_b) workspace_->cascadeSubWindows();
+    const bool horizontally = o.OptTileHoriz_b, vertically = o.OptTileVert_b,
+               cascade = o.OptTileCascade_b;
     o.OptTileHoriz_b = o.OptTileVert_b = o.OptTileCascade_b = false;
+    pendingArrangement_ = [this, horizontally, vertically, cascade] {
+        if (horizontally) tileWindows(Qt::Horizontal);
+        if (vertically) tileWindows(Qt::Vertical);
+        if (cascade) workspace_->cascadeSubWindows();
+    };
+    // At start-up the windows are arranged once the main window shows at its own size.
+    if (isVisible()) std::exchange(pendingArrangement_, nullptr)();
+}
+
+void TQuorvMain_Form::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (pendingArrangement_)
+        QTimer::singleShot(0, this, [this] {
+            if (auto arrange = std::exchange(pendingArrangement_, nullptr)) arrange();
+        });
 }
 
 int TQuorvMain_Form::WindowStateCode() const {

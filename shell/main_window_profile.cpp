@@ -147,6 +147,14 @@ bool TQuorvMain_Form::NewProfile(QObject* sender, int systemType, const QString&
             }
             try {
                 auto file = RuvoOpenPrivateIni(fileName);
+                if (!TPrgProfileFiles::IsProfileFile(*file)) {
+                    TPrivateIniFile::CloseAndFree(file, false);
+                    GmnLog(kLogError, QStringLiteral("Not a profile file, refused: ") + fileName);
+                    RuvoPrompts().messageBox(
+                        shell_text::kNotAProfile.arg(QFileInfo(fileName).fileName()),
+                        shell_text::kErrorCaption, MsgIcon::Error, mbOK);
+                    return refuse();
+                }
                 type = ruvo::cp1252ToString(
                     RuvoIniReadString("General", "TransceiverType", QByteArray(), *file));
                 TPrivateIniFile::CloseAndFree(file, false);

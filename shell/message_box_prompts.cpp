@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "profile/ui/dialog_owner.h"
+
 namespace {
 
 struct ButtonMap {
@@ -66,12 +68,21 @@ QString dialogFilter(const QString& filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
+bool stayOnTopWindowShown() {
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && (top->windowFlags() & Qt::WindowStaysOnTopHint)) return true;
+    return false;
+}
+
 }  // namespace
 
 int MessageBoxPrompts::messageBox(const QString& text, const QString& caption, MsgIcon icon,
                                   int buttons, int defaultButton) {
     QMessageBox box(iconOf(icon), caption, lineBreaks(text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+                    RuvoDialogOwner());
+    // A window that stays on top (the splash while the start profile opens, the list
+    // dialog) would hide the box: the box stays on top too.
+    if (stayOnTopWindowShown()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     for (const ButtonMap& b : kButtons) {
         if (!(buttons & b.button)) continue;
         QPushButton* added = box.addButton(b.standard);
@@ -91,13 +102,11 @@ void MessageBoxPrompts::beep() {
 
 QString MessageBoxPrompts::openFileName(const QString& title, const QString& filter,
                                         const QString& folder) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder,
-                                        dialogFilter(filter));
+    return QFileDialog::getOpenFileName(RuvoDialogOwner(), title, folder, dialogFilter(filter));
 }
 
 QString MessageBoxPrompts::saveFileName(const QString& title, const QString& filter,
                                         const QString& folder, const QString& defaultName) {
     const QString start = defaultName.isEmpty() ? folder : folder + QLatin1Char('/') + defaultName;
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start,
-                                        dialogFilter(filter));
+    return QFileDialog::getSaveFileName(RuvoDialogOwner(), title, start, dialogFilter(filter));
 }

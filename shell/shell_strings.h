@@ -40,6 +40,8 @@ inline const QString kCannotCompareType = QStringLiteral(
 inline const QString kUnknownType = QStringLiteral(
     "The profile is for the transceiver type \"%1\", which this program does not know.");
 inline const QString kProfileMissing = QStringLiteral("The profile file \"%1\" does not exist.");
+inline const QString kNotAProfile =
+    QStringLiteral("The file \"%1\" is not a profile file.\r\nThe open profile stays as it is.");
 
 // Labels of the main window.
 inline const QString kListIs = QStringLiteral("List is ");
@@ -51,6 +53,10 @@ inline const QString kKeyViolationText =
 // The open dialog.
 inline const QString kProfileFilter =
     QStringLiteral("Profile files (*.RUVO,*.QVL)|*.RUVO;*.QVL|Any file(*.*)|*.*");
+
+// The firmware upgrade's file dialog.
+inline const QString kSelectFirmwareFile = QStringLiteral("Select firmware program file");
+inline const QString kFirmwareFilter = QStringLiteral("Firmware program files|*.img");
 
 // Trace lines of start-up and shut-down.
 inline const char kLogStartingUp[] = "Starting up";

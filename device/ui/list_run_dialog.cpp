@@ -22,6 +22,7 @@
 #include "profile/settings.h"
 #include "profile/shell_services.h"
 #include "profile/system_model.h"
+#include "profile/ui/dialog_owner.h"
 #include "profile/ui/modal_runner.h"
 
 TUniform_Form* Uniform_Form = nullptr;
@@ -395,6 +396,6 @@ void UniformRun(int mode) {
             PrgFreeRunObject();
         }
     } freeAfter;
-    TUniform_Form dialog(mode, QApplication::activeWindow());
+    TUniform_Form dialog(mode, RuvoDialogOwner());
     RsdShowModal(dialog);
 }

@@ -11,6 +11,7 @@
 #include "device/device_strings.h"
 #include "profile/prompts.h"
 #include "profile/text.h"
+#include "profile/ui/dialog_owner.h"
 #include "profile/ui/modal_runner.h"
 
 namespace {
@@ -89,7 +90,9 @@ void TPasswordDlg::showEvent(QShowEvent* event) {
 
 void PrgInstallPasswordDialog() {
     PrgSetPasswordPrompt([](int attempt, QByteArray& password) {
-        TPasswordDlg dialog;
+        // Owned by the window that asks (the list dialog stays on top of the others), and
+        // centred on the screen that holds it.
+        TPasswordDlg dialog(RuvoDialogOwner());
         dialog.SetAttempt(attempt);
         if (RsdShowModal(dialog) != QDialog::Accepted) return int(mrCancel);
         password = dialog.GetPassword();

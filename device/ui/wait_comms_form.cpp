@@ -9,6 +9,7 @@
 
 #include "device/device_strings.h"
 #include "kelvane/kelvane.h"
+#include "profile/ui/dialog_owner.h"
 
 TWaitCommsForm::TWaitCommsForm(QWidget* owner, int port)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -67,7 +68,7 @@ int RsdWaitWindowLinkWaiter::createLink(int port) {
                 if (w->isVisible()) w->repaint();
         }
     } restore;
-    auto form = std::make_unique<TWaitCommsForm>(QApplication::activeWindow(), port);
+    auto form = std::make_unique<TWaitCommsForm>(RuvoDialogOwner(), port);
     return form->ShowModal();
 }
 

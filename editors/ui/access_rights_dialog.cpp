@@ -10,8 +10,10 @@
 #include "editors/editor_strings.h"
 #include "profile/access_text.h"
 #include "profile/help_contexts.h"
+#include "profile/hints.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
+#include "profile/ui/dialog_owner.h"
 #include "profile/ui/modal_runner.h"
 
 namespace {
@@ -19,8 +21,7 @@ namespace {
 QCheckBox* makeBox(QWidget* parent, const char* name, const QString& caption, bool visible) {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setToolTip(gbk_text::kAccessBoxHint);
-    box->setStatusTip(gbk_text::kAccessBoxHint);
+    RuvoSetHint(box, gbk_text::kAccessBoxHint);
     box->setVisible(visible);
     return box;
 }
@@ -166,7 +167,7 @@ void TNacAccessRight_Form::nacHelp_BitBtnClick() {
 }
 
 bool TNacAccessRight_Form::EditAccessRights(quint16& word, const QString& title, int kind) {
-    TNacAccessRight_Form dialog(word, title, kind, QApplication::activeWindow());
+    TNacAccessRight_Form dialog(word, title, kind, RuvoDialogOwner());
     if (RsdShowModal(dialog) != QDialog::Accepted) return false;
     word = dialog.ResultWord();
     return true;

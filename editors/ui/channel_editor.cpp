@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProxyStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include "editors/book_editing.h"
@@ -16,12 +16,14 @@
 #include "editors/ui/cell_editors.h"
 #include "editors/ui/data_grid.h"
 #include "editors/ui/find_dialog.h"
+#include "editors/ui/grid_editor_form.h"
 #include "editors/ui/main_window_access.h"
 #include "editors/ui/window_history.h"
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
+#include "profile/hints.h"
 #include "profile/system_model.h"
 #include "profile/text.h"
 #include "profile/trace_log.h"
@@ -44,24 +46,6 @@ enum Column : int { colLabel = 0, colTx, colRx, colModes, colAccess };
 // The Channel Clipboard's table: made on first use and kept while the work database
 // lives (a new database, as in tests, makes a new one).
 Dataset* gClipboardWindowTable = nullptr;
-
-// A maximised list window keeps its own title bar inside the workspace: its buttons do
-// not move into the main window's menu bar (where the access and channel labels stand)
-// and its caption is not merged into the main window's.
-class KeepTitleBarStyle : public QProxyStyle {
-  public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == QStyle::SH_Workspace_FillSpaceOnMaximize) return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-void keepTitleBar(QMdiSubWindow* window) {
-    static QPointer<KeepTitleBarStyle> style;
-    if (!style) style = new KeepTitleBarStyle;
-    if (window && window->style() != style) window->setStyle(style);
-}
 
 bool inAppRegistry(const Dataset* table) {
     if (!table || !TGdbDBCommonServices::IsOpen()) return false;
@@ -102,14 +86,31 @@ TEdcModePopup::TEdcModePopup(QWidget* parent) : QTableWidget(parent) {
     setObjectName(QStringLiteral("EdcMode_Grid"));
     setColumnCount(2);
     horizontalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->hide();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setToolTip(gbk_text::kModePopupHint);
-    setStatusTip(gbk_text::kModePopupHint);
+    RuvoSetHint(this, gbk_text::kModePopupHint);
     setFrameShape(QFrame::Box);
+    // The pop-up is as tall as its modes: it never scrolls.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     hide();
+}
+
+int TEdcModePopup::NeededWidth() const {
+    int name = 0;
+    for (const TEdcModeChoice& mode : modes_)
+        name = std::max(name, fontMetrics().horizontalAdvance(ruvo::cp1252ToString(mode.name)));
+    // The names take three quarters of the width, the tick boxes the last quarter.
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const int tick = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) +
+                     2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 8;
+    const int margins = 2 * frameWidth() + 12;
+    return std::max((name + margins) * 4 / 3, tick * 4) + 2;
 }
 
 void TEdcModePopup::SetModes(const QList<TEdcModeChoice>& modes, qint64 mask) {
@@ -185,8 +186,7 @@ TEdcChannelBookEdit_Form::TEdcChannelBookEdit_Form(QWidget* parent, bool clipboa
                                    : gbk_text::kChannelListCaption);
     EdcChanBook_wwDBGrid = new DataGrid(this);
     EdcChanBook_wwDBGrid->setObjectName(QStringLiteral("EdcChannel_Grid"));
-    EdcChanBook_wwDBGrid->setToolTip(gbk_text::kChannelGridHint);
-    EdcChanBook_wwDBGrid->setStatusTip(gbk_text::kChannelGridHint);
+    RuvoSetHint(EdcChanBook_wwDBGrid, gbk_text::kChannelGridHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(EdcChanBook_wwDBGrid);
@@ -221,15 +221,11 @@ TEdcChannelBookEdit_Form::TEdcChannelBookEdit_Form(QWidget* parent, bool clipboa
     connect(EdcChanBook_wwDBGrid, &DataGrid::currentCellChanged, this,
             [this](int, int column, int, int previousColumn) {
                 if (previousColumn == colTx && column != colTx) columnLeft(previousColumn);
-                if (active_) showCount(true);
+                if (IsActiveEditor()) showCount(true);
             });
     connect(EdcChanBook_wwDBGrid, &DataGrid::cellEdited, this,
             [this] { utilities_->MarkBookModified(kBookChannel); });
-    if (TRuvoMainWindowAccess* main = RuvoMainWindow()) {
-        if (QMdiArea* area = main->Workspace())
-            connect(area, &QMdiArea::subWindowActivated, this,
-                    &TEdcChannelBookEdit_Form::subWindowActivated);
-    }
+    FollowWorkspaceActivation();
 }
 
 TEdcChannelBookEdit_Form::~TEdcChannelBookEdit_Form() {
@@ -280,6 +276,8 @@ void TEdcChannelBookEdit_Form::setUpGrid() {
             style.bold = true;
     };
     grid->setInsertAllowed(true);
+    grid->columnSizer = [this](int clientWidth) { EdcSizeColumns(clientWidth); };
+    grid->sizeColumns();
 }
 
 void TEdcChannelBookEdit_Form::detachTable() {
@@ -337,7 +335,7 @@ void TEdcChannelBookEdit_Form::EdcReloadChannelList() {
     LoadListAccess(kBookChannel);
     if (utilities_->OwnerIsActive()) RuvoShowListAccess(listAccess);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        keepTitleBar(sub);
+        KeepTitleBar(sub);
         sub->showMaximized();
     }
 }
@@ -432,7 +430,7 @@ void TEdcChannelBookEdit_Form::RunEditCommand(TRuvoEditCommand command) {
             EdcFieldAccs_BitBtnClick();
             break;
     }
-    if (active_) showCount(true);
+    if (IsActiveEditor()) showCount(true);
 }
 
 bool TEdcChannelBookEdit_Form::EdcCanSelectRows(DataGrid& grid) const {
@@ -563,10 +561,13 @@ void TEdcChannelBookEdit_Form::EdcShowModePopup() {
     const int clientHeight = grid->viewport()->height();
     int top = cell.top();
     if (top + height > clientHeight - 2) top = std::max(clientHeight - 2 * height, cellHeight);
-    const int width = std::max(cell.width(), 60);
-    popup->setGeometry(cell.left(), top, width, height);
+    // The pop-up follows the column, but is never too narrow for the longest mode name
+    // beside its tick box, and never leaves the grid on the right.
+    const int width = std::max(cell.width(), popup->NeededWidth());
+    const int left = std::max(0, std::min(cell.left(), grid->viewport()->width() - width));
+    popup->setGeometry(left, top, width, height);
     popup->setColumnWidth(0, width * 3 / 4);
-    popup->setColumnWidth(1, width - width * 3 / 4 - 2);
+    popup->setColumnWidth(1, width - width * 3 / 4 - 2 * popup->frameWidth());
     for (int r = 0; r < popup->rowCount(); ++r) popup->setRowHeight(r, cellHeight);
     popupRow_ = row;
     popup->show();
@@ -609,24 +610,13 @@ void TEdcChannelBookEdit_Form::showCount(bool visible) {
         return;
     }
     const Dataset* t = ChannelTable();
-    RuvoShowChannelCount(t ? t->recordCount() : 0, static_cast<int>(utilities_->MaxRecords()),
-                         visible);
+    // A new row nobody has typed in is no channel yet.
+    const int used =
+        t ? t->recordCount() - (EdcChanBook_wwDBGrid->newRecordUntouched() ? 1 : 0) : 0;
+    RuvoShowChannelCount(used, static_cast<int>(utilities_->MaxRecords()), visible);
 }
 
-void TEdcChannelBookEdit_Form::subWindowActivated(QMdiSubWindow* window) {
-    // No window: the main window lost the focus to a dialog or a box; nothing changes.
-    if (!window) return;
-    const bool now = window->widget() == this;
-    if (now && !active_) {
-        active_ = true;
-        activated();
-    } else if (!now && active_) {
-        active_ = false;
-        deactivated();
-    }
-}
-
-void TEdcChannelBookEdit_Form::activated() {
+void TEdcChannelBookEdit_Form::EditorActivated() {
     EdcChanBook_wwDBGrid->setFocus(Qt::ActiveWindowFocusReason);
     if (TRuvoMainWindowAccess* main = RuvoMainWindow())
         if (TRuvoBrowser* history = main->Browser()) history->Visit(this);
@@ -652,7 +642,7 @@ void TEdcChannelBookEdit_Form::activated() {
     showCount(true);
 }
 
-void TEdcChannelBookEdit_Form::deactivated() {
+void TEdcChannelBookEdit_Form::EditorDeactivated() {
     showCount(false);
     EdcCloseModePopup(true);
     utilities_->PostOnDeactivate();
@@ -674,7 +664,7 @@ void TEdcChannelBookEdit_Form::closeEvent(QCloseEvent* event) {
     EdcCloseModePopup(true);
     utilities_->PostOnClose();
     detachTable();
-    if (active_) showCount(false);
+    if (IsActiveEditor()) showCount(false);
     event->accept();
     TRuvoEditorForm::closeEvent(event);
 }
@@ -690,20 +680,29 @@ void TEdcChannelBookEdit_Form::showEvent(QShowEvent* event) {
             if (clipboardWindow_) history->Visit(this);
         }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        keepTitleBar(sub);
+        KeepTitleBar(sub);
         sub->showMaximized();
     }
 }
 
-void TEdcChannelBookEdit_Form::resizeEvent(QResizeEvent* event) {
-    TRuvoEditorForm::resizeEvent(event);
+void TEdcChannelBookEdit_Form::EdcSizeColumns(int clientWidth) {
     DataGrid* grid = EdcChanBook_wwDBGrid;
     if (grid->columnCount() < 3) return;
-    const int w = grid->viewport()->width();
+    const int w = clientWidth;
     grid->setColumnWidth(colLabel, std::max(40, w * 40 / 100 - 15));
     grid->setColumnWidth(colTx, w * 15 / 100);
     grid->setColumnWidth(colRx, w * 15 / 100);
+    if (grid->columnCount() <= colModes) return;
     grid->setColumnWidth(colModes, w * 20 / 100);
+    // The access rights take what the others leave, so that the list ends at the grid's
+    // edge, never narrower than their title.
+    if (grid->columnCount() <= colAccess) return;
+    int used = 0;
+    for (int c = colLabel; c <= colModes; ++c) used += grid->columnWidth(c);
+    const int title =
+        grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->column(colAccess).title) +
+        16;
+    grid->setColumnWidth(colAccess, std::max(title, w - used));
 }
 
 // ---------------------------------------------------------------- registration

@@ -33,6 +33,8 @@ class TEdcModePopup : public QTableWidget {
     void SetModes(const QList<TEdcModeChoice>& modes, qint64 mask);
     qint64 TickedMask() const;
     void Toggle(int row);
+    // The narrowest width that shows the longest mode name beside its tick box.
+    int NeededWidth() const;
 
   signals:
     // Enter (apply), Esc (drop).
@@ -104,13 +106,17 @@ class TEdcChannelBookEdit_Form : public TRuvoEditorForm, public TEdcChannelBookS
     // Opens the mode pop-up over the current row; closes it (applying unless dropped).
     void EdcShowModePopup();
     void EdcCloseModePopup(bool apply);
+    // The column widths from the grid's client width: the name 40 % less 15 pixels, Tx
+    // and Rx 15 % each, the allowed modes 20 %, the access rights what is left.
+    void EdcSizeColumns(int clientWidth);
 
     // The Channel Clipboard's table (made on first use, kept for the program's life).
     static Dataset* EdcClipboardWindowTable();
 
   protected:
+    void EditorActivated() override;
+    void EditorDeactivated() override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -118,16 +124,12 @@ class TEdcChannelBookEdit_Form : public TRuvoEditorForm, public TEdcChannelBookS
     void attachTable(Dataset* channels);
     void detachTable();
     void loadModes();
-    void activated();
-    void deactivated();
     void showCount(bool visible);
     bool gridKeys(QKeyEvent& key);
     void columnLeft(int previousColumn);
     void findNext(TRuvoFindDialog& dialog);
-    void subWindowActivated(QMdiSubWindow* window);
 
     bool clipboardWindow_;
-    bool active_ = false;
     bool shownOnce_ = false;
     TGbkBookUtilities_cls* utilities_ = nullptr;
     QPointer<TRuvoFindDialog> findDialog_;

@@ -49,6 +49,12 @@ class DataGrid : public QTableView {
     void setColumnTitle(int c, const QString& title);
     // Widths in characters of the grid's font, as the columns declare them.
     int charactersToPixels(int characters) const;
+    // Sizes the columns from the grid's client width (its viewport's): called whenever
+    // that width changes (the window resized or maximised, the vertical scroll bar shown
+    // or hidden) and after the columns or the dataset are set. Without it the columns
+    // keep their declared widths.
+    std::function<void(int clientWidth)> columnSizer;
+    void sizeColumns();
     void setEditable(bool on);
     bool isEditable() const { return model_->editable(); }
     void setInsertAllowed(bool on) { insertAllowed_ = on; }
@@ -61,6 +67,9 @@ class DataGrid : public QTableView {
     // editable. The base asks greyOutRule.
     virtual bool CellMustBeGreyOut(int row, int column) const;
     std::function<bool(int row, int column)> greyOutRule;
+    // Cells that take the focus but cannot be changed in their row (a field that does not
+    // apply while another is empty, a key that cannot be changed). Drawn as usual.
+    std::function<bool(int row, int column)> readOnlyRule;
     // Bold, italic or coloured cells.
     std::function<void(int row, int column, GridCellStyle& style)> cellStyleRule;
     // Sees every key of the grid first; true when it handled the key.
@@ -93,6 +102,9 @@ class DataGrid : public QTableView {
     void selectCurrentRow();
     // The cell's rectangle in the grid's viewport (to place a pop-up over it).
     QRect cellRect(int row, int column) const;
+    // True while the grid's dataset holds a record the grid inserted and nobody has
+    // changed yet: it is dropped when left, and is no entry of the list yet.
+    bool newRecordUntouched() const;
 
     // ---- actions of the keys, also for the editors
     bool moveToNextCell(bool forward);
@@ -119,6 +131,8 @@ class DataGrid : public QTableView {
 
   protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -154,7 +168,6 @@ class DataGrid : public QTableView {
     // The values a record the grid inserted had when its insert events were done; the
     // record counts as untouched while it still has them.
     void rememberNewRecord();
-    bool newRecordUntouched() const;
 
     DataGridModel* model_;
     QPointer<QWidget> openEditor_;

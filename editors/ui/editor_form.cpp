@@ -1,11 +1,56 @@
 #include "editors/ui/editor_form.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProxyStyle>
 
 #include "editors/ui/main_window_access.h"
 #include "profile/system_model.h"
 
+namespace {
+
+class KeepTitleBarStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_Workspace_FillSpaceOnMaximize) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
 TRuvoEditorForm::TRuvoEditorForm(QWidget* parent) : QWidget(parent) {}
+
+void TRuvoEditorForm::FollowWorkspaceActivation() {
+    if (TRuvoMainWindowAccess* main = RuvoMainWindow())
+        if (QMdiArea* area = main->Workspace())
+            connect(area, &QMdiArea::subWindowActivated, this, &TRuvoEditorForm::subWindowActivated,
+                    Qt::UniqueConnection);
+}
+
+void TRuvoEditorForm::subWindowActivated(QMdiSubWindow* window) {
+    // No window: the main window lost the focus to a dialog or a box; nothing changes.
+    if (!window) return;
+    const bool now = window->widget() == this;
+    if (now && active_) {
+        EditorReactivated();
+    } else if (now) {
+        active_ = true;
+        EditorActivated();
+    } else if (active_) {
+        active_ = false;
+        EditorDeactivated();
+    }
+}
+
+void TRuvoEditorForm::KeepTitleBar(QMdiSubWindow* window) {
+    static QPointer<KeepTitleBarStyle> style;
+    if (!style) style = new KeepTitleBarStyle;
+    if (window && window->style() != style) window->setStyle(style);
+}
 
 TRuvoEditorForm::~TRuvoEditorForm() {
     clipboardTables.clear();
@@ -44,6 +89,10 @@ Dataset* TRuvoEditorForm::PasteSourceTable() const {
 }
 
 void TRuvoEditorForm::EnableGridEditing() {}
+
+bool TRuvoEditorForm::CheckBeforeViewCommand() {
+    return true;
+}
 
 void TRuvoEditorForm::LoadListAccess(int listId) {
     if (listId < 0 || listId >= kBookCount) return;

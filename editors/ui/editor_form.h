@@ -20,6 +20,7 @@
 #include <QWidget>
 
 class QAction;
+class QMdiSubWindow;
 class Dataset;
 
 // The Edit commands that the main window routes to the active editor.
@@ -74,10 +75,32 @@ class TRuvoEditorForm : public QWidget {
     // Puts the editor's grids back into their editing state after the profile was set up
     // anew (the main window's RefreshEditors); the base does nothing.
     virtual void EnableGridEditing();
+    // Asked of the open Network List window before every View command but its own, and
+    // before Preferences and System View: false stops the command (the network editor
+    // checks the modes of its 3G networks there). The base lets every command go on.
+    virtual bool CheckBeforeViewCommand();
 
     // Copies the access word of the list from the device configuration that holds it.
     void LoadListAccess(int listId);
+    // A maximised list window keeps its own title bar inside the workspace: its buttons
+    // do not move into the main window's menu bar (where the access and channel labels
+    // stand) and its caption is not merged into the main window's.
+    static void KeepTitleBar(QMdiSubWindow* window);
 
+  protected:
+    // Follows the main window's workspace: EditorActivated runs when this window becomes
+    // the active one, EditorDeactivated when another window does, EditorReactivated when
+    // it is made active again while it already is (after a dialog had the focus). The
+    // focus going to a dialog or a box changes nothing. Subclasses call it once they are
+    // made.
+    void FollowWorkspaceActivation();
+    virtual void EditorActivated() {}
+    virtual void EditorDeactivated() {}
+    virtual void EditorReactivated() {}
+    // Whether the window is the workspace's active one (as the activation calls said).
+    bool IsActiveEditor() const { return active_; }
+
+  public:
     // ---- state the main window reads
     // Set while the main window refreshes the editor, and before it closes the Channel
     // List window for good (which only minimises while the flag is clear).
@@ -92,4 +115,8 @@ class TRuvoEditorForm : public QWidget {
     QList<Dataset*> clipboardTables;
     // The View-menu command that opens this window; the window history records it.
     QPointer<QAction> viewMenuItem;
+
+  private:
+    void subWindowActivated(QMdiSubWindow* window);
+    bool active_ = false;
 };

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -98,9 +99,10 @@ TOptionsForm::TOptionsForm(QWidget* parent, TOptionsFormServices services)
     connectImmediateChanges();
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Centred on the screen that holds the program's window.
+    if (const QScreen* shown = screen()) {
         adjustSize();
-        move(screen->availableGeometry().center() - rect().center());
+        move(shown->availableGeometry().center() - rect().center());
     }
 }
 
@@ -116,6 +118,9 @@ void TOptionsForm::buildPages() {
     auto* root = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("OptPages_TabWidget"));
+    // Every page's tab shows in full: the dialog is as wide as its tabs need.
+    pages_->tabBar()->setUsesScrollButtons(false);
+    pages_->tabBar()->setElideMode(Qt::ElideNone);
     root->addWidget(pages_);
 
     // Communications.
@@ -181,10 +186,19 @@ void TOptionsForm::buildPages() {
     typeGroup->setObjectName(QStringLiteral("OptDefaultType_GroupBox"));
     auto* typeLayout = new QGridLayout(typeGroup);
     const QStringList names = TSyxRadioType_cls().names;
+    // Two columns of the types offered; the two of another edition are hidden and stand
+    // apart, so that they leave no gap.
+    const int rows = (static_cast<int>(names.size()) - 1) / 2;
+    int place = 0;
     for (int code = 0; code < names.size(); ++code) {
         auto* radio = new QRadioButton(names[code], typeGroup);
         radio->setObjectName(QStringLiteral("OptType%1_RadioButton").arg(code));
-        typeLayout->addWidget(radio, code % 7, code / 7);
+        if (code == kHidden4730M || code == kHiddenSorv) {
+            typeLayout->addWidget(radio, rows, code == kHidden4730M ? 0 : 1);
+        } else {
+            typeLayout->addWidget(radio, place % rows, place / rows);
+            ++place;
+        }
         types_.append(radio);
     }
     trxLayout->addWidget(typeGroup);

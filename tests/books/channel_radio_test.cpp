@@ -7,73 +7,18 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "books_fixture.h"
 #include "device/programming_engine.h"
 #include "device/ui/list_run_dialog.h"
 #include "device/wait_services.h"
 #include "kelvane/kelvane.h"
 #include "profile/db_services.h"
 #include "profile/system_model.h"
+#include "radio_fixture.h"
 #include "support/test_env.h"
 
 namespace {
 
-class InstantClock : public RsdClock {
-  public:
-    quint64 ticks() override { return now; }
-    void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
-    quint64 now = 1000;
-};
-
-// The Program/Load/Compare dialog's caption and row states (Controls, Modes, Channels,
-// Networks, NETs, Phone Links, Addresses, Keypad) after its run.
-struct RunSeen {
-    QString caption;
-    QStringList states;
-};
-
-class ChannelRadio : public BooksFixture {
-  protected:
-    QStringList settings() const override {
-        return {QStringLiteral("[Communications]"), QStringLiteral("SerialPort=0"),
-                QStringLiteral("[Transceiver]"), QStringLiteral("PromptForTransceiverType=0"),
-                QStringLiteral("DefaultTransceiverType=1")};
-    }
-    void SetUp() override {
-        previousClock = RsdSetWaitClock(&clock);
-        scenario = s.env.file(QStringLiteral("radio.json"));
-        ASSERT_TRUE(
-            QFile::copy(TestDataFile(QStringLiteral("scenarios/engine_mobile.json")), scenario));
-        QFile::setPermissions(scenario, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_EQ(KlvReloadScenario(QFile::encodeName(scenario).constData()), 0);
-        BooksFixture::SetUp();
-        s.dialogs.adminPassword = QStringLiteral("1234");
-    }
-    void TearDown() override {
-        BooksFixture::TearDown();
-        IFlCloseConnection();
-        KlvReloadScenario(QFile::encodeName(s.env.file(QStringLiteral("none.json"))).constData());
-        RsdSetWaitClock(previousClock);
-    }
-    RunSeen run(const char* command) {
-        RunSeen seen;
-        s.dialogs.steps << [&seen](QDialog& d) {
-            auto& dialog = dynamic_cast<TUniform_Form&>(d);
-            QTest::mouseClick(dialog.ActionButton(), Qt::LeftButton);
-            seen.caption = dialog.windowTitle();
-            for (int r = 0; r < TUniform_Form::kRowCount; ++r)
-                seen.states << dialog.RowStatus(r)->text();
-            QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
-        };
-        trigger(command);
-        focusGrid(channelList());
-        return seen;
-    }
-
-    InstantClock clock;
-    RsdClock* previousClock = nullptr;
-    QString scenario;
-};
+using ChannelRadio = RadioFixture;
 
 TEST_F(ChannelRadio, AChannelListEditedInItsWindowIsProgrammedAndComparedWithTheRadio) {
     typeChannel(QStringLiteral("Harbour"), QStringLiteral("4125"));

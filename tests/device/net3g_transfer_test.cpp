@@ -1,6 +1,7 @@
 // The 3G network transfer over the 3G store and the checksums it uses.
 #include "device/device_access.h"
 #include "profile/errors.h"
+#include "profile/name_crc.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -11,8 +12,8 @@ using Sums = TRSdRScCommInterface_cls;
 constexpr quint32 kStore = kRsd3GStore;
 
 TEST(Checksums, NameCrcCharactersAndByteSums) {
-    EXPECT_EQ(Book::Rsd3GNameCrc("123456789"), 0xE5CC);
-    EXPECT_EQ(Book::Rsd3GNameCrc(""), 0x1D0F);
+    EXPECT_EQ(Rsd3GNameCrc("123456789"), 0xE5CC);
+    EXPECT_EQ(Rsd3GNameCrc(""), 0x1D0F);
     const struct {
         int value;
         char c;
@@ -27,7 +28,7 @@ TEST(Checksums, NameCrcCharactersAndByteSums) {
 }
 
 TEST(Checksums, InstanceIdsOfNetworkNames) {
-    const quint16 crc = Book::Rsd3GNameCrc("Net 1");
+    const quint16 crc = Rsd3GNameCrc("Net 1");
     const QByteArray expected = QByteArray("Net1") + RsdCrcChar(crc & 0x3F) +
                                 RsdCrcChar((crc >> 6) & 0x3F) + RsdCrcChar((crc >> 12) & 0x0F);
     EXPECT_EQ(Book::Rsd3GInstanceId("Net 1"), expected);

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "device/programming_engine.h"
+#include "device/ui/device_selection_dialog.h"
 #include "device/ui/list_run_dialog.h"
 #include "device/wait_services.h"
 #include "editors/ui/reopen_file.h"
@@ -33,14 +34,6 @@ QString caption(const QString& type, const QString& profile = QStringLiteral("un
     return QStringLiteral("Ruvo   Transceiver Type: ") + type + QStringLiteral("     Profile: ") +
            profile;
 }
-
-// Waits of the radio system access cost no time.
-class InstantClock : public RsdClock {
-  public:
-    quint64 ticks() override { return now; }
-    void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
-    quint64 now = 1000;
-};
 
 // What the Program/Load/Compare dialog showed after its run.
 struct RunSeen {
@@ -424,6 +417,78 @@ TEST_F(FileCommandsTest, OpeningAProfileOfAnotherEditionIsRefused) {
     EXPECT_TRUE(s.main().ProfileRecentFiles()->Names().isEmpty());
     EXPECT_EQ(RuvoOptions().CurrentImportProfile, mine);
     EXPECT_TRUE(ProfileHasFile);
+}
+
+TEST_F(FileCommandsTest, AFileThatIsNoProfileIsRefusedAndTheOpenProfileStays) {
+    s.shortcut(Qt::Key_N);
+    buildProfile();
+    const QString mine = profiles + QStringLiteral("/mine.ruvo");
+    s.prompts.fileNames << mine;
+    s.trigger(QStringLiteral("SaveAs_Action"));
+    const QStringList recent = s.main().ProfileRecentFiles()->Names();
+    // Random bytes, an INI file of another kind, an empty file.
+    for (const char* name : {"random_bytes.ruvo", "settings_not_profile.ruvo", "empty.ruvo"}) {
+        SCOPED_TRACE(name);
+        const QString path = profiles + QLatin1Char('/') + QLatin1String(name);
+        QFile::remove(path);
+        ASSERT_TRUE(
+            QFile::copy(TestDataFile(QStringLiteral("profiles/") + QLatin1String(name)), path));
+        const QByteArray before = ReadWholeFile(path);
+        s.prompts.boxes.clear();
+        s.main().OpenProfileFile(path);
+        ASSERT_EQ(s.prompts.boxes.size(), 1);
+        EXPECT_EQ(s.prompts.boxes.first().text,
+                  QStringLiteral("The file \"%1\" is not a profile file.\r\nThe open profile "
+                                 "stays as it is.")
+                      .arg(QLatin1String(name)));
+        EXPECT_EQ(s.prompts.boxes.first().icon, MsgIcon::Error);
+        EXPECT_EQ(s.main().windowTitle(),
+                  caption(QStringLiteral("Kelo"), QStringLiteral("mine.ruvo")));
+        EXPECT_EQ(channels(), (QList<QByteArray>{"CH1", "CH2"}));
+        EXPECT_FALSE(s.main().Modified());
+        EXPECT_TRUE(ProfileHasFile);
+        EXPECT_EQ(s.main().ProfileRecentFiles()->Names(), recent);
+        EXPECT_EQ(ReadWholeFile(path), before);  // the file itself is left alone
+    }
+}
+
+TEST_F(FileCommandsTest, SystemViewShowsTheBusDevicesInATree) {
+    QStringList shown;
+    bool viewOnly = false;
+    QWidget* owner = nullptr;
+    s.dialogs.steps << [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TSldSelDev_Dlg&>(d);
+        viewOnly = dialog.ViewOnly();
+        owner = dialog.parentWidget();
+        ASSERT_EQ(dialog.View()->Kind(), kSldTreeView);
+        for (int device : dialog.View()->ShownDevices()) shown << dialog.View()->CaptionOf(device);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("PXB Devices"));
+        EXPECT_FALSE(dialog.SelectButton()->isEnabled());
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    };
+    s.trigger(QStringLiteral("SystemView_Action"));
+    EXPECT_TRUE(viewOnly);
+    EXPECT_EQ(owner, &s.main());
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("JB Unit"), QStringLiteral("RF Unit")}));
+    EXPECT_TRUE(s.prompts.boxes.isEmpty());
+}
+
+TEST_F(FileCommandsTest, TheListDialogBelongsToTheMainWindowEvenWhenNoWindowIsActive) {
+    s.shortcut(Qt::Key_N);
+    buildProfile();
+    // The window is on the screen, but the desktop has the focus: no window of the
+    // program is active.
+    s.main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.main()));
+    QApplication::setActiveWindow(nullptr);
+    QWidget* owner = nullptr;
+    s.dialogs.steps << [&](QDialog& d) {
+        owner = d.parentWidget();
+        QTest::mouseClick(dynamic_cast<TUniform_Form&>(d).CancelButton(), Qt::LeftButton);
+    };
+    s.trigger(QStringLiteral("ProgramTransceiver_Action"));
+    EXPECT_EQ(owner, &s.main());
 }
 
 // The radio that ./scripts/run starts the program against.

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
 
+#include "editors/ui/reopen_file.h"
 #include "profile/errors.h"
 #include "profile/networks_3g.h"
 #include "profile/settings.h"
@@ -328,6 +333,70 @@ TEST_F(MainWindowTest, ToolbarSwitchWritesTheSettingAtOnce) {
     EXPECT_TRUE(ReadWholeFile(s.settingsFile()).contains("OptUseToolbar=0"));
 }
 
+// Every command of the menus (sub-menus too) and of the tool bar, but the recent files.
+QList<QAction*> commands(TQuorvMain_Form& main) {
+    QList<QAction*> entries = main.ProfileRecentFiles()->Entries();
+    entries += main.FirmwareRecentFiles()->Entries();
+    // The Window menu's entries of the open windows are named by their windows.
+    entries += main.WindowListEntries();
+    QList<QAction*> found;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->isSeparator() || entries.contains(a) || found.contains(a)) continue;
+            found << a;
+            if (a->menu()) walk(a->menu()->actions());
+        }
+    };
+    for (QAction* top : main.menuBar()->actions()) walk(top->menu()->actions());
+    walk(main.ButtonToolBar()->actions());
+    return found;
+}
+
+TEST_F(MainWindowTest, EveryCommandHasAnIconAndNoHintShowsItsBar) {
+    s.main().ProfileRecentFiles()->Add(s.env.file(QStringLiteral("a.ruvo")));
+    const QList<QAction*> all = commands(s.main());
+    EXPECT_GT(all.size(), 50);
+    for (QAction* a : all) {
+        EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        EXPECT_FALSE(a->statusTip().contains(QLatin1Char('|'))) << a->objectName().toStdString();
+        EXPECT_FALSE(a->toolTip().contains(QLatin1Char('|'))) << a->objectName().toStdString();
+    }
+    EXPECT_EQ(s.action(QStringLiteral("Close_Action"))->toolTip(), QStringLiteral("Close"));
+    // The controls of the windows, the list grids among them.
+    for (const QWidget* w : s.main().findChildren<QWidget*>()) {
+        EXPECT_FALSE(w->statusTip().contains(QLatin1Char('|'))) << w->objectName().toStdString();
+        EXPECT_FALSE(w->toolTip().contains(QLatin1Char('|'))) << w->objectName().toStdString();
+    }
+    auto* grid = s.main().findChild<QWidget*>(QStringLiteral("EdcChannel_Grid"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->statusTip(),
+              QStringLiteral("Enter,Tab, Arrows - Navigate;  Shift+DownArrow - select records"));
+    EXPECT_EQ(grid->toolTip(), QStringLiteral("Enter,Tab, Arrows - Navigate"));
+}
+
+TEST_F(MainWindowTest, TheToolbarSwitchIsInTheContextMenuOfBothBarsNotABarButton) {
+    QAction* toolbar = s.action(QStringLiteral("Toolbar_Action"));
+    EXPECT_FALSE(s.main().ButtonToolBar()->actions().contains(toolbar));
+    auto* menu = s.main().findChild<QMenu*>(QStringLiteral("QuorvToolBar_PopupMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions(), QList<QAction*>{toolbar});
+    s.main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.main()));
+    for (QWidget* bar : {static_cast<QWidget*>(s.main().ButtonToolBar()),
+                         static_cast<QWidget*>(s.main().menuBar())}) {
+        const QPoint at(bar->width() - 5, bar->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &event);
+        EXPECT_TRUE(menu->isVisible()) << bar->objectName().toStdString();
+        menu->hide();
+    }
+    // From the menu bar's context menu a hidden tool bar comes back.
+    toolbar->trigger();
+    EXPECT_FALSE(s.main().ButtonToolBar()->isVisible());
+    toolbar->trigger();
+    EXPECT_TRUE(s.main().ButtonToolBar()->isVisible());
+}
+
 TEST_F(MainWindowTest, PreferencesOpenModally) {
     s.trigger(QStringLiteral("Preferences_Action"));
     EXPECT_EQ(s.dialogs.shown, QStringList{QStringLiteral("OptionsForm")});
@@ -335,13 +404,14 @@ TEST_F(MainWindowTest, PreferencesOpenModally) {
 
 TEST_F(MainWindowTest, CommandsOfOtherWindowsStayDisabled) {
     for (const char* name :
-         {"Print_Action", "PrintPreview_Action", "ImportOlderChannels_Action",
-          "FirmwareUpgrade_Action", "Cut_Action", "Copy_Action", "Paste_Action", "Delete_Action",
-          "Find_Action", "SortList_Action", "ClearList_Action", "ViewNetworks_Action"})
+         {"Print_Action", "PrintPreview_Action", "ImportOlderChannels_Action", "Cut_Action",
+          "Copy_Action", "Paste_Action", "Delete_Action", "Find_Action", "SortList_Action",
+          "ClearList_Action", "ViewNetworks_Action"})
         EXPECT_FALSE(s.action(QString::fromLatin1(name))->isEnabled()) << name;
     for (const char* name : {"New_Action", "Open_Action", "Close_Action", "SaveAs_Action",
                              "LoadFromTransceiver_Action", "ProgramTransceiver_Action",
-                             "CompareWithTransceiver_Action", "Exit_Action", "ViewChannels_Action"})
+                             "CompareWithTransceiver_Action", "Exit_Action", "ViewChannels_Action",
+                             "FirmwareUpgrade_Action"})
         EXPECT_TRUE(s.action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_FALSE(s.action(QStringLiteral("Save_Action"))->isEnabled());  // not modified
 }

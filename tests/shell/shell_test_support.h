@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "device/wait_services.h"
 #include "profile/ui/modal_runner.h"
 #include "shell/entry_routine.h"
 #include "support/scripted_prompts.h"
@@ -66,6 +67,14 @@ class ShellSession {
     ScriptedPrompts prompts;
     ModalScript dialogs;
     std::unique_ptr<TRuvoEntry> entry;
+};
+
+// Waits of the radio system access cost no time.
+class InstantClock : public RsdClock {
+  public:
+    quint64 ticks() override { return now; }
+    void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
+    quint64 now = 1000;
 };
 
 // Clicks a radio button or check box on its indicator.

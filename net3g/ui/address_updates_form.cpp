@@ -1,0 +1,111 @@
+#include "net3g/ui/address_updates_form.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "net3g/net3g_strings.h"
+#include "net3g/ui/wizard_page.h"
+#include "profile/errors.h"
+#include "profile/prompts.h"
+#include "profile/ui/modal_runner.h"
+
+using namespace net3g_text;
+
+namespace {
+constexpr int kVisibleLines = 10;
+constexpr int kFrameExtra = 70;  // the form's height beyond the memo's
+}  // namespace
+
+TfrmMessage::TfrmMessage(QWidget* owner) : QDialog(owner), memo_(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("TfrmMessage"));
+    setWindowTitle(kAddressListUpdates);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    memo_->setReadOnly(true);
+    memo_->setFrameShape(QFrame::NoFrame);
+    memo_->setFocusPolicy(Qt::NoFocus);
+    memo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QFont font = memo_->font();
+    font.setPixelSize(13);
+    memo_->setFont(font);
+    QPalette p = memo_->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Button));
+    memo_->setPalette(p);
+    lineHeight_ = QFontMetrics(font).lineSpacing();
+
+    auto* ok = new QPushButton(kOkButton, this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addStretch(1);
+    auto* memoRow = new QHBoxLayout;
+    memoRow->setContentsMargins(0, 0, 0, 0);
+    memoRow->addSpacing(5);
+    memoRow->addWidget(memo_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 10, 10, 10);
+    layout->addLayout(memoRow, 1);
+    layout->addLayout(buttons);
+    resize(360, 120);
+}
+
+void TfrmMessage::SetMessage(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    memo_->setPlainText(t);
+}
+
+int TfrmMessage::MemoHeight(int lines) const {
+    // The height the memo's own layout gives a line of its text.
+    QTextDocument* document = memo_->document();
+    const qreal line =
+        document->documentLayout()->blockBoundingRect(document->firstBlock()).height();
+    const int margin = static_cast<int>(document->documentMargin());
+    return lines * std::max(lineHeight_, static_cast<int>(std::ceil(line))) + 2 * margin +
+           2 * memo_->frameWidth();
+}
+
+void TfrmMessage::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    const int lines = memo_->document()->blockCount();
+    if (lines < 2) return;
+    const int height = MemoHeight(std::min(lines, kVisibleLines));
+    memo_->setFixedHeight(height);
+    memo_->setVerticalScrollBarPolicy(lines > kVisibleLines ? Qt::ScrollBarAlwaysOn
+                                                            : Qt::ScrollBarAlwaysOff);
+    resize(width(), height + kFrameExtra);
+}
+
+void Net3GRunAddressListUpdate(TWiz3GPage& page, T3GAddressCopy what) {
+    if (!page.PageCheck()) return;
+    page.StorePage();
+    QString report;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        try {
+            report = Net3GUpdateAddressList(page.WorkingCopy(), what);
+        } catch (const RuvoException& e) {
+            restore.dismiss();
+            QGuiApplication::restoreOverrideCursor();
+            RuvoPrompts().messageBox(e.message(), kError, MsgIcon::Error, mbOK);
+            return;
+        }
+    }
+    TfrmMessage message(&page);
+    message.SetMessage(report);
+    RsdShowModal(message);
+}
