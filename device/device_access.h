@@ -41,7 +41,7 @@ struct TIDevDesc_Type {
     quint8 rawSerial[12] = {};
     QByteArray serialNumber;  // the text form
     QByteArray productName;   // at most 49 characters
-    QByteArray deviceName;    // the personality string, at most 34 characters
+    QByteArray deviceName;    // the personality string, at most 35 characters
     QByteArray version;       // e.g. "V2.00", at most 11 characters
     bool selected = false;
 
