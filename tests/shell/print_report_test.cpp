@@ -9,9 +9,11 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include "device/ui/list_run_dialog.h"
 #include "shell/main_window.h"
@@ -172,6 +174,38 @@ TEST_F(PrintReportTest, CancellingThePrintDialogPrintsNothing) {
     s.trigger(QStringLiteral("Print_Action"));
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(Uniform_Form, nullptr);
+}
+
+TEST_F(PrintReportTest, TheGaugeFollowsThePrintedRows) {
+    PrepareListTables(kProgram);
+    AddChannel("Harbour", 4125, 1);
+    int gauge = -1;
+    s.dialogs.steps << [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TUniform_Form&>(d);
+        chooseLists({kChannels, kControls})(d);
+        gauge = dialog.GaugeBar()->value();
+    } << printTo(pdf);
+    s.trigger(QStringLiteral("Print_Action"));
+    EXPECT_EQ(gauge, 100);
+}
+
+TEST_F(PrintReportTest, CancelStopsThePrintAndWritesNoFile) {
+    PrepareListTables(kProgram);
+    for (int i = 0; i < 200; ++i) AddChannel("CH" + QByteArray::number(i), 2000 + i, 1);
+    bool cancelEnabled = false;
+    s.dialogs.steps << chooseLists({kChannels, kControls}) << [&](QDialog& d) {
+        // Cancel is pressed once the rows print (the print lets the dialog's events through).
+        QTimer::singleShot(0, Uniform_Form, [&] {
+            cancelEnabled = Uniform_Form->CancelButton()->isEnabled();
+            QTest::mouseClick(Uniform_Form->CancelButton(), Qt::LeftButton);
+        });
+        printTo(pdf)(d);
+    };
+    s.trigger(QStringLiteral("Print_Action"));
+    EXPECT_TRUE(cancelEnabled);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(Uniform_Form, nullptr);
+    EXPECT_EQ(s.prompts.beeps, 0);
 }
 
 }  // namespace
