@@ -124,9 +124,12 @@ BENCHMARK(BM_LibraryTransfer1MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BootloaderTransfer1MiB(benchmark::State& state) {
     Environment env;
-    KlvPtyBootloader::Options paced;
-    paced.paced = true;
-    KlvPtyBootloader loader(paced);
+    // The boot loader takes the bytes at the line's speed and answers only once the
+    // program has brought the line to 115200 baud.
+    KlvPtyBootloader::Options options;
+    options.paced = true;
+    options.only115200 = true;
+    KlvPtyBootloader loader(options);
     RsdSetPseudoTerminal(loader.path());
     const int port = RsdSerialPortPaths().indexOf(loader.path());
     env.loadRadio(port, 12, "0C01020304050607");

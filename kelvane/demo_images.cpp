@@ -4,6 +4,7 @@
 // transceiver (device type 12) that kelvane-bootloader takes over its serial line.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "kelvane/firmware_image_writer.h"
@@ -20,39 +21,29 @@ int main(int argc, char** argv) {
     }
     struct Demo {
         const char* file;
-        KlvImageSpec spec;
+        quint32 deviceType, width, rangeEnd;
+        const char *assembly, *description, *release, *build1, *build2;
     };
-    KlvImageSpec rf;
-    rf.deviceType = 1;
-    rf.rangeEnd = 0x6000;
-    rf.assembly = "10-40410-001";
-    rf.description = "RF Unit main processor";
-    rf.release = "V4.10";
-    rf.build1 = "B0410";
-    rf.build2 = "2026-12-01";
-    KlvImageSpec box;
-    box.deviceType = 2;
-    box.width = 2;
-    box.rangeEnd = 0x5000;
-    box.assembly = "10-20230-002";
-    box.description = "Junction Box control unit";
-    box.release = "V2.30";
-    box.build1 = "B0230";
-    box.build2 = "2026-11-20";
-    KlvImageSpec boot;
-    boot.deviceType = 12;
-    boot.rangeEnd = 0x8000;
-    boot.assembly = "10-12105-001";
-    boot.description = "Transceiver main board";
-    boot.release = "V1.05";
-    boot.build1 = "B0105";
-    boot.build2 = "2026-10-15";
-    const Demo demos[] = {{"rf-unit-v4.10.img", rf},
-                          {"junction-box-v2.30.img", box},
-                          {"transceiver-bootloader-v1.05.img", boot}};
+    const Demo demos[] = {
+        {"rf-unit-v4.10.img", 1, 1, 0x6000, "10-40410-001", "RF Unit main processor", "V4.10",
+         "B0410", "2026-12-01"},
+        {"junction-box-v2.30.img", 2, 2, 0x5000, "10-20230-002", "Junction Box control unit",
+         "V2.30", "B0230", "2026-11-20"},
+        {"transceiver-bootloader-v1.05.img", 12, 1, 0x8000, "10-12105-001",
+         "Transceiver main board", "V1.05", "B0105", "2026-10-15"},
+    };
     for (const Demo& d : demos) {
-        const QString path = KlvWriteImage(folder, QString::fromLatin1(d.file), d.spec);
-        if (QFileInfo(path).size() != KlvMakeImage(d.spec).size()) {
+        KlvImageSpec spec;
+        spec.deviceType = d.deviceType;
+        spec.width = d.width;
+        spec.rangeEnd = d.rangeEnd;
+        spec.assembly = d.assembly;
+        spec.description = d.description;
+        spec.release = d.release;
+        spec.build1 = d.build1;
+        spec.build2 = d.build2;
+        const QString path = KlvWriteImage(folder, QString::fromLatin1(d.file), spec);
+        if (QFileInfo(path).size() != KlvMakeImage(spec).size()) {
             std::fprintf(stderr, "kelvane-images: cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -112,9 +112,11 @@ TEST_F(FirmwareDialog, ShowsTheImageAndUpgradesTheRadio) {
     // While the transfer runs the button aborts and Exit is disabled.
     bool sawAbortButton = false;
     int upgradingHeight = 0;
+    bool closeRefused = false;
     acting.actAt = 3;
     acting.action = [&] {
         upgradingHeight = dialog.maximumHeight();
+        closeRefused = !dialog.close() && dialog.isVisible();
         sawAbortButton = start->text() == QStringLiteral("&Abort") &&
                          start->toolTip() == QStringLiteral("Abort firmware upgrade") &&
                          !button(dialog, "FwrDlgExit_BitBtn")->isEnabled() &&
@@ -122,6 +124,7 @@ TEST_F(FirmwareDialog, ShowsTheImageAndUpgradesTheRadio) {
     };
     QTest::mouseClick(start, Qt::LeftButton);
     EXPECT_TRUE(sawAbortButton);
+    EXPECT_TRUE(closeRefused);
     EXPECT_GT(upgradingHeight, idleHeight);  // the phase and the gauge show
     EXPECT_EQ(dialog.maximumHeight(), idleHeight);
     EXPECT_EQ(header(dialog, 1), QStringLiteral("1"));

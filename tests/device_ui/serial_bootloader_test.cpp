@@ -72,13 +72,15 @@ class SerialBootloader : public SimTest {
         RsdSetWaitClock(&fast);
     }
     void TearDown() override {
-        RsdSetPseudoTerminal(QString());
+        RuvoOptions().ExtraSerialDevice.clear();
         SimTest::TearDown();
     }
     // The radio answers on the boot loader's port: a single-box transceiver of type 12.
     void attach(KlvPtyBootloader& loader) {
         ASSERT_FALSE(loader.path().isEmpty());
-        RsdSetPseudoTerminal(loader.path());
+        // The settings name the boot loader's pseudo-terminal as an extra serial device,
+        // as a user names it for kelvane-bootloader.
+        RuvoOptions().ExtraSerialDevice = loader.path();
         const int port = RsdSerialPortPaths().indexOf(loader.path());
         ASSERT_GE(port, 0);
         RuvoOptions().SerialPort = port;
