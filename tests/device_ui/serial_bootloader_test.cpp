@@ -212,6 +212,21 @@ TEST_F(SerialBootloader, FailuresEndWithTheirMessageAndTrace) {
             QTest::qWait(50);
             EXPECT_EQ(loader.cancels(), 3) << c.name;  // CAN CAN CAN
             EXPECT_EQ(loader.blocksRefused(), TXModem1kSender::kMaxRetries + 1);
+            // The cancel took the boot loader out of its receiver: it shows its prompt
+            // again, ready for the next attempt.
+            QSerialPort again;
+            again.setPortName(loader.path());
+            ASSERT_TRUE(again.open(QIODevice::ReadWrite));
+            again.write("\r");
+            QByteArray answer;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    again.waitForReadyRead(5);
+                    answer += again.readAll();
+                    return answer.contains('#');
+                },
+                2000))
+                << c.name;
         }
     }
 }
