@@ -1,5 +1,6 @@
 #include "net3g/ui/address_grids.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -414,7 +415,12 @@ bool TUIGrpAddresses::GridKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     }
     if (PickerOpen() && key == Qt::Key_Escape) {
-        showList(false);
+        // Esc closes the open list first; on the closed picker it is the page's, as in a
+        // cell: it cancels as the Cancel button does.
+        if (list_->isVisible())
+            showList(false);
+        else if (auto* dialog = qobject_cast<QDialog*>(grid_->window()))
+            dialog->reject();
         return true;
     }
     return TUIBase::GridKeyDown(key, modifiers);
