@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "net3g/net3g_strings.h"
 #include "net3g/network_lines.h"
@@ -41,16 +42,7 @@ QString normal(const QString& address) {
 
 TUIIndAddresses::TUIIndAddresses(QWidget* panel, T3GNetwork& network)
     : TUIBase(panel), network_(network) {
-    for (int i = 0; i < kButtons; ++i) {
-        auto* b = new QRadioButton(grid_->viewport());
-        b->setAutoExclusive(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoFillBackground(true);
-        b->setObjectName(QStringLiteral("todMaster%1").arg(i));
-        b->hide();
-        connect(b, &QRadioButton::clicked, this, [this, i] { buttonClicked(i); });
-        buttons_ << b;
-    }
+    makeButtons(kButtons);
     Setup();
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { PlaceButtons(); });
 }
@@ -64,10 +56,25 @@ void TUIIndAddresses::SetMasterRow(int row) {
     PlaceButtons();
 }
 
+void TUIIndAddresses::makeButtons(int count) {
+    for (int i = static_cast<int>(buttons_.size()); i < count; ++i) {
+        auto* b = new QRadioButton(grid_->viewport());
+        b->setAutoExclusive(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoFillBackground(true);
+        b->setObjectName(QStringLiteral("todMaster%1").arg(i));
+        b->hide();
+        connect(b, &QRadioButton::clicked, this, [this, i] { buttonClicked(i); });
+        buttons_ << b;
+    }
+}
+
 void TUIIndAddresses::PlaceButtons() {
     const int top = grid_->TopRow();
     const int height = grid_->viewport()->height();
-    for (int i = 0; i < kButtons; ++i) {
+    const int rowHeight = std::max(1, grid_->verticalHeader()->defaultSectionSize());
+    makeButtons(height / rowHeight + 1);
+    for (int i = 0; i < ButtonCount(); ++i) {
         QRadioButton* b = buttons_[i];
         const int row = top < 0 ? -1 : top + i;
         const QRect r = row >= 0 && row < RowCount()
