@@ -152,6 +152,10 @@ TEST_F(WizardFixture, AlwaysAsynchronousMakesTheFirstMemberTheMaster) {
     steps << [](TWiz3GPage& p) {
         auto& s = as<TfrmWiz3GStep2>(p);
         EXPECT_EQ(s.Editor()->MasterRow(), 0);
+        // The grid has the keyboard from the start: Down moves to the second member.
+        EXPECT_EQ(focus(), s.Editor()->Grid());
+        key(Qt::Key_Down);
+        EXPECT_EQ(s.Editor()->CurrentRow(), 1);
         // The asynchronous network's master column does not apply.
         EXPECT_FALSE(s.Editor()->Button(0)->isEnabled());
         EXPECT_TRUE(s.Editor()->CellIsGreyed(1, 0));
