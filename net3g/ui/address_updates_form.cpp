@@ -107,7 +107,7 @@ void Net3GRunAddressListUpdate(TWiz3GPage& page, T3GAddressCopy what) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         try {
-            report = Net3GUpdateAddressList(page.WorkingCopy(), what);
+            report = UpdateAddressList(page.WorkingCopy(), what);
         } catch (const RuvoException& e) {
             restore.dismiss();
             QGuiApplication::restoreOverrideCursor();
