@@ -1,7 +1,7 @@
 #pragma once
-// What the timing programs of a whole profile share: the profile model started over a
-// private data root and the template database of the build (a Mobile "Kelox" profile),
-// and the maximal profile: 2,000 channels, 20 networks with 100 channel-list entries
+// A whole profile for the timing programs: the profile model started over a private data
+// root and the template database of the build (a Mobile "Kelox" profile), and the
+// maximal profile: 2,000 channels, 20 networks with 100 channel-list entries
 // each, 20 NETs of 20 members, 30 phone links and 500 addresses beside the full Control
 // List and the default keys and modes (`scale` 2 doubles every count).
 
