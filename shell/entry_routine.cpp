@@ -11,6 +11,7 @@
 #include "editors/ui/channel_editor.h"
 #include "editors/ui/control_editor.h"
 #include "editors/ui/mode_viewer.h"
+#include "editors/ui/network_editor.h"
 #include "profile/command_line.h"
 #include "profile/constants.h"
 #include "profile/data_limits.h"
@@ -106,6 +107,7 @@ bool TRuvoEntry::StartUp() {
     EdcRegisterChannelEditors();
     CtrRegisterControlEditor();
     MdbRegisterModeViewer();
+    WneRegisterNetworkEditor();
 
     try {
         main_ = new TQuorvMain_Form(options_.arguments);
