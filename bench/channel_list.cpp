@@ -2,13 +2,16 @@
 // chosen): 600 channels pasted from the channel clipboard through the Paste command, a
 // list of 2,000 channels sorted through Sort List, and that list scrolled from the top to
 // the bottom a page at a time with Page Down, each followed by the painting the event
-// loop does. Prints the median and the slowest of several runs. Target: each under
-// 300 ms.
+// loop does; and a name typed into a cell of that list. Prints the median and the slowest
+// of several runs and the median of the GUI thread's processor time (the wall clock of a
+// busy machine runs ahead of it). Targets: the paste and the sort under 300 ms, the scroll
+// under 150 ms, typing under 5 ms a key.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -48,22 +51,34 @@ void fill(Dataset& table, int count, bool reversed) {
 
 struct Timing {
     const char* what;
-    std::vector<double> ms;
+    std::vector<double> ms;   // wall clock
+    std::vector<double> cpu;  // the GUI thread's processor time
+    double divisor = 1;       // per key instead of per run
 };
 
-double timed(const std::function<void()>& step) {
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Runs the step and the painting the event loop does after it.
+void timed(Timing& t, const std::function<void()>& step) {
     QElapsedTimer clock;
+    const double cpu = threadCpuMs();
     clock.start();
     step();
     QCoreApplication::processEvents();
-    return clock.nsecsElapsed() / 1e6;
+    t.ms.push_back(clock.nsecsElapsed() / 1e6 / t.divisor);
+    t.cpu.push_back((threadCpuMs() - cpu) / t.divisor);
 }
 
 void report(const Timing& t) {
-    std::vector<double> v = t.ms;
+    std::vector<double> v = t.ms, c = t.cpu;
     std::sort(v.begin(), v.end());
-    std::printf("%-48s median %7.1f ms   slowest %7.1f ms   (%zu runs)\n", t.what, v[v.size() / 2],
-                v.back(), v.size());
+    std::sort(c.begin(), c.end());
+    std::printf("%-52s median %7.2f ms   slowest %7.2f ms   processor %7.2f ms   (%zu runs)\n",
+                t.what, v[v.size() / 2], v.back(), c[c.size() / 2], v.size());
 }
 
 }  // namespace
@@ -86,7 +101,7 @@ int main(int argc, char** argv) {
     Dataset* clipboard = GdbClipboard().Channels;
     TGdbDBCommonServices::EnsureRecNumIndex(*clipboard, QStringLiteral("LABEL"));
 
-    Timing paste{"Paste 600 channels into the Channel List", {}};
+    Timing paste{"Paste 600 channels into the Channel List", {}, {}};
     for (int r = 0; r < runs; ++r) {
         editor->ChannelTable()->emptyTable();
         clipboard->emptyTable();
@@ -94,8 +109,7 @@ int main(int argc, char** argv) {
         editor->UpdateLocalEditMenu();
         grid->setFocus();
         QCoreApplication::processEvents();
-        paste.ms.push_back(
-            timed([&] { main.ActionNamed(QStringLiteral("Paste_Action"))->trigger(); }));
+        timed(paste, [&] { main.ActionNamed(QStringLiteral("Paste_Action"))->trigger(); });
         if (editor->ChannelTable()->recordCount() != 600) {
             std::fprintf(stderr, "paste left %d channels\n", editor->ChannelTable()->recordCount());
             return 1;
@@ -104,33 +118,54 @@ int main(int argc, char** argv) {
 
     GlmBkDataLimits->maxRecords[kBookChannel] = kNoRecordLimit;
     editor->RefreshWindow(editor);
-    Timing sort{"Sort List of 2,000 channels", {}};
+    Timing sort{"Sort List of 2,000 channels", {}, {}};
     for (int r = 0; r < runs; ++r) {
         editor->ChannelTable()->emptyTable();
         fill(*editor->ChannelTable(), 2000, true);
         editor->UpdateLocalEditMenu();
         grid->setFocus();
         QCoreApplication::processEvents();
-        sort.ms.push_back(
-            timed([&] { main.ActionNamed(QStringLiteral("SortList_Action"))->trigger(); }));
+        timed(sort, [&] { main.ActionNamed(QStringLiteral("SortList_Action"))->trigger(); });
     }
 
-    Timing scroll{"Scroll 2,000 channels top to bottom (Page Down)", {}};
+    Timing scroll{"Scroll 2,000 channels top to bottom (Page Down)", {}, {}};
     for (int r = 0; r < runs; ++r) {
         grid->setCurrentCell(0, 0);
         grid->setFocus();
         QCoreApplication::processEvents();
-        scroll.ms.push_back(timed([&] {
+        timed(scroll, [&] {
             while (grid->currentRow() + 1 < grid->model()->rowCount()) {
                 QKeyEvent page(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
                 QApplication::sendEvent(grid, &page);
                 QCoreApplication::processEvents();
             }
-        }));
+        });
+    }
+
+    // A name typed into a cell half way down the list, each key followed by the painting
+    // it causes; the edit is dropped again.
+    const QString name = QStringLiteral("Typed channel name");
+    Timing typing{"Typing into a cell of 2,000 channels, per key", {}, {}, double(name.size())};
+    for (int r = 0; r < runs; ++r) {
+        grid->setCurrentCell(1000, 0);
+        grid->setFocus();
+        QCoreApplication::processEvents();
+        timed(typing, [&] {
+            for (const QChar c : name) {
+                QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(target, &press);
+                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(target, &release);
+                QCoreApplication::processEvents();
+            }
+        });
+        grid->cancelPending();
     }
 
     report(paste);
     report(sort);
     report(scroll);
+    report(typing);
     return 0;
 }

@@ -1,7 +1,9 @@
 // The list grid with a large list: 2,000 channel rows shown in a window (offscreen
 // unless a platform is chosen), scrolled from the top to the bottom a page at a time as
 // a user does with Page Down, or with the scroll bar; one cell edited and posted; and
-// a list filled while the grid shows it. Target: the scroll under 300 ms.
+// a list filled while the grid shows it. Targets: the scroll under 150 ms, offscreen and
+// under Xvfb (QT_QPA_PLATFORM=xcb xvfb-run -a build/bench/bench_grid); a cell edited and
+// posted, as a typed key is, under 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -371,6 +371,8 @@ void TPrgProgrammingProgress_Form::CompareRecords(quint32 address, int slot, boo
         bool compared = false;  // the record compare has placed the table
         const bool notRead = control && (item == 174 || (slot == sdsJB1 && instance == 31));
         if (!notRead) text = Book::RsdGetBkInstData(address, instance, access, kRecordBuffer);
+        // Every record the count holds moves the gauge, also one that is not compared.
+        if (dialog) dialog->StepProgress(1);
         if (!(control && item == 174) && !(access & kAccFactoryLocked)) {
             if (!fieldAccessRead) {
                 ReadFieldAccess(address, instance, true, listId, slot);
@@ -388,7 +390,6 @@ void TPrgProgrammingProgress_Form::CompareRecords(quint32 address, int slot, boo
                     if (result == pbkUnknownItem) missingDefinition_ = true;
                 }
             }
-            if (dialog) dialog->StepProgress(1);
             if (network || net) {
                 TPbkNetwRec_rec netw;
                 TPbkNetRec_rec netRec;

@@ -156,7 +156,9 @@ void TPrgProgrammingProgress_Form::ComputeTotals() {
     progressTotal = 0;
     forEachSelectedDevice([this](int slot, const TPrgConnectedTessraNode_rec&) {
         for (int list = kBookControl; list <= kBookMode; ++list) {
-            if (!TPrgTablePreparation::ListProcessed(slot, list, kPrgProgram)) continue;
+            if (!TPrgTablePreparation::ListProcessed(slot, list, kPrgProgram) ||
+                !rfVersionSupports(list))
+                continue;
             AddListWeight(slot, list);
             const TSyxListFacts& facts = SyxListFacts(list);
             if (facts.detailSubList) AddListWeight(slot, facts.subList);
@@ -164,11 +166,19 @@ void TPrgProgrammingProgress_Form::ComputeTotals() {
     });
 }
 
-void TPrgProgrammingProgress_Form::CountDeviceRecords() {
+bool TPrgProgrammingProgress_Form::rfVersionSupports(int listId) {
+    return PrgRfVersion >= SyxListFacts(listId).minimumRfVersion;
+}
+
+void TPrgProgrammingProgress_Form::CountDeviceRecords(int mode) {
     int last = 0;
     forEachSelectedDevice([&](int slot, const TPrgConnectedTessraNode_rec& rec) {
         for (int list = kBookControl; list <= kBookMode; ++list) {
-            if (!TPrgTablePreparation::ListProcessed(slot, list, kPrgLoad)) continue;
+            // The count follows the processing: a list the RF unit's firmware is too old
+            // for, and a list Compare leaves alone, are neither asked for nor counted.
+            if (!TPrgTablePreparation::ListProcessed(slot, list, kPrgLoad) ||
+                !rfVersionSupports(list) || (mode == kPrgCompare && !SyxListFacts(list).compared))
+                continue;
             try {
                 last = static_cast<int>(
                     Book::RsdGetBkInstNums(rec.baseAddress | bookIdOf(slot, list)).size());
@@ -284,7 +294,7 @@ void TPrgProgrammingProgress_Form::ProcessLists(int mode) {
         if (program)
             ComputeTotals();
         else
-            CountDeviceRecords();
+            CountDeviceRecords(mode);
         if (mode == kPrgCompare) TPcmSystemVerifyResults_Form::ResetCounters();
         forEachSelectedDevice([&](int slot, const TPrgConnectedTessraNode_rec& rec) {
             for (int list = kBookControl; list <= kBookMode; ++list)
@@ -337,7 +347,7 @@ void TPrgProgrammingProgress_Form::processList(int mode, int slot, quint32 base,
     reportedList_ = -1;
     TPrgRunObserver* dialog = PrgListDialog();
     // A list the RF unit's firmware is too old for is left alone.
-    const bool supported = PrgRfVersion >= facts.minimumRfVersion;
+    const bool supported = rfVersionSupports(listId);
     try {
         if (mode == kPrgProgram) {
             if (!facts.programmed || !supported) {

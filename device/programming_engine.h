@@ -123,7 +123,11 @@ class TPrgProgrammingProgress_Form {
     void StepRecordProgress(int listId);
     void ComputeTotals();
     void AddListWeight(int slot, int listId);
-    void CountDeviceRecords();
+    // The device's records of every list the run (Load or Compare) processes.
+    void CountDeviceRecords(int mode);
+    // Whether the RF unit's firmware (recorded at the connection) has the list; the
+    // processing and the record count of Load and Compare go by it alike.
+    static bool rfVersionSupports(int listId);
     void SetProgramState(int listId, bool on);
     void SetLoadState(int listId, bool on);
     void SetCompareState(int listId, bool on);

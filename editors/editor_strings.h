@@ -94,6 +94,76 @@ inline const QString kNotAFloat = QStringLiteral("'%1' is not a valid floating p
 // A pending edit that could not be posted as the window was left, and was dropped.
 inline const QString kEditDropped = QStringLiteral("The change to the list could not be kept.");
 
+// Phone Link List editor.
+inline const QString kPhoneLinkListCaption = QStringLiteral("Phone Link List");
+inline const QString kColumnPhoneLinkName = QStringLiteral("Phone Link Name");
+inline const QString kColumnInterconnectAddress = QStringLiteral("Interconnect Address");
+inline const QString kColumnNetworkName = QStringLiteral("Network~Name");
+inline const QString kColumnChannel = QStringLiteral("Channel");
+inline const QString kPhoneLinkMaximum = QStringLiteral(
+    "The maximum allowed number of phone addresses in a profile is%1. A new entry cannot be "
+    "created");
+
+// Keypad List editor.
+inline const QString kKeypadListCaption = QStringLiteral("Keypad List");
+inline const QString kColumnKeyName = QStringLiteral("Key Name");
+inline const QString kColumnUpperCase = QStringLiteral("Upper case~characters");
+inline const QString kColumnLowerCase = QStringLiteral("Lower case~characters");
+inline const QString kColumnDigit = QStringLiteral("Digit");
+inline const QString kColumnMacroKey = QStringLiteral("Macro Key ");
+inline const QString kSpecialKey = QStringLiteral("Special");
+inline const QString kInvisibleCustomKey = QStringLiteral("Invisible");
+inline const QString kCustomKeyHint = QStringLiteral(
+    "Alt+DownArrow - show list; Up/DownArrow - navigate; Enter/Esc - accept/discard selection");
+
+// NET List editor.
+inline const QString kNetListCaption = QStringLiteral("NET List");
+inline const QString kColumnNetName = QStringLiteral("NET Name");
+inline const QString kColumnNetAddress = QStringLiteral("Address");
+inline const QString kColumnNetNetwork = QStringLiteral("Network");
+inline const QString kColumnOutgoingCalls = QStringLiteral("Outgoing~Calls");
+inline const QString kColumnIncomingCalls = QStringLiteral("Incoming~Calls");
+inline const QString kColumnLink = QStringLiteral("Link");
+inline const QString kColumnResponse = QStringLiteral("Response");
+inline const QString kColumnTuneTime = QStringLiteral("Tune Time~(secs)");
+inline const QString kColumnLqaExchange = QStringLiteral("LQA~Exchange");
+inline const QString kColumnSlotWidth = QStringLiteral("Slot Width");
+inline const QString kColumnMemberAddress = QStringLiteral("Member Address");
+inline const QString kColumnSlot = QStringLiteral("Slot");
+inline const QString kMembersForNet = QStringLiteral("Members for NET:");
+inline const QString kNetMaximum = QStringLiteral(
+    "The maximum allowed number of nets in a profile is %1. A new entry cannot be created");
+inline const QString kNetMemberMaximum = QStringLiteral(
+    "The maximum allowed number of members in a net list is %1. A new entry cannot be created");
+inline const QString kClearNetMembers = QStringLiteral("Clear contents of NET member address list");
+inline const QString kConfirmMemberSortCaption = QStringLiteral("Confirm Member Sort");
+inline const QString kConfirmMemberSort = QStringLiteral(
+    "Sorting the NET member address list may require reprogramming of other transceivers in the "
+    "NET.\rDo you wish to continue?");
+
+// Address List editor.
+inline const QString kAddressListCaption = QStringLiteral("Address List");
+inline const QString kColumnStationName = QStringLiteral("Name    ");
+inline const QString kColumnCallType = QStringLiteral("Call");
+inline const QString kColumnCallAddress = QStringLiteral("Address/Phone Number ");
+inline const QString kColumnMessage = QStringLiteral("Message");
+inline const QString kColumnAddressNetwork = QStringLiteral("Network");
+inline const QString kColumnMode = QStringLiteral("Mode");
+inline const QString kColumnPhoneLink = QStringLiteral("Phone Link");
+inline const QString kAddressMaximum = QStringLiteral(
+    "The maximum number of addresses in a profile is %1. A new entry cannot be created");
+inline const QString kInvalidAddressCaption = QStringLiteral("Invalid Address");
+inline const QString kTruncatingAddress =
+    QStringLiteral("Truncating address to maximum %1 characters.");
+inline const QString kAddressErrorCaption = QStringLiteral("Address Error");
+inline const QString kTooManyGroupAddresses = QStringLiteral("Too many group addresses.");
+inline const QString kNoSpacesInAddress = QStringLiteral("No spaces permitted in address '%1'");
+// A group address whose parts, each counted in steps of three characters, need more room
+// than an address has: refused (it would be cut by the radio).
+inline const QString kGroupAddressTooLong = QStringLiteral(
+    "The group address '%1' is too long: its addresses may take at most %2 characters, each "
+    "counted in steps of three.");
+
 // Control List editor.
 inline const QString kControlListCaption = QStringLiteral("Control List");
 inline const QString kControlsMenuItem = QStringLiteral("C&ontrols");

@@ -107,6 +107,12 @@ void prepareList(int slot, int list, int mode) {
         case kBookKeypad:
             TKeyBookServices::KeyPrepareCustomKeyTable(slot, cfg.workTables[kBookCustomKeys]);
             TKeyBookServices::KeyPrepareKeyTable(slot, cfg.workTables[kBookKeypad]);
+            // The counts decide which custom keys are written and programmed: they are
+            // worked out from the cells again, so that an edit given up halfway cannot
+            // leave them wrong.
+            if (mode != prgLoad && mode != prgOpen)
+                TKeyBookServices::KeyRecountCustomKeys(*cfg.workTables[kBookKeypad],
+                                                       *cfg.workTables[kBookCustomKeys]);
             break;
         case kBookNet:
             TfmNetBookServices::OpenNetTables(slot, cfg.workTables[kBookNet],

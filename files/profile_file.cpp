@@ -230,10 +230,8 @@ class ProfileWriter {
 
     void lines3G(const Bytes& section, const Bytes& key, const QList<Bytes>& lines) {
         int n = 0;
-        for (Bytes line : lines) {
-            line.replace('=', ',');
-            RuvoIniWriteStringRaw(section, key + Bytes::number(++n), line, f_);
-        }
+        for (const Bytes& line : lines)
+            RuvoIniWriteStringRaw(section, key + Bytes::number(++n), Profile3GLineText(line), f_);
     }
 
     void sections3G(const Bytes& code, const Bytes& network) {
@@ -679,11 +677,9 @@ class ProfileReader {
         f_.ReadSection(section, keys);
         for (const Bytes& key : keys) {
             if (key.isEmpty()) continue;
-            Bytes value = f_.ReadString(section, key, Bytes());
-            const int comma = value.indexOf(',');
-            if (comma < 0) continue;
-            value[comma] = '=';
-            out << value;
+            if (const std::optional<Bytes> line =
+                    Profile3GLineFromText(f_.ReadString(section, key, Bytes())))
+                out << *line;
         }
         return out;
     }
@@ -800,6 +796,41 @@ class ProfileReader {
 };
 
 }  // namespace
+
+QByteArray Profile3GLineText(const QByteArray& line) {
+    const int eq = line.indexOf('=');
+    const QByteArray key = eq < 0 ? line : line.left(eq);
+    QByteArray out;
+    out.reserve(line.size() + 8);
+    for (char c : key) {
+        if (c == '\\')
+            out += "\\x5C";
+        else if (c == ',')
+            out += "\\x2C";
+        else
+            out += c;
+    }
+    if (eq >= 0) out += ',' + line.mid(eq + 1);
+    return out;
+}
+
+std::optional<QByteArray> Profile3GLineFromText(const QByteArray& text) {
+    const int comma = text.indexOf(',');
+    if (comma < 0) return std::nullopt;
+    QByteArray key;
+    for (int i = 0; i < comma; ++i) {
+        if (text.mid(i, 4) == "\\x5C") {
+            key += '\\';
+            i += 3;
+        } else if (text.mid(i, 4) == "\\x2C") {
+            key += ',';
+            i += 3;
+        } else {
+            key += text[i];
+        }
+    }
+    return key + '=' + text.mid(comma + 1);
+}
 
 TPrgProfileFileState& PrgProfileFileState() {
     static TPrgProfileFileState state;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class TPrivateIniFile;
 
@@ -19,6 +20,13 @@ struct TPrgProfileFileState {
     QList<QByteArray> invalidControlEntries;
 };
 TPrgProfileFileState& PrgProfileFileState();
+
+// A 3G member, group or external-contact line ("key=rest") as the profile file stores it:
+// the "=" becomes ",", and a "," or "\" in the key is written "\x2C" or "\x5C", so that
+// keys and names holding "=" or "," come back as they were. Files written before keep
+// reading as they did. Nothing when the stored text has no ",".
+QByteArray Profile3GLineText(const QByteArray& line);
+std::optional<QByteArray> Profile3GLineFromText(const QByteArray& text);
 
 // What the profile reader asks of the main window. The main window installs these hooks
 // when it is created; until then (and in tests that leave them empty) every call does

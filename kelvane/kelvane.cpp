@@ -531,4 +531,14 @@ int32_t KlvSaveScenario(void) {
     return sim().save();
 }
 
+int32_t KlvUpgradedImage(uint8_t* buffer, uint32_t capacity, uint32_t* size) {
+    std::lock_guard<std::mutex> lock(gate());
+    if (!size) return KLV_BAD_ARGUMENT;
+    const Bytes& image = sim().receivedImage();
+    *size = static_cast<uint32_t>(image.size());
+    if (image.size() > capacity) return KLV_BUFFER;
+    if (buffer && !image.empty()) std::memcpy(buffer, image.data(), image.size());
+    return KLV_OK;
+}
+
 }  // extern "C"

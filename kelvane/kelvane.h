@@ -159,6 +159,9 @@ KELVANE_API int32_t RScAddByteToCRC16ChkSum(uint8_t value, RScCrc16Rec* record);
 KELVANE_API int32_t KlvReloadScenario(const char* path);
 /* Writes the radio system's state back to its scenario file now. */
 KELVANE_API int32_t KlvSaveScenario(void);
+/* The last firmware image the devices verified in an upgrade (memory only): *size
+ * receives its size; it is copied into buffer when it fits capacity (else KLV_BUFFER). */
+KELVANE_API int32_t KlvUpgradedImage(uint8_t* buffer, uint32_t capacity, uint32_t* size);
 
 #ifdef __cplusplus
 }

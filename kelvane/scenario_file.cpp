@@ -217,6 +217,7 @@ int32_t Simulator::load(const QString& path) {
     const QJsonObject upgrade = root.value(QLatin1String("upgrade")).toObject();
     ackDelayPolls_ = upgrade.value(QLatin1String("ackDelayPolls")).toInt(2);
     versionAfterUpgrade_ = upgrade.value(QLatin1String("versionAfter")).toString();
+    verifyRepeats_ = upgrade.value(QLatin1String("verifyRepeats")).toInt(0);
 
     for (const QJsonValue& dv : root.value(QLatin1String("devices")).toArray()) {
         const QJsonObject o = dv.toObject();
@@ -285,6 +286,7 @@ int32_t Simulator::save() {
     upgrade.insert(QLatin1String("ackDelayPolls"), ackDelayPolls_);
     if (!versionAfterUpgrade_.isEmpty())
         upgrade.insert(QLatin1String("versionAfter"), versionAfterUpgrade_);
+    if (verifyRepeats_ > 0) upgrade.insert(QLatin1String("verifyRepeats"), verifyRepeats_);
     root.insert(QLatin1String("upgrade"), upgrade);
 
     if (!templatesPath_.isEmpty()) {

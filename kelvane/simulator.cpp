@@ -236,7 +236,14 @@ int32_t Simulator::createLink(int32_t port) {
     if (busyPorts_.count(port)) return KLV_PORT_BUSY;
     if (port != radioPort_) return KLV_NO_ANSWER;  // nothing on that port
     Device* local = localDevice();
-    if (!jbAnswers_ || !local || !local->answers()) return KLV_JB_NO_ANSWER;
+    if (!jbAnswers_ || !local || !local->answers()) {
+        // The cable device sits in its boot loader: it answers the upgrade commands only.
+        if (local && local->answers()) {
+            openPort_ = port;
+            upgrade_.bootLink = true;
+        }
+        return KLV_JB_NO_ANSWER;
+    }
     openPort_ = port;
     linked_ = true;
     loggedIn_ = false;
@@ -290,6 +297,7 @@ int32_t Simulator::closeConnection() {
     loggedIn_ = false;
     openPort_ = -1;
     transfer_ = Transfer3G();
+    upgrade_ = UpgradeState();  // devices in their boot loaders stay there
     for (Device& d : devices_) d.locating = false;
     if (was) saveIfDirty();
     return KLV_OK;
@@ -822,124 +830,6 @@ int32_t Simulator::store3GRead(uint16_t instance, char* record, uint16_t* access
     t.offset = after;
     *access = 0;
     return KLV_OK;
-}
-
-// ---------------------------------------------------------------- firmware upgrade
-
-int32_t Simulator::switchForwarder(uint32_t address) {
-    Device* d = nullptr;
-    uint32_t object = 0;
-    if (int32_t s = resolve(address, d, object)) return s;
-    if (!d->local || object != kDeviceObject) return KLV_BAD_OBJECT;
-    upgrade_.forwarder = true;
-    return KLV_OK;
-}
-
-int32_t Simulator::switchIntoUpgrade(uint32_t address) {
-    Device* d = nullptr;
-    uint32_t object = 0;
-    if (int32_t s = resolve(address, d, object)) return s;
-    if (object != kDeviceObject) return KLV_BAD_OBJECT;
-    d->upgradeMode = true;
-    touch();
-    return KLV_OK;
-}
-
-int32_t Simulator::shutUpHandset() {
-    if (!linked_) return KLV_NOT_LINKED;
-    if (!hcb_) return KLV_REFUSED;
-    if (upgrade_.handsetSilent) return KLV_HANDSET_SILENT;
-    upgrade_.handsetSilent = true;
-    return KLV_OK;
-}
-
-void Simulator::finishUpgrade() {
-    for (Device& d : devices_) {
-        if (!d.upgradeMode) continue;
-        d.upgradeMode = false;
-        if (d.type == 1 && !versionAfterUpgrade_.isEmpty()) d.version = versionAfterUpgrade_;
-    }
-    upgrade_ = UpgradeState();
-    touch();
-}
-
-int32_t Simulator::sendUpgradeData(uint8_t startMarker, const uint8_t* data, uint8_t endMarker,
-                                   int32_t length, int32_t pacing) {
-    if (!linked_) return KLV_NOT_LINKED;
-    if (length < 0 || length > 1024 || (length && !data) || pacing < 0) return KLV_BAD_ARGUMENT;
-    bool anyUpgrading = false;
-    for (const Device& d : devices_) anyUpgrading = anyUpgrading || (d.answers() && d.upgradeMode);
-    anyUpgrading = anyUpgrading || upgrade_.forwarder;
-    if (!anyUpgrading) return KLV_REFUSED;
-    UpgradeState& u = upgrade_;
-    if (startMarker == 0x7E && endMarker == 0x7E && length == 14) {  // a command header
-        if (data[0] != 0xBE || data[1] != 0x08) return KLV_BAD_ARGUMENT;
-        uint16_t crc = 0xFFFF;
-        for (int i = 0; i < 12; ++i) crc = crc16Step(crc, data[i]);
-        const uint16_t sent = static_cast<uint16_t>(data[12] | (data[13] << 8));
-        if (static_cast<uint16_t>(~crc) != sent) return KLV_BAD_CHECKSUM;
-        const int kind = data[4];
-        if (kind == 1) {
-            u.started = true;
-            u.expect = UpgradeState::Idle;
-        } else if (kind == 3) {
-            if (!u.started) return KLV_REFUSED;
-            u.ackPending = true;
-            u.ackStatus = KLV_OK;
-            u.ackWait = ackDelayPolls_;
-        } else if (kind == 4 || kind == 5) {
-            if (++u.resets >= 2) finishUpgrade();
-        } else {
-            return KLV_BAD_ARGUMENT;
-        }
-        return KLV_OK;
-    }
-    if (!u.started) return KLV_REFUSED;
-    if (startMarker == 0x7E) {  // block announcement
-        if (length != 4 || data[0] != 0xBE || data[1] != 0x08) return KLV_BAD_ARGUMENT;
-        u.expect = UpgradeState::Addresses;
-        u.crc = 0xFFFFFFFFu;
-        u.crcBad = false;
-        return KLV_OK;
-    }
-    if (endMarker == 0x7E) {  // trailer
-        if (u.expect != UpgradeState::Trailer || length != 2) return KLV_REFUSED;
-        u.expect = UpgradeState::Idle;
-        u.ackPending = true;
-        u.ackStatus = u.crcBad ? KLV_ACK_REPEAT : KLV_OK;
-        u.ackWait = ackDelayPolls_;
-        return KLV_OK;
-    }
-    switch (u.expect) {
-        case UpgradeState::Addresses:
-            if (length != 8) return KLV_BAD_ARGUMENT;
-            u.expect = UpgradeState::Data;
-            return KLV_OK;
-        case UpgradeState::Data:
-            if (length == 4 && pacing == 0) {  // the block CRC, most significant byte first
-                const uint32_t sent = (uint32_t(data[0]) << 24) | (uint32_t(data[1]) << 16) |
-                                      (uint32_t(data[2]) << 8) | data[3];
-                u.crcBad = sent != u.crc;
-                u.expect = UpgradeState::Trailer;
-                return KLV_OK;
-            }
-            for (int i = 0; i < length; ++i) u.crc = crc32Step(u.crc, data[i]);
-            return KLV_OK;
-        default:
-            return KLV_REFUSED;
-    }
-}
-
-int32_t Simulator::getUpgradeAck() {
-    if (!linked_) return KLV_NOT_LINKED;
-    UpgradeState& u = upgrade_;
-    if (!u.ackPending) return KLV_ACK_PENDING;
-    if (u.ackWait > 0) {
-        --u.ackWait;
-        return KLV_ACK_PENDING;
-    }
-    u.ackPending = false;
-    return u.ackStatus;
 }
 
 }  // namespace kelvane

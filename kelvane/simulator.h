@@ -113,17 +113,29 @@ struct FaultOutcome {
     bool stall = false;
 };
 
+// The firmware upgrade as the devices in their boot loaders see it (firmware_upgrade.cpp).
 struct UpgradeState {
     bool forwarder = false;  // the cable device forwards to the bus
     bool handsetSilent = false;
+    bool bootLink = false;  // a link to a cable device that answers only the upgrade
     bool started = false;
-    enum Packet { Idle, Addresses, Data, Trailer } expect = Idle;
+    int deviceType = -1;  // from the start header's command word
+    uint32_t rangeStart = 0;
+    uint32_t rangeEnd = 0;
+    int width = 0;  // from the block announcement
+    enum Packet { Idle, Addresses, Data, Crc, Trailer } expect = Idle;
+    uint32_t blockStart = 0;
+    uint32_t blockEnd = 0;
+    Bytes block;  // the bytes of the block being received
     uint32_t crc = 0xFFFFFFFFu;
     bool crcBad = false;
-    bool ackPending = false;
+    std::map<uint32_t, Bytes> blocks;  // accepted blocks by start address
+    enum Ack { NoAck, BlockAck, EndAck, VerifyAck } ack = NoAck;
     int32_t ackStatus = 0;
     int ackWait = 0;
-    int resets = 0;
+    int verifyRepeatsLeft = 0;
+    bool verified = false;
+    Bytes image;  // the image assembled by the verification
 };
 
 class Simulator {
@@ -197,6 +209,8 @@ class Simulator {
     int32_t sendUpgradeData(uint8_t startMarker, const uint8_t* data, uint8_t endMarker,
                             int32_t length, int32_t pacing);
     int32_t getUpgradeAck();
+    // The last image the devices verified (empty when none).
+    const Bytes& receivedImage() const { return receivedImage_; }
 
     // Seeding of devices that hold no books (seed.cpp).
     void seedDevice(Device& device);
@@ -220,6 +234,11 @@ class Simulator {
     int32_t store3GRead(uint16_t instance, char* record, uint16_t* access, uint16_t size);
     Bytes adminPassword();
     void finishUpgrade();
+    int32_t upgradeHeader(const uint8_t* data);
+    int32_t upgradeBlockPacket(uint8_t startMarker, const uint8_t* data, uint8_t endMarker,
+                               int32_t length);
+    void verifyUpgrade();
+    bool upgradeLinked() const { return linked_ || upgrade_.bootLink; }
 
     QString path_;
     bool loaded_ = false;
@@ -245,6 +264,8 @@ class Simulator {
     uint16_t nvMode_ = 2;
     int ackDelayPolls_ = 2;
     QString versionAfterUpgrade_;
+    int verifyRepeats_ = 0;  // verifications that ask for the upgrade again
+    Bytes receivedImage_;
 
     std::vector<Device> devices_;
     std::map<Bytes, Bytes> store3G_;

@@ -24,6 +24,10 @@ void ensureParsed() {
 
 }  // namespace
 
+bool GmnIsDumpSwitch(const QString& argument) {
+    return argument.trimmed().startsWith(QLatin1String("/dump"), Qt::CaseInsensitive);
+}
+
 void GmnSetArguments(const QStringList& arguments) {
     gArguments = arguments;
 }
@@ -51,10 +55,12 @@ bool GmnParseCommandLine() {
     for (const QString& arg : args) {
         for (int i = 0; i < kParmCount; ++i) {
             GmnParmType& p = (*gParms)[i];
-            if (!arg.startsWith(p.optionText, Qt::CaseSensitive)) continue;
+            const bool dump = i == kParmDump;
+            if (dump ? !GmnIsDumpSwitch(arg) : !arg.startsWith(p.optionText, Qt::CaseSensitive))
+                continue;
             const bool before = p.given;
             p.given = true;
-            p.valueText = arg.mid(p.optionText.size());
+            p.valueText = (dump ? arg.trimmed() : arg).mid(p.optionText.size());
             p.valueNumber = decimalOrZero(p.valueText);
             if (before || i == kParmHelp || i == kParmQuestion) error = true;
             break;

@@ -35,5 +35,8 @@ bool GmnParamIsSet(int index);
 QString GmnParamText(int index);
 qint32 GmnParamNumber(int index);
 void GmnParamSetDefault(int index, const QString& text);
+// The dump switch: an argument that, without blanks around it, begins with "/dump" in any
+// letter case. The parser and the main window both go by this rule.
+bool GmnIsDumpSwitch(const QString& argument);
 // Forgets the parsed table (tests, and a fresh start of the entry routine).
 void GmnResetCommandLine();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "profile/field_value.h"
@@ -133,6 +134,9 @@ class Database {
     void registerDataset(Dataset* ds);
     void unregisterDataset(Dataset* ds);
     QList<Dataset*> datasetsOf(const QString& table) const;
+    // The highest row id the open datasets of a table have seen or given, kept while the
+    // database is open, so that the id (the bookmark) of a deleted row is not given again.
+    qint64& rowIdMark(const QString& table) { return rowIdMarks_[table]; }
 
   private:
     Database() = default;
@@ -142,6 +146,7 @@ class Database {
     bool inTransaction_ = false;
     sqlite3* db_ = nullptr;
     QList<Dataset*> datasets_;
+    std::unordered_map<QString, qint64> rowIdMarks_;  // nodes stay put: datasets keep pointers
 };
 
 [[noreturn]] void RaiseSqliteError(sqlite3* db, int rc, const QString& what);

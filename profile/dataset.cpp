@@ -43,8 +43,7 @@ class MasterLink : public DataLink {
         }
     }
     Dataset& detail_;
-    QList<FieldValue> lastKey;
-    bool haveKey = false;
+    QList<FieldValue> lastKey;  // the master key whose rows the detail shows
 };
 
 DataLink::~DataLink() {
@@ -198,6 +197,8 @@ QList<int> Dataset::resolveFields(const QString& fields) const {
 void Dataset::open() {
     if (active()) return;
     const TableSchema s = db_->schema(tableName_);
+    if (!indexName_.isEmpty() && !findIndex(s.indexes, indexName_))
+        throw EDatabaseError(unknownIndex(indexName_));
     defs_ = s.fields;
     dataFields_ = static_cast<int>(defs_.size());
     defs_ += extra_;
@@ -205,10 +206,7 @@ void Dataset::open() {
     fields_.reserve(static_cast<size_t>(defs_.size()));
     for (int i = 0; i < defs_.size(); ++i) fields_.emplace_back(this, i);
     indexes_ = s.indexes;
-    if (!indexName_.isEmpty() &&
-        std::none_of(indexes_.begin(), indexes_.end(),
-                     [&](const IndexDef& ix) { return ix.name == indexName_; }))
-        indexName_.clear();
+    rowIdMark_ = &db_->rowIdMark(tableName_);
     loadRows();
     if (!db_->readOnly()) prepareStatements();
     db_->registerDataset(this);
@@ -226,6 +224,7 @@ void Dataset::close() {
     insertStmt_.reset();
     updateStmt_.reset();
     deleteStmt_.reset();
+    rowIdStmt_.reset();
     rows_.clear();
     view_.clear();
     cur_ = -1;
@@ -253,6 +252,8 @@ void Dataset::prepareStatements() {
                          .arg(t, sets.join(QLatin1Char(',')))));
     deleteStmt_ = std::make_unique<Statement>(
         db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(t)));
+    rowIdStmt_ = std::make_unique<Statement>(
+        db_->prepare(QStringLiteral("UPDATE %1 SET rowid=? WHERE rowid=?").arg(t)));
 }
 
 void Dataset::loadRows() {
@@ -270,6 +271,7 @@ void Dataset::loadRows() {
         row->values.reserve(static_cast<size_t>(dataFields_));
         for (int i = 0; i < dataFields_; ++i) row->values.push_back(st.column(i + 2, defs_[i]));
         maxSeq_ = std::max(maxSeq_, row->seq);
+        *rowIdMark_ = std::max(*rowIdMark_, row->rowid);
         rows_.emplace(row->rowid, std::move(row));
     }
     ++version_;
@@ -305,12 +307,7 @@ void Dataset::computeOrder() {
     if (fields.isEmpty() || !indexName_.isEmpty()) {
         fields.clear();
         const IndexDef* ix = nullptr;
-        if (indexName_.isEmpty()) {
-            ix = primaryIndex();
-        } else {
-            for (const IndexDef& d : indexes_)
-                if (d.name == indexName_) ix = &d;
-        }
+        ix = indexName_.isEmpty() ? primaryIndex() : findIndex(indexes_, indexName_);
         if (ix) fields = ix->fields;
         orderFields_ = indexName_.isEmpty() && !ix ? QStringList() : fields;
     }
@@ -399,6 +396,8 @@ void Dataset::rebuildView(const DsRow* keep) {
     std::sort(view_.begin(), view_.end(),
               [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
     ++version_;
+    // The view now shows the rows of the master's current key.
+    if (masterLink_) static_cast<MasterLink*>(masterLink_.get())->lastKey = currentMasterKey();
     cur_ = view_.empty() ? -1 : 0;
     if (keep) {
         const int i = viewIndexOf(keep);
@@ -435,7 +434,21 @@ void Dataset::addIndex(const QString& name, const QString& fields, int options) 
     }
 }
 
+const IndexDef* Dataset::findIndex(const QList<IndexDef>& indexes, const QString& name) {
+    for (const IndexDef& ix : indexes)
+        if (ix.name == name) return &ix;
+    return nullptr;
+}
+
+QString Dataset::unknownIndex(const QString& name) const {
+    return QStringLiteral("%1: Index '%2' not found").arg(tableName_, name);
+}
+
 void Dataset::setIndexName(const QString& name) {
+    // A name the table does not have is refused before anything changes; a closed
+    // table is checked when it is opened.
+    if (active() && !name.isEmpty() && !findIndex(indexes_, name))
+        throw EDatabaseError(unknownIndex(name));
     if (active()) checkBrowseMode();
     indexName_ = name;
     orderFields_.clear();
@@ -725,10 +738,30 @@ DsRow* Dataset::activeRow() const {
     return view_[static_cast<size_t>(cur_)];
 }
 
+int Dataset::recNo() const {
+    if (!calcRow_) return cur_ + 1;
+    // In the calculated-fields event: the number of the row being calculated. The values
+    // worked out from it are calculated again whenever rows come, go or move.
+    calcReadsPosition_ = true;
+    return rowNumber(calcRow_);
+}
+
+int Dataset::rowNumber(const DsRow* row) const {
+    const bool inserting = state_ == DataSetState::dsInsert && pending_;
+    if (inserting && row == pending_.get()) return -1;
+    if (state_ == DataSetState::dsEdit && row == &editBuf_) row = edited_;
+    const int i = viewIndexOf(row);
+    if (i < 0) return 0;
+    // The rows after a record being inserted keep their numbers until it is posted.
+    return i + (inserting && cur_ < i ? 0 : 1);
+}
+
 void Dataset::ensureCalc(const DsRow& row) const {
-    if (row.calcValid) return;
+    const auto stamp = static_cast<quint32>(version_);
+    if (row.calcValid && (!calcReadsPosition_ || row.calcStamp == stamp)) return;
     row.calc.assign(static_cast<size_t>(defs_.size() - dataFields_), FieldValue());
     row.calcValid = true;
+    row.calcStamp = stamp;
     if (!events.onCalcFields) return;
     auto* self = const_cast<Dataset*>(this);
     const DsRow* saved = calcRow_;
@@ -853,6 +886,7 @@ void Dataset::setActiveValue(int field, const FieldValue& v) {
 }
 
 void Dataset::invalidateCalcFields() {
+    calcReadsPosition_ = false;
     for (auto& [id, row] : rows_) row->calcValid = false;
     if (pending_) pending_->calcValid = false;
     editBuf_.calcValid = false;
@@ -944,6 +978,18 @@ void Dataset::writeInsert(DsRow& row) {
     st.step();
     st.reset();
     row.rowid = sqlite3_last_insert_rowid(db_->handle());
+    // The database gives the id of a deleted last row to the next new row; a bookmark of
+    // the deleted row would find the new one. Such a row takes an id never given.
+    if (row.rowid <= *rowIdMark_) {
+        Statement& renumber = *rowIdStmt_;
+        renumber.reset();
+        renumber.bindInt(1, *rowIdMark_ + 1);
+        renumber.bindInt(2, row.rowid);
+        renumber.step();
+        renumber.reset();
+        row.rowid = *rowIdMark_ + 1;
+    }
+    *rowIdMark_ = row.rowid;
 }
 
 void Dataset::writeUpdate(const DsRow& row) {
@@ -1020,6 +1066,11 @@ void Dataset::post() {
         // The views learn where the new record went: to its place in the order, or out
         // of the view when a filter or the master hides it.
         notify(shown ? DataEvent::deRowMoved : DataEvent::deRowRemoved, pos);
+        // The rows after the new record now have numbers one higher: views that show a
+        // field calculated from the number repaint them.
+        if (shown && calcReadsPosition_)
+            for (int r = cur_ + 1; r < static_cast<int>(view_.size()); ++r)
+                notify(DataEvent::deRecordChange, r);
     } else {
         DsRow updated = editBuf_;
         writeUpdate(updated);  // raises "Key violation." and leaves the edit open
@@ -1101,8 +1152,9 @@ void Dataset::deleteRecord() {
         cancel();
         return;
     }
-    if (state_ == DataSetState::dsEdit) cancel();
     if (view_.empty()) throw EDatabaseError(kEmpty);
+    // BeforeDelete sees the record as the user has it, and when it refuses, the edit in
+    // progress is kept as it was.
     if (beforeDelete) beforeDelete(*this);
     const int pos = cur_;
     DsRow* row = view_[static_cast<size_t>(pos)];
@@ -1110,6 +1162,13 @@ void Dataset::deleteRecord() {
     deleteStmt_->bindInt(1, row->rowid);
     deleteStmt_->step();
     deleteStmt_->reset();
+    if (state_ == DataSetState::dsEdit) {
+        // The edit of the deleted record goes with it.
+        edited_ = nullptr;
+        editBuf_ = DsRow{};
+        modified_ = false;
+        setState(DataSetState::dsBrowse);
+    }
     view_.erase(view_.begin() + pos);
     rows_.erase(row->rowid);
     ++version_;
@@ -1251,12 +1310,18 @@ void Dataset::setMasterSource(Dataset* master, const QString& masterFields) {
     if (!master) return;
     master_ = master;
     masterFieldsText_ = masterFields;
-    masterLink_ = std::make_unique<MasterLink>(*this);
+    auto link = std::make_unique<MasterLink>(*this);
+    // The detail shows the rows of the master's key as it is now; only a new key moves
+    // the detail's cursor later, so that a pass which suspends and restores the link
+    // leaves the detail where it was.
+    link->lastKey = currentMasterKey();
+    masterLink_ = std::move(link);
     master->addLink(masterLink_.get());
     if (active()) {
         checkBrowseMode();
+        const DsRow* keep = activeRow();
         computeOrder();
-        rebuildView(nullptr);
+        rebuildView(keep);
         notify(DataEvent::deDataSetChange, 0);
     }
 }
@@ -1277,19 +1342,22 @@ void Dataset::clearMasterSource() {
     }
 }
 
-void Dataset::masterChanged() {
-    if (!active() || !master_) return;
-    // Only a new master key changes the detail's rows.
-    auto* ml = static_cast<MasterLink*>(masterLink_.get());
+QList<FieldValue> Dataset::currentMasterKey() const {
     QList<FieldValue> key;
-    if (master_->active()) {
+    if (master_ && master_->active()) {
         if (const DsRow* m = master_->activeRow())
             for (int i : master_->resolveFields(masterFieldsText_))
                 key << master_->valueOfRow(*m, i);
     }
-    if (ml->haveKey && ml->lastKey == key) return;
-    ml->lastKey = key;
-    ml->haveKey = true;
+    return key;
+}
+
+void Dataset::masterChanged() {
+    if (!active() || !master_) return;
+    // Only a new master key changes the detail's rows.
+    if (static_cast<MasterLink*>(masterLink_.get())->lastKey == currentMasterKey()) return;
+    // The pending detail edit goes first. When its post is refused the new key is not
+    // taken, so that the master's next change shows the rows of its key.
     checkBrowseMode();
     rebuildView(nullptr);
     notify(DataEvent::deDataSetChange, 0);

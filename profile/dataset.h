@@ -104,6 +104,7 @@ struct DsRow {
     std::vector<FieldValue> values;        // data fields
     mutable std::vector<FieldValue> calc;  // calculated fields
     mutable bool calcValid = false;
+    mutable quint32 calcStamp = 0;  // the dataset's row version the values were worked out at
 };
 
 // One field of the dataset, reading and writing the active record.
@@ -178,12 +179,15 @@ class Dataset {
     // ---- indexes
     QList<IndexDef> indexDefs() const { return indexes_; }
     bool hasIndexes() const { return !indexes_.isEmpty(); }
+    bool hasIndex(const QString& name) const { return findIndex(indexes_, name) != nullptr; }
     const IndexDef* primaryIndex() const;
     // Adds an index to the table (kept in the file). A unique index over duplicate
     // values raises "Key violation.".
     void addIndex(const QString& name, const QString& fields, int options = 0);
     // The current index by name; the empty name is the primary index (or the physical
-    // order of a table without one). The cursor stays on its record.
+    // order of a table without one). The cursor stays on its record. A name the table
+    // has no index of raises an error and changes nothing; on a closed table the name
+    // is checked by open().
     void setIndexName(const QString& name);
     const QString& indexName() const { return indexName_; }
     // Orders by the given fields ("A;B") whether or not an index of them exists.
@@ -201,7 +205,10 @@ class Dataset {
     bool isEmpty() const { return view_.empty(); }
     int recordCount() const { return static_cast<int>(view_.size()); }
     int totalRecordCount() const { return static_cast<int>(rows_.size()); }
-    int recNo() const { return cur_ + 1; }  // 1-based; 0 when empty
+    // 1-based; 0 when empty. In the calculated-fields event it is the number of the row
+    // being calculated (-1 for a record not yet posted), so that a calculated field can
+    // show a row's place.
+    int recNo() const;
     void setRecNo(int recNo);
     Bookmark bookmark() const;
     // The bookmark of a row of the view without moving the cursor (0 for a record
@@ -226,7 +233,9 @@ class Dataset {
     void append();  // at the end
     void post();
     void cancel();
-    void deleteRecord();  // the next record becomes current
+    // The next record becomes current. A record being edited is deleted as edited:
+    // beforeDelete sees the edited values and, when it raises, the edit stays open.
+    void deleteRecord();
     bool modified() const { return modified_; }
     // Posts a pending edit, cancels an unmodified insert.
     void checkBrowseMode();
@@ -248,7 +257,9 @@ class Dataset {
 
     // ---- master-detail
     // Shows only the records whose first fields of the current index equal the master's
-    // masterFields; an insert fills those fields from the master.
+    // masterFields; an insert fills those fields from the master. The detail's cursor
+    // stays on its record when the master's key shows it, and later moves to the first
+    // row only when the master's key changes.
     void setMasterSource(Dataset* master, const QString& masterFields);
     void clearMasterSource();
     Dataset* masterSource() const { return master_; }
@@ -300,6 +311,10 @@ class Dataset {
     void setState(DataSetState s);
     void scrolled();
     void masterChanged();
+    int rowNumber(const DsRow* row) const;
+    static const IndexDef* findIndex(const QList<IndexDef>& indexes, const QString& name);
+    QString unknownIndex(const QString& name) const;
+    QList<FieldValue> currentMasterKey() const;
     void beginInsert(int viewPos);
     void writeInsert(DsRow& row);
     void writeUpdate(const DsRow& row);
@@ -335,7 +350,8 @@ class Dataset {
     DsRow* edited_ = nullptr;
     int insertReturn_ = -1;  // the current row before an insert
     bool modified_ = false;
-    const DsRow* calcRow_ = nullptr;  // record being calculated
+    const DsRow* calcRow_ = nullptr;          // record being calculated
+    mutable bool calcReadsPosition_ = false;  // the calculation asked for recNo()
 
     QList<Filter> filters_;
     Dataset* master_ = nullptr;
@@ -350,6 +366,8 @@ class Dataset {
     std::unique_ptr<Statement> insertStmt_;
     std::unique_ptr<Statement> updateStmt_;
     std::unique_ptr<Statement> deleteStmt_;
+    std::unique_ptr<Statement> rowIdStmt_;
+    qint64* rowIdMark_ = nullptr;  // the highest row id the table has given
     mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>> lookupCache_;
     mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>>
         lookupAllCache_;

@@ -180,8 +180,9 @@ void TGdbDBCommonServices::OpenDatabase() {
     OpenTemplateTable(QStringLiteral("UPSys00.db"), t.UPSys00);
     GmnLogTableRecord(kLogAll, *t.UPDev00);
     GmnLogTableRecord(kLogAll, *t.UPSys00);
-    t.UPDev00->setIndexName(QStringLiteral("SYS_PROFILE_ID"));
-    if (t.UPDev00->indexName().isEmpty())
+    if (t.UPDev00->hasIndex(QStringLiteral("SYS_PROFILE_ID")))
+        t.UPDev00->setIndexName(QStringLiteral("SYS_PROFILE_ID"));
+    else
         t.UPDev00->setIndexFieldNames(QStringLiteral("SYS_PROFILE_ID"));
     LinkMasterDetail(QStringLiteral("SYS_PROFILE_ID"), *t.UPSys00, *t.UPDev00);
     TGdbClipboardTables& c = gClipboard;

@@ -61,6 +61,8 @@ enum THlpContext : int {
     hcAddressEdit = 5005,
     hcAddressMessage = 5006,
     hcPhoneLinks = 5501,
+    hcNets = 5601,
+    hcNetMembers = 5602,
     hcModes = 6001,
     hcControls = 6501,
     hcAccessRights = 7001,
@@ -68,6 +70,7 @@ enum THlpContext : int {
     hcAccessRightsEntry = 7004,
     hcAccessRightsField = 7005,
     hcFirmwareUpgrade = 7501,
+    hcServiceBulletin = 7502,  // the service bulletin on RF units of version 3.11
     hcPreferences = 8001,
     hcPrefListProcessing = 8002,
     hcPrefTransceiverType = 8003,

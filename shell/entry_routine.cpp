@@ -6,10 +6,12 @@
 #include <QPointer>
 
 #include "device/admin_login.h"
+#include "device/ui/firmware_upgrade_dialog.h"
 #include "device/ui/password_dialog.h"
 #include "device/ui/wait_comms_form.h"
 #include "editors/ui/channel_editor.h"
 #include "editors/ui/control_editor.h"
+#include "editors/ui/list_editors.h"
 #include "editors/ui/mode_viewer.h"
 #include "editors/ui/network_editor.h"
 #include "profile/command_line.h"
@@ -105,9 +107,12 @@ bool TRuvoEntry::StartUp() {
     RsdInstallWaitWindow();
     RuvoInstallHelp();
     EdcRegisterChannelEditors();
+    RuvoRegisterListEditors();
     CtrRegisterControlEditor();
     MdbRegisterModeViewer();
     WneRegisterNetworkEditor();
+    TQuorvMain_Form::SetFirmwareUpgradeDialog(
+        [] { FwrOpenFirmwareUpgradeDlg(QApplication::activeWindow()); });
 
     try {
         main_ = new TQuorvMain_Form(options_.arguments);

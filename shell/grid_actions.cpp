@@ -88,9 +88,10 @@ void QuorvBuildGridActions(TQuorvMain_Form& main) {
         if (bar) bar->insertAction(del, a);
     }
     if (bar && del) bar->insertSeparator(del);
+    // Refresh has no button on the tool bar; the View menu offers it.
     QAction* refresh =
         makeAction(main, "Refresh_Action", QStringLiteral("&Refresh"), QStringLiteral("Refresh"));
-    refresh->setVisible(false);
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
     QObject::connect(refresh, &QAction::triggered, &main, [&main] {
         main.Guard([&main] {
             DataGrid* grid = focusedGrid(main);
@@ -99,7 +100,10 @@ void QuorvBuildGridActions(TQuorvMain_Form& main) {
             t->refresh();
         });
     });
-    if (bar) bar->addAction(refresh);
+    if (QMenu* view = main.findChild<QMenu*>(QStringLiteral("View_Menu"))) {
+        view->addSeparator();
+        view->addAction(refresh);
+    }
 
     auto* popup = new QMenu(&main);
     popup->setObjectName(QStringLiteral("QuorvGrid_PopupMenu"));

@@ -2,8 +2,8 @@
 // The main window's actions that work on the list grids besides the routed Edit
 // commands: the pop-up menu that every editor's grid shows (Cut, Copy, Paste, Delete and
 // Select All, bound to the Edit actions), the record navigation buttons First, Prior,
-// Next and Last with the hidden Refresh button, which act on the grid that has the
-// focus, and the update rule that gives these data-set actions the Mode List viewer's
+// Next and Last, and Refresh (in the View menu, without a button), which act on the grid
+// that has the focus, and the update rule that gives these data-set actions the Mode List viewer's
 // state while it is the active window. The rules of Paste and of these actions run
 // whenever the program is idle, as the actions' update rules do.
 

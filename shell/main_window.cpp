@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 
@@ -102,9 +103,9 @@ TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent)
     QuorvBuildGridActions(*this);
     QuorvAssignCommandIcons(*this);
 
-    // "/dump" in any letter case and with blanks around it; each one beeps.
+    // The dump switch (any letter case, blanks around it); each one beeps.
     for (const QString& arg : arguments) {
-        if (arg.trimmed().toLower() == QLatin1String("/dump")) {
+        if (GmnIsDumpSwitch(arg)) {
             RuvoPrompts().beep();
             dumpMode_ = true;
         }
@@ -139,11 +140,11 @@ TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent)
     THlpHelp_cls::AssignHelpContexts(this);
 
     browser_ = std::make_unique<TRuvoBrowser>();
-    // The firmware upgrade is not part of this program yet: its recent entries are kept
-    // and shown, but cannot be opened.
     firmwareRecent_ = std::make_unique<TRuvoReopenFile>(
-        OptGetDataDir() + QStringLiteral("/Upgrade.recent"), nullptr, toolsMenu_);
-    for (QAction* entry : firmwareRecent_->Entries()) entry->setEnabled(false);
+        OptGetDataDir() + QStringLiteral("/Upgrade.recent"),
+        [this](const QString& fileName) { Guard([this, fileName] { FirmwareUpgrade(fileName); }); },
+        toolsMenu_);
+    UpdateViewCommands();
     profileRecent_ = std::make_unique<TRuvoReopenFile>(
         OptGetDataDir() + QStringLiteral("/Open.recent"),
         [this](const QString& fileName) {
@@ -234,15 +235,15 @@ void TQuorvMain_Form::buildActions() {
         const ViewItem& v = kViewItems[k];
         QAction* view =
             makeAction(v.name, QString::fromLatin1(v.caption), QString::fromLatin1(v.hint));
-        view->setEnabled(static_cast<bool>(RuvoEditorFactory(static_cast<TRuvoEditorKind>(k))));
         connect(view, &QAction::triggered, this,
-                [this, k] { Guard([this, k] { ShowEditor(static_cast<TRuvoEditorKind>(k)); }); });
+                [this, k] { Guard([this, k] { ViewCommand(static_cast<TRuvoEditorKind>(k)); }); });
         viewActions_[static_cast<size_t>(k)] = view;
     }
     makeAction("Preferences_Action", QStringLiteral("P&references..."),
                QStringLiteral("Display preferences"), &M::ShowPreferences);
     makeAction("SystemView_Action", QStringLiteral("System View..."), QString(),
                &M::ShowSystemView);
+    UpdateViewCommands();
 
     // Edit: routed to the active editor; disabled until an editor enables them.
     struct EditItem {
@@ -322,47 +323,29 @@ void TQuorvMain_Form::buildActions() {
                 CloseEditors();
             });
         });
-    auto arrange = [this](const QString& caption) {
-        if (RuvoOptions().LoadLastProfileOnStartup) {
-            RuvoOptions().OptTileHoriz_b = caption == QLatin1String("Tile &Horizontally");
-            RuvoOptions().OptTileVert_b = caption == QLatin1String("Tile &Vertically");
-            RuvoOptions().OptTileCascade_b = caption == QLatin1String("&Cascade");
-        }
-        if (caption != QLatin1String("&Cascade") && editors_[ekNetworks] && browser_ &&
-            browser_->Count() >= 7) {
-            if (QWidget* sub = editors_[ekNetworks]->parentWidget()) sub->showMinimized();
-        }
-    };
     connect(ActionNamed(QStringLiteral("WindowCascade_Action")), &QAction::triggered, this,
-            [this, arrange] {
-                arrange(QStringLiteral("&Cascade"));
-                workspace_->cascadeSubWindows();
-            });
+            [this] { Guard([this] { CascadeWindows(); }); });
     connect(ActionNamed(QStringLiteral("WindowTileHorizontally_Action")), &QAction::triggered, this,
-            [this, arrange] {
-                arrange(QStringLiteral("Tile &Horizontally"));
-                workspace_->tileSubWindows();
-            });
+            [this] { Guard([this] { TileHorizontally(); }); });
     connect(ActionNamed(QStringLiteral("WindowTileVertically_Action")), &QAction::triggered, this,
-            [this, arrange] {
-                arrange(QStringLiteral("Tile &Vertically"));
-                workspace_->tileSubWindows();
-            });
+            [this] { Guard([this] { TileVertically(); }); });
     connect(ActionNamed(QStringLiteral("WindowMinimizeAll_Action")), &QAction::triggered, this,
             [this] {
                 for (QMdiSubWindow* sub : workspace_->subWindowList()) sub->showMinimized();
             });
     connect(ActionNamed(QStringLiteral("WindowArrangeAll_Action")), &QAction::triggered, this,
-            [this] { workspace_->tileSubWindows(); });
+            [this] { Guard([this] { ArrangeIcons(); }); });
 
-    // Tools: the firmware upgrade and the profile converter are not part of this program.
+    // Tools: the profile converter is not part of this program; the firmware upgrade is
+    // offered once its dialog is.
     makeAction("LaunchConverter_Action", QStringLiteral("&Launch Profile Converter"), QString())
         ->setVisible(false);
     makeAction("ConvertProfile_Action", QStringLiteral("&Convert current profile ..."), QString())
         ->setVisible(false);
     makeAction("FirmwareUpgrade_Action", QStringLiteral("Firmware &Upgrade..."),
-               QStringLiteral("Upgrade the transceiver"))
-        ->setEnabled(false);
+               QStringLiteral("Upgrade the transceiver"));
+    connect(ActionNamed(QStringLiteral("FirmwareUpgrade_Action")), &QAction::triggered, this,
+            [this] { Guard([this] { FirmwareUpgrade(QString()); }); });
 
     // Help.
     makeAction("Contents_Action", QStringLiteral("&Contents"),
@@ -452,6 +435,9 @@ void TQuorvMain_Form::buildMenus() {
                           "WindowTileHorizontally_Action", "WindowTileVertically_Action",
                           "WindowMinimizeAll_Action", "WindowArrangeAll_Action"})
         add(windowMenu_, n);
+    // The open windows follow, after a separator.
+    windowMenu_->addSeparator()->setObjectName(QStringLiteral("WindowList_Separator"));
+    connect(windowMenu_, &QMenu::aboutToShow, this, &TQuorvMain_Form::rebuildWindowList);
 
     helpMenu_ = bar->addMenu(QStringLiteral("&Help"));
     helpMenu_->setObjectName(QStringLiteral("Help_Menu"));
@@ -640,6 +626,26 @@ void TQuorvMain_Form::EnableEditActions(bool enabled) {
     QuorvUpdateDatasetActions(*this);
 }
 
+void TQuorvMain_Form::EnableEditCommand(TRuvoEditCommand command, bool enabled) {
+    static const char* const kCommandActions[] = {"Cut_Action",
+                                                  "Copy_Action",
+                                                  "Paste_Action",
+                                                  "Delete_Action",
+                                                  "SelectAll_Action",
+                                                  "Find_Action",
+                                                  "SortList_Action",
+                                                  "ClearList_Action",
+                                                  "AccessRightsList_Action",
+                                                  "AccessRightsEntry_Action",
+                                                  "AccessRightsField_Action"};
+    if (command < ecCut || command > ecAccessField) return;
+    if (QAction* a = ActionNamed(QString::fromLatin1(kCommandActions[command])))
+        a->setEnabled(enabled);
+    if (command == ecAccessList)
+        if (QAction* access = findChild<QAction*>(QStringLiteral("AccessRights_Action")))
+            access->setEnabled(enabled);
+}
+
 void TQuorvMain_Form::updatePaste() {
     QuorvUpdatePasteAction(*this);
 }
@@ -699,6 +705,7 @@ TRuvoEditorForm* TQuorvMain_Form::ActiveEditor() const {
 }
 
 void TQuorvMain_Form::subWindowActivated(QMdiSubWindow* window) {
+    rebuildWindowList();
     TRuvoEditorForm* editor = window ? qobject_cast<TRuvoEditorForm*>(window->widget()) : nullptr;
     if (!editor) {
         if (!workspace_->activeSubWindow()) {
@@ -834,11 +841,13 @@ void TQuorvMain_Form::ShowToolbar(bool visible) {
 }
 
 void TQuorvMain_Form::ShowPreferences() {
+    if (!networkViewCheck()) return;
     TOptionsForm form(this);
     RsdShowModal(form);
 }
 
 void TQuorvMain_Form::ShowSystemView() {
+    if (!networkViewCheck()) return;
     Hourglass busy;
     const int status = TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(RuvoOptions().SerialPort);
     if (status != 0)
@@ -915,9 +924,24 @@ void TQuorvMain_Form::RestoreOpenWindows() {
         if (k < kRuvoEditorKindCount && viewActions_[static_cast<size_t>(k)]->isEnabled())
             viewActions_[static_cast<size_t>(k)]->trigger();
     }
-    if (o.OptTileHoriz_b || o.OptTileVert_b) workspace_->tileSubWindows();
-    if (o.OptTileCascade_b) workspace_->cascadeSubWindows();
+    const bool horizontally = o.OptTileHoriz_b, vertically = o.OptTileVert_b,
+               cascade = o.OptTileCascade_b;
     o.OptTileHoriz_b = o.OptTileVert_b = o.OptTileCascade_b = false;
+    pendingArrangement_ = [this, horizontally, vertically, cascade] {
+        if (horizontally) tileWindows(Qt::Horizontal);
+        if (vertically) tileWindows(Qt::Vertical);
+        if (cascade) workspace_->cascadeSubWindows();
+    };
+    // At start-up the windows are arranged once the main window shows at its own size.
+    if (isVisible()) std::exchange(pendingArrangement_, nullptr)();
+}
+
+void TQuorvMain_Form::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (pendingArrangement_)
+        QTimer::singleShot(0, this, [this] {
+            if (auto arrange = std::exchange(pendingArrangement_, nullptr)) arrange();
+        });
 }
 
 int TQuorvMain_Form::WindowStateCode() const {

@@ -48,6 +48,7 @@ class TQuorvMain_Form : public QMainWindow, public TRuvoMainWindowAccess {
     void SetModified(bool modified) override;
     bool Modified() const override;
     void EnableEditActions(bool enabled) override;
+    void EnableEditCommand(TRuvoEditCommand command, bool enabled) override;
     void ShowListAccess(quint16 accessWord) override;
     void ShowChannelCount(int used, int maximum, bool visible) override;
     void EditorCreated(TRuvoEditorForm* editor) override;
@@ -124,6 +125,35 @@ class TQuorvMain_Form : public QMainWindow, public TRuvoMainWindowAccess {
     // Opens (or brings forward) the editor window of a kind; null when the kind has no
     // editor.
     TRuvoEditorForm* ShowEditor(TRuvoEditorKind kind);
+    // A View command: the open Network List window's check first (not for its own
+    // command), then the window opened or brought forward.
+    void ViewCommand(TRuvoEditorKind kind);
+    // The View commands are offered for the editor kinds registered now.
+    void UpdateViewCommands();
+
+    // ---- Window menu
+    // Before Cascade and the two tiles: the Network List window is minimised when seven
+    // or more windows have been opened (not for Cascade), and the arrangement is
+    // remembered for the next start when the last profile is reopened at start.
+    void ArrangeWindows(const QString& caption);
+    void CascadeWindows();
+    // The windows one above the other, each as wide as the workspace.
+    void TileHorizontally();
+    // The windows side by side, each as high as the workspace.
+    void TileVertically();
+    // The minimised windows' icons in rows along the bottom of the workspace.
+    void ArrangeIcons();
+    // The Window menu's entries of the open windows ("&1 Channel List", ...), the active
+    // one checked.
+    QList<QAction*> WindowListEntries() const { return windowEntries_; }
+
+    // ---- Tools menu
+    // Firmware Upgrade: the image file named (or, when it does not exist, chosen in a file
+    // dialog), the upgrade dialog, then the file on top of the recent firmware files.
+    void FirmwareUpgrade(const QString& fileName);
+    // The firmware upgrade dialog's opener; Firmware Upgrade and its recent files are
+    // offered once one is set (before the main window is made).
+    static void SetFirmwareUpgradeDialog(std::function<void()> openDialog);
 
     // ---- start-up and shut-down steps
     // Opens the start profile: the command line's profile, or the last one when the
@@ -159,6 +189,7 @@ class TQuorvMain_Form : public QMainWindow, public TRuvoMainWindowAccess {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -173,6 +204,10 @@ class TQuorvMain_Form : public QMainWindow, public TRuvoMainWindowAccess {
     void routeEdit(TRuvoEditCommand command);
     void updatePaste();
     void subWindowActivated(QMdiSubWindow* window);
+    // The open Network List window's check before a View command (true without one).
+    bool networkViewCheck();
+    void tileWindows(Qt::Orientation orientation);
+    void rebuildWindowList();
     // Sets up the empty profile of the system and radio type that New, Close, Load and a
     // failed open leave: editors closed, lists freed, default access words, no 3G
     // networks, no file and no name. False when an editor window would not close.
@@ -199,6 +234,10 @@ class TQuorvMain_Form : public QMainWindow, public TRuvoMainWindowAccess {
     std::unique_ptr<TRuvoReopenFile> profileRecent_;
     std::array<QPointer<TRuvoEditorForm>, kRuvoEditorKindCount> editors_{};
     std::array<QAction*, kRuvoEditorKindCount> viewActions_{};
+    QList<QAction*> windowEntries_;
+    // The arrangement a restore of the open windows asked for, applied once the window
+    // shows at its own size.
+    std::function<void()> pendingArrangement_;
 
     QMdiArea* workspace_ = nullptr;
     QMenu* fileMenu_ = nullptr;

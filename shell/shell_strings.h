@@ -54,6 +54,10 @@ inline const QString kKeyViolationText =
 inline const QString kProfileFilter =
     QStringLiteral("Profile files (*.RUVO,*.QVL)|*.RUVO;*.QVL|Any file(*.*)|*.*");
 
+// The firmware upgrade's file dialog.
+inline const QString kSelectFirmwareFile = QStringLiteral("Select firmware program file");
+inline const QString kFirmwareFilter = QStringLiteral("Firmware program files|*.img");
+
 // Trace lines of start-up and shut-down.
 inline const char kLogStartingUp[] = "Starting up";
 inline const char kLogKeepingTemp[] = "Keeping Temp Files";

@@ -1,17 +1,21 @@
 #include "editors/ui/cell_editors.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QGlyphRun>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyleOption>
 #include <QTableView>
 
 #include "editors/ui/data_grid.h"
@@ -25,6 +29,55 @@ const char* const kStartText = "ruvoGridStartText";
 DataGridModel* gridModelOf(const QModelIndex& index) {
     return qobject_cast<DataGridModel*>(const_cast<QAbstractItemModel*>(index.model()));
 }
+
+// Draws one line of plain Latin-1 text in a cell straight from the font's glyphs: the
+// characters are mapped to glyphs and placed by their (kerned) advances, without the
+// general text layout, which shapes every text anew each time a page of a long list is
+// drawn. A text with other characters, a glyph the font lacks or a text too long for the
+// cell is left to the painter's own text drawing (false).
+class CellTextPainter {
+  public:
+    bool draw(QPainter* painter, const QRect& rect, Qt::Alignment alignment, const QString& text,
+              const QFont& font) {
+        for (const QChar c : text)
+            if (c.unicode() < 0x20 || c.unicode() > 0xFF) return false;
+        if (!raw_.isValid() || font != font_) {
+            raw_ = QRawFont::fromFont(font);
+            font_ = font;
+        }
+        if (!raw_.isValid()) return false;
+        glyphs_ = raw_.glyphIndexesForString(text);
+        if (glyphs_.size() != text.size() || glyphs_.contains(0)) return false;
+        advances_ = raw_.advancesForGlyphIndexes(glyphs_, QRawFont::KernedAdvances);
+        positions_.resize(glyphs_.size());
+        qreal x = 0;
+        for (qsizetype i = 0; i < glyphs_.size(); ++i) {
+            positions_[i] = QPointF(x, 0);
+            x += advances_[i].x();
+        }
+        if (x > rect.width()) return false;
+        qreal left = rect.left();
+        if (alignment & Qt::AlignRight)
+            left = rect.right() + 1 - x;
+        else if (alignment & Qt::AlignHCenter)
+            left = rect.left() + (rect.width() - x) / 2;
+        const qreal ascent = raw_.ascent(), descent = raw_.descent();
+        const qreal baseline = qRound(rect.top() + (rect.height() - ascent - descent) / 2 + ascent);
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(glyphs_);
+        run.setPositions(positions_);
+        painter->drawGlyphRun(QPointF(qRound(left), baseline), run);
+        return true;
+    }
+
+  private:
+    QFont font_;
+    QRawFont raw_;
+    QList<quint32> glyphs_;
+    QList<QPointF> advances_;
+    QList<QPointF> positions_;
+};
 
 // The text of a value as it is stored, without a display format.
 QString rawText(const FieldValue& value, const FieldDef& def) {
@@ -113,10 +166,75 @@ void GridCellEditor::updateEditorGeometry(QWidget* editor, const QStyleOptionVie
 void GridCellEditor::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
     // A greyed cell keeps its colour also in a selected row.
     if (const DataGridModel* m = gridModelOf(index); m && m->isGreyed(index.row(), index.column()))
         opt.state &= ~QStyle::State_Selected;
-    QStyledItemDelegate::paint(painter, opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // The grid's lines are the cells' own right and bottom edges (the grid draws none:
+    // its own lines go through the general path drawing of the paint engine, which costs
+    // more than all the cells' texts).
+    const auto drawLines = [&] {
+        if (!qobject_cast<const DataGrid*>(widget)) return;
+        const QColor line(
+            static_cast<QRgb>(style->styleHint(QStyle::SH_Table_GridLineColor, &opt, widget)));
+        painter->fillRect(QRect(opt.rect.right(), opt.rect.top(), 1, opt.rect.height()), line);
+        painter->fillRect(QRect(opt.rect.left(), opt.rect.bottom(), opt.rect.width(), 1), line);
+    };
+    // Every cell fills its own background (the grid leaves its cells' area to them).
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                            : QPalette::Inactive;
+    const bool selected = opt.state & QStyle::State_Selected;
+    if (selected)
+        painter->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+    else if (opt.backgroundBrush.style() != Qt::NoBrush)
+        painter->fillRect(opt.rect, opt.backgroundBrush);
+    else
+        painter->fillRect(opt.rect, opt.palette.brush(group, QPalette::Base));
+    // Tick boxes and images are the style's to draw.
+    if (opt.features &
+        (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        drawLines();
+        return;
+    }
+    // A text cell is drawn directly: its text on one line (cut with an ellipsis when too
+    // long) and the focus frame of the current cell. The style's general item drawing
+    // lays each text out twice over; long lists scroll a page at a time, so every cell of
+    // a page is drawn anew.
+    if (!opt.text.isEmpty()) {
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = opt.rect.adjusted(margin, 0, -margin - 1, -1);
+        const QPen pen = painter->pen();
+        const QFont font = painter->font();
+        painter->setFont(opt.font);
+        painter->setPen(
+            opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        // (One for all grids: they are drawn on the GUI thread only.)
+        static CellTextPainter glyphs;
+        if (!glyphs.draw(painter, textRect, opt.displayAlignment, opt.text, opt.font)) {
+            QString text = opt.text;
+            const QFontMetrics metrics(opt.font);
+            if (metrics.horizontalAdvance(text) > textRect.width())
+                text = metrics.elidedText(text, opt.textElideMode, textRect.width());
+            painter->drawText(textRect, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,
+                              text);
+        }
+        painter->setPen(pen);
+        painter->setFont(font);
+    }
+    if (opt.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor =
+            opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    drawLines();
 }
 
 bool GridCellEditor::eventFilter(QObject* object, QEvent* event) {

@@ -16,6 +16,7 @@
 #include "editors/ui/cell_editors.h"
 #include "editors/ui/data_grid.h"
 #include "editors/ui/find_dialog.h"
+#include "editors/ui/grid_editor_form.h"
 #include "editors/ui/main_window_access.h"
 #include "editors/ui/window_history.h"
 #include "profile/data_limits.h"

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -36,11 +38,27 @@ class GridSelectionModel : public QItemSelectionModel {
 namespace {
 
 // The indicator column: one fixed width, whatever the rows hold. (The standard header
-// measures its sections' texts each time rows come or go, which costs in long lists.)
+// measures its sections' texts each time rows come or go, which costs in long lists.) Its
+// sections are plain, with the mark of the current record (the current, edited or new
+// one): they are drawn anew with every page a long list scrolls.
 class IndicatorHeader : public QHeaderView {
   public:
     explicit IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
     QSize sizeHint() const override { return {width(), defaultSectionSize()}; }
+
+  protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+        if (!rect.isValid()) return;
+        const QPalette& colours = palette();
+        painter->fillRect(rect, colours.button());
+        painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), colours.mid());
+        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), colours.mid());
+        const QString mark =
+            model() ? model()->headerData(section, Qt::Vertical).toString() : QString();
+        if (mark.isEmpty()) return;
+        painter->setPen(colours.color(QPalette::ButtonText));
+        painter->drawText(rect, Qt::AlignCenter, mark);
+    }
 };
 
 }  // namespace
@@ -48,6 +66,13 @@ class IndicatorHeader : public QHeaderView {
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridModel(this)) {
     model_->greyColour = inactiveCaptionColour();
     model_->greyRule = [this](int row, int column) { return CellMustBeGreyOut(row, column); };
+    model_->readOnlyRule = [this](int row, int column) {
+        try {
+            return readOnlyRule && readOnlyRule(row, column);
+        } catch (const std::exception&) {
+            return true;
+        }
+    };
     model_->styleRule = [this](int row, int column, GridCellStyle& style) {
         // The rules are asked while the grid paints: a rule that fails draws the cell
         // plainly.
@@ -70,6 +95,11 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
     setTabKeyNavigation(true);
     setCornerButtonEnabled(false);
     setWordWrap(false);
+    // The cell editors draw each cell whole, its background and the grid's lines with it
+    // (GridCellEditor::paint); the grid only fills what lies beyond its cells. (Filling
+    // the whole viewport first, as item views do, costs as much again as a page of cells.)
+    setShowGrid(false);
+    viewport()->setAutoFillBackground(false);
 
     QHeaderView* titles = horizontalHeader();
     titles->setSectionsClickable(true);
@@ -619,6 +649,19 @@ void DataGrid::onFocusChanged(QWidget* old, QWidget* now) {
 bool DataGrid::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate && !reporting_) postPending();
     return QTableView::event(event);
+}
+
+void DataGrid::paintEvent(QPaintEvent* event) {
+    QRegion beyond = event->region();
+    const int right = horizontalHeader()->length() - horizontalHeader()->offset();
+    const int bottom = verticalHeader()->length() - verticalHeader()->offset();
+    beyond -= QRect(0, 0, std::max(0, right), std::max(0, bottom));
+    if (!beyond.isEmpty()) {
+        QPainter painter(viewport());
+        const QBrush base = palette().brush(QPalette::Base);
+        for (const QRect& r : beyond) painter.fillRect(r, base);
+    }
+    QTableView::paintEvent(event);
 }
 
 bool DataGrid::viewportEvent(QEvent* event) {

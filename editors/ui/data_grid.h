@@ -67,6 +67,9 @@ class DataGrid : public QTableView {
     // editable. The base asks greyOutRule.
     virtual bool CellMustBeGreyOut(int row, int column) const;
     std::function<bool(int row, int column)> greyOutRule;
+    // Cells that take the focus but cannot be changed in their row (a field that does not
+    // apply while another is empty, a key that cannot be changed). Drawn as usual.
+    std::function<bool(int row, int column)> readOnlyRule;
     // Bold, italic or coloured cells.
     std::function<void(int row, int column, GridCellStyle& style)> cellStyleRule;
     // Sees every key of the grid first; true when it handled the key.
@@ -134,6 +137,7 @@ class DataGrid : public QTableView {
   protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

@@ -134,6 +134,7 @@ bool DataGridModel::canEdit(int row, int column) const {
     const FieldDef* d = fieldDefOf(column);
     if (col.readOnly || !d) return false;
     if (d->kind != FieldKind::fkData && !col.store) return false;
+    if (readOnlyRule && row >= 0 && row < rows_ && readOnlyRule(row, column)) return false;
     return !isGreyed(row, column);
 }
 
@@ -213,9 +214,13 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
             }
             return QVariant::fromValue(a | Qt::AlignVCenter);
         }
-        case Qt::BackgroundRole:
+        case Qt::BackgroundRole: {
             if (isGreyed(row, c)) return greyColour;
-            return {};
+            if (!styleRule) return {};
+            GridCellStyle style;
+            styleRule(row, c, style);
+            return style.background.isValid() ? QVariant(style.background) : QVariant();
+        }
         case Qt::FontRole:
         case Qt::ForegroundRole: {
             if (!styleRule) return {};

@@ -43,6 +43,8 @@ class DataGridModel : public QAbstractTableModel, public DataLink {
 
     // ---- rules given by the grid
     std::function<bool(int row, int column)> greyRule;
+    // Cells that take the focus but cannot be changed in this row.
+    std::function<bool(int row, int column)> readOnlyRule;
     std::function<void(int row, int column, GridCellStyle&)> styleRule;
     // Receives every error of a write into a cell.
     std::function<void(const RuvoException&)> errorSink;

@@ -90,6 +90,10 @@ Dataset* TRuvoEditorForm::PasteSourceTable() const {
 
 void TRuvoEditorForm::EnableGridEditing() {}
 
+bool TRuvoEditorForm::CheckBeforeViewCommand() {
+    return true;
+}
+
 void TRuvoEditorForm::LoadListAccess(int listId) {
     if (listId < 0 || listId >= kBookCount) return;
     const TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[static_cast<size_t>(listId)];

@@ -75,6 +75,10 @@ class TRuvoEditorForm : public QWidget {
     // Puts the editor's grids back into their editing state after the profile was set up
     // anew (the main window's RefreshEditors); the base does nothing.
     virtual void EnableGridEditing();
+    // Asked of the open Network List window before every View command but its own, and
+    // before Preferences and System View: false stops the command (the network editor
+    // checks the modes of its 3G networks there). The base lets every command go on.
+    virtual bool CheckBeforeViewCommand();
 
     // Copies the access word of the list from the device configuration that holds it.
     void LoadListAccess(int listId);

@@ -12,11 +12,13 @@ class Dataset;
 class GridCellEditor;
 
 // How one cell is drawn beyond its column's settings; filled by the editor's style rule
-// (a label that starts with "?" in bold, a call system offered in italics).
+// (a label that starts with "?" in bold, a call system offered in italics, a key that
+// cannot be changed on a silver ground).
 struct GridCellStyle {
     bool bold = false;
     bool italic = false;
     QColor textColour;  // invalid: the grid's own
+    QColor background;  // invalid: the grid's own
 };
 
 struct GridColumn {

@@ -31,6 +31,10 @@ void RuvoEnableEditActions(bool enabled) {
     if (gMainWindow) gMainWindow->EnableEditActions(enabled);
 }
 
+void RuvoEnableEditCommand(TRuvoEditCommand command, bool enabled) {
+    if (gMainWindow) gMainWindow->EnableEditCommand(command, enabled);
+}
+
 void RuvoShowListAccess(quint16 accessWord) {
     if (gMainWindow) gMainWindow->ShowListAccess(accessWord);
 }

@@ -15,6 +15,8 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "editors/ui/editor_form.h"
+
 class QMdiArea;
 class QWidget;
 class TRuvoBrowser;
@@ -42,6 +44,8 @@ class TRuvoMainWindowAccess {
     virtual bool Modified() const = 0;
     // The Edit commands' state for the active editor.
     virtual void EnableEditActions(bool enabled) = 0;
+    // One Edit command's state, for editors whose commands follow rules of their own.
+    virtual void EnableEditCommand(TRuvoEditCommand command, bool enabled) = 0;
     // The list-access label ("List is ..."; hidden for 0).
     virtual void ShowListAccess(quint16 accessWord) = 0;
     // The channel-count label ("Total Channels Used %d of %d").
@@ -70,6 +74,7 @@ TRuvoMainWindowAccess* RuvoSetMainWindow(TRuvoMainWindowAccess* window);
 // The calls of the editors, doing nothing while there is no main window.
 void RuvoSetModified(bool modified);
 void RuvoEnableEditActions(bool enabled);
+void RuvoEnableEditCommand(TRuvoEditCommand command, bool enabled);
 void RuvoShowListAccess(quint16 accessWord);
 void RuvoShowChannelCount(int used, int maximum, bool visible);
 

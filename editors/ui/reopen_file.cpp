@@ -56,13 +56,9 @@ void TRuvoReopenFile::insertEntry(QAction* entry, int position) {
 
 void TRuvoReopenFile::Add(const QString& fileName) {
     if (fileName.isEmpty()) return;
-    int found = -1;
-    for (int i = 0; i < names_.size(); ++i) {
-        if (names_.at(i).compare(fileName, Qt::CaseInsensitive) == 0) {
-            found = i;
-            break;
-        }
-    }
+    // Letter case counts: on this system two names that differ only in case are two files,
+    // and the entry keeps the spelling of the file opened.
+    const int found = static_cast<int>(names_.indexOf(fileName));
     if (found >= 0) {
         names_.move(found, 0);
         QAction* entry = entries_.takeAt(found);

@@ -29,8 +29,9 @@ class TRuvoReopenFile : public QObject {
     // Rewrites the file.
     ~TRuvoReopenFile() override;
 
-    // Puts the name on top: an entry of the same name (letter case ignored) moves up; a
-    // new name drops the oldest entry when the list is full.
+    // Puts the name on top: an entry of the same name moves up; a new name drops the
+    // oldest entry when the list is full. Names that differ in letter case are different
+    // files.
     void Add(const QString& fileName);
     // Writes the file now; a failure is logged and the old file stays.
     void Save() const;

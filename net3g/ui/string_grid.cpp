@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -265,7 +266,11 @@ bool TUICellDelegate::eventFilter(QObject* object, QEvent* event) {
             editor_->CellEdited(column);
             return false;
         }
-        if (key->key() == Qt::Key_Escape) return true;
+        if (key->key() == Qt::Key_Escape) {
+            // Esc is the page's: it cancels as the Cancel button does.
+            if (auto* dialog = qobject_cast<QDialog*>(cell->window())) dialog->reject();
+            return true;
+        }
     }
     // The selection of the X window system is not pasted with the middle button.
     if ((event->type() == QEvent::MouseButtonRelease ||

@@ -27,6 +27,10 @@ void BooksFixture::TearDown() {
 }
 
 void BooksFixture::activate(TEdcChannelBookEdit_Form* editor) {
+    activateEditor(editor);
+}
+
+void BooksFixture::activateEditor(TRuvoEditorForm* editor) {
     QApplication::setActiveWindow(&main());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
         main().Workspace()->setActiveSubWindow(sub);
@@ -34,18 +38,32 @@ void BooksFixture::activate(TEdcChannelBookEdit_Form* editor) {
 }
 
 void BooksFixture::focusGrid(TEdcChannelBookEdit_Form* editor) {
+    focusEditorGrid(editor, editor->EdcChanBook_wwDBGrid);
+}
+
+void BooksFixture::focusEditorGrid(TRuvoEditorForm* editor, DataGrid* editorGrid) {
     // Window activations still on their way (a dialog shown or closed) come first.
     QCoreApplication::processEvents();
-    activate(editor);
-    editor->EdcChanBook_wwDBGrid->setFocus(Qt::OtherFocusReason);
+    activateEditor(editor);
+    editorGrid->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(editor->EdcChanBook_wwDBGrid->hasFocus())
+    ASSERT_TRUE(editorGrid->hasFocus())
         << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
                                          : "none")
         << " / "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
                                         : "none")
-        << " / " << editor->EdcChanBook_wwDBGrid->isVisible();
+        << " / " << editorGrid->isVisible();
+}
+
+TRuvoEditorForm* BooksFixture::openEditor(TRuvoEditorKind kind) {
+    static const char* const kViewCommands[kRuvoEditorKindCount] = {
+        "ViewChannelClipboard_Action", "ViewChannels_Action",  "ViewNetworks_Action",
+        "ViewPhoneLinks_Action",       "ViewAddresses_Action", "ViewControls_Action",
+        "ViewKeypad_Action",           "ViewNets_Action",      "ViewModes_Action"};
+    s.trigger(QString::fromLatin1(kViewCommands[kind]));
+    QCoreApplication::processEvents();
+    return main().Editor(kind);
 }
 
 QWidget* BooksFixture::focus() const {

@@ -46,6 +46,11 @@ class BooksFixture : public ::testing::Test {
     TEdcChannelBookEdit_Form* openClipboardWindow();
     // Makes a window the active one of the workspace.
     void activate(TEdcChannelBookEdit_Form* editor);
+    void activateEditor(TRuvoEditorForm* editor);
+    // Makes the editor the active window and gives one of its grids the focus.
+    void focusEditorGrid(TRuvoEditorForm* editor, DataGrid* editorGrid);
+    // Opens (or brings forward) a list window through its View command.
+    TRuvoEditorForm* openEditor(TRuvoEditorKind kind);
 
     ShellSession s;
     DataGrid* grid = nullptr;

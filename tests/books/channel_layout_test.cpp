@@ -35,7 +35,9 @@ class ChannelLayout : public BooksFixture {
         const int title =
             grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->column(4).title) + 16;
         EXPECT_EQ(grid->columnWidth(4), std::max(w - used, title));
-        if (w - used >= title) EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        if (w - used >= title) {
+            EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        }
     }
     void resizeMain(int width, int height) {
         main().resize(width, height);

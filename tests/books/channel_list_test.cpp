@@ -326,10 +326,11 @@ TEST_F(ChannelList, CuttingToTheChannelLimitWithTheWindowOpenLeavesTheFirstRows)
 
 TEST_F(ChannelList, ANewProfileGivesTheWindowTheNewListAndItsAccessWord) {
     addChannels(table(), {"A"});
-    Dataset* before = &table();
+    // (By its name: the new table may take the freed one's place in memory.)
+    const QString before = table().tableName();
     trigger("New_Action");
     ASSERT_NE(channelList()->ChannelTable(), nullptr);
-    EXPECT_NE(channelList()->ChannelTable(), before);
+    EXPECT_NE(channelList()->ChannelTable()->tableName(), before);
     EXPECT_TRUE(table().isEmpty());
     typeChannel(QStringLiteral("Fresh"), QStringLiteral("2000"));
     EXPECT_EQ(labels(), (QList<QByteArray>{"Fresh"}));

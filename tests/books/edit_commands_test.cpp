@@ -92,7 +92,8 @@ TEST_F(EditCommands, TheNavigationButtonsMoveTheFocusedGrid) {
     QuorvUpdateDatasetActions(main());
     ASSERT_TRUE(action("RecordLast_Action")->isEnabled());
     EXPECT_TRUE(main().ButtonToolBar()->actions().contains(action("RecordFirst_Action")));
-    EXPECT_FALSE(action("Refresh_Action")->isVisible());
+    // Refresh has no button of its own; it stands in the View menu.
+    EXPECT_FALSE(main().ButtonToolBar()->actions().contains(action("Refresh_Action")));
     trigger("RecordLast_Action");
     EXPECT_EQ(grid->currentRow(), 3);
     trigger("RecordPrior_Action");

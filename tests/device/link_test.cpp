@@ -161,7 +161,7 @@ TEST_F(LinkTest, AnUpgradeBlockIsAcknowledgedAfterPolls) {
     header += static_cast<char>(crc >> 8);
     Fw::RsdSendUpgradeData(0x7E, reinterpret_cast<const quint8*>(header.constData()), 0x7E, 14, 0);
     const QByteArray data(512, '\x5A');
-    Fw::RsdSendUpgradeData(0x7E, reinterpret_cast<const quint8*>("\xBE\x08\xD8\xA8"), 0, 4, 0);
+    Fw::RsdSendUpgradeData(0x7E, reinterpret_cast<const quint8*>("\xBE\x08\xD8\xA1"), 0, 4, 0);
     Fw::RsdSendUpgradeData(0, reinterpret_cast<const quint8*>("\0\0\0\0\0\0\x02\0"), 0, 8, 0);
     Fw::RsdSendUpgradeData(0, reinterpret_cast<const quint8*>(data.constData()), 0, 512, 300);
     const quint32 block = TRSdRScCommInterface_cls::RsdCrc32Of(data);

@@ -40,38 +40,6 @@
 
 namespace {
 
-// Waits of the radio system access cost no time.
-class InstantClock : public RsdClock {
-  public:
-    quint64 ticks() override { return now; }
-    void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
-    quint64 now = 1000;
-};
-
-// Every label and button inside the widget shows its whole text: it has at least the
-// size it asks for, and lies inside its parent.
-void expectNothingClipped(QWidget& root, const std::string& where) {
-    SCOPED_TRACE(where);
-    for (QWidget* w : root.findChildren<QWidget*>()) {
-        if (!w->isVisible() || !w->isVisibleTo(&root)) continue;
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(w)) {
-            if (label->wordWrap() || label->text().isEmpty()) continue;
-            text = label->text();
-        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            if (qobject_cast<QToolButton*>(w) || button->text().isEmpty()) continue;
-            text = button->text();
-        } else {
-            continue;
-        }
-        const QSize wanted = w->sizeHint();
-        EXPECT_GE(w->width(), wanted.width()) << text.toStdString();
-        EXPECT_GE(w->height(), wanted.height()) << text.toStdString();
-        if (QWidget* parent = w->parentWidget())
-            EXPECT_TRUE(parent->rect().contains(w->geometry())) << text.toStdString();
-    }
-}
-
 // The dialog stands over the middle of the window it belongs to. (The main window stands
 // in the screen's top left corner, so that a dialog centred on the screen fails.)
 void expectCentredOn(const QWidget& dialog, const QWidget& window, const char* what) {
@@ -181,7 +149,7 @@ TEST_F(WindowLayout, MainWindowShowsEveryToolButtonTheWholeCountAndCentresItsBox
     main().ShowChannelCount(1999, 2000, true);
     settle();
     EXPECT_GE(count->width(), count->sizeHint().width());
-    expectNothingClipped(*main().statusBar(), "status bar");
+    ExpectNothingClipped(*main().statusBar(), "status bar");
 
     // The save question opens over the main window, also when none of the program's
     // windows is active.
@@ -241,7 +209,7 @@ TEST_F(WindowLayout, SystemViewShowsTheBusInATreeOverTheMainWindow) {
         auto& dialog = dynamic_cast<TSldSelDev_Dlg&>(d);
         settle();
         expectCentredOn(dialog, main(), "System View");
-        expectNothingClipped(dialog, "System View");
+        ExpectNothingClipped(dialog, "System View");
         QTreeWidget* tree = dialog.View()->Tree();
         ASSERT_NE(tree, nullptr);
         for (int device : dialog.View()->ShownDevices()) {
@@ -280,9 +248,9 @@ TEST_F(WindowLayout, PreferencesShowEveryTabAndPageInFull) {
         for (int i = 0; i < pages->count(); ++i) {
             pages->setCurrentIndex(i);
             settle();
-            expectNothingClipped(*pages->currentWidget(), pages->tabText(i).toStdString());
+            ExpectNothingClipped(*pages->currentWidget(), pages->tabText(i).toStdString());
         }
-        expectNothingClipped(dialog, "buttons");
+        ExpectNothingClipped(dialog, "buttons");
     };
     s.trigger(QStringLiteral("Preferences_Action"));
     EXPECT_TRUE(seen);
@@ -295,11 +263,11 @@ TEST_F(WindowLayout, ProgramDialogBeforeAndAfterItsRun) {
         auto& dialog = dynamic_cast<TUniform_Form&>(d);
         settle();
         expectCentredOn(dialog, main(), "Program dialog");
-        expectNothingClipped(dialog, "before the run");
+        ExpectNothingClipped(dialog, "before the run");
         QTest::mouseClick(dialog.ActionButton(), Qt::LeftButton);
         settle();
         caption = dialog.windowTitle();
-        expectNothingClipped(dialog, "after the run");
+        ExpectNothingClipped(dialog, "after the run");
         for (int r = 0; r < TUniform_Form::kRowCount; ++r) {
             // Each row's state stands beside its name, not over it.
             if (dialog.RowStatus(r)->text().isEmpty()) continue;

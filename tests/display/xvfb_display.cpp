@@ -9,6 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QToolButton>
+#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -86,4 +90,27 @@ class XvfbEnvironment : public ::testing::Environment {
 
 bool XvfbDisplayRunning() {
     return gRunning;
+}
+
+void ExpectNothingClipped(QWidget& root, const std::string& where) {
+    SCOPED_TRACE(where);
+    for (QWidget* w : root.findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isVisibleTo(&root)) continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->wordWrap() || label->text().isEmpty()) continue;
+            text = label->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (qobject_cast<QToolButton*>(w) || button->text().isEmpty()) continue;
+            text = button->text();
+        } else {
+            continue;
+        }
+        const QSize wanted = w->sizeHint();
+        EXPECT_GE(w->width(), wanted.width()) << text.toStdString();
+        EXPECT_GE(w->height(), wanted.height()) << text.toStdString();
+        if (QWidget* parent = w->parentWidget()) {
+            EXPECT_TRUE(parent->rect().contains(w->geometry())) << text.toStdString();
+        }
+    }
 }

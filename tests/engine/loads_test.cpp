@@ -122,8 +122,20 @@ TEST_F(Loads, AnRfUnitBeforeVersion4HasNoNetList) {
     TPrgListDialogModel dialog(pdmProgram);
     runOperation(kPrgProgram, dialog);
     EXPECT_FALSE(dialog.Failed());
+    EXPECT_EQ(dialog.Gauge(), 100);
     EXPECT_EQ(PrgListStates[kRowNets], plsPending);
     for (const QByteArray& l : journal()) EXPECT_FALSE(l.contains("0x00200022")) << l.constData();
+    // Load and Compare neither ask for the NET List's count nor count it: the gauge ends
+    // full.
+    for (int mode : {kPrgLoad, kPrgCompare}) {
+        clearJournal();
+        TPrgListDialogModel run(mode == kPrgLoad ? pdmLoad : pdmCompare);
+        runOperation(mode, run);
+        EXPECT_FALSE(run.Failed());
+        EXPECT_EQ(run.Gauge(), 100) << mode;
+        for (const QByteArray& l : journal())
+            EXPECT_FALSE(l.contains("0x00200022")) << mode << " " << l.constData();
+    }
 }
 
 TEST_F(Loads, StartupTextsOfAJunctionBoxBeforeVersion340AreNotCompared) {

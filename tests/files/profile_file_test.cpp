@@ -396,6 +396,32 @@ TEST_F(ProfileFileTest, SavingKeepsThePermissionsOfTheFileItReplaces) {
     }
 }
 
+// Names of 3G members, groups and contacts holding "=" or "," come back as they were.
+TEST_F(ProfileFileTest, ThreeGNamesWithEqualsOrCommasSurviveASaveAndReopen) {
+    const QList<QByteArray> members = {"12=A=B,", "14=ANN,SMITH,"};
+    const QList<QByteArray> groups = {"5=TEAM=1,G,12,14"};
+    const QList<QByteArray> contacts = {"Smith, J=j@x.org,555", "Back\\x2C\\slash=b@x.org,1",
+                                        "Plain=p@x.org,2"};
+    open(TestDataFile(QStringLiteral("profiles/mobile.ruvo")));
+    Dataset& nets = T(sdsRF1, kBookNetwork);
+    ASSERT_TRUE(nets.locate(QStringLiteral("NETW_NAME"), {B("Sky")}));
+    T3GNetwork* sky = Current3GNetworks->GetOrAdd("Sky");
+    sky->Members = members;
+    sky->Groups = groups;
+    sky->ExternalContacts = contacts;
+    const QString file = path(QStringLiteral("names3g.ruvo"));
+    save(file);
+    open(file);
+    sky = Current3GNetworks->Find("Sky");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->Members, members);
+    EXPECT_EQ(sky->Groups, groups);
+    EXPECT_EQ(sky->ExternalContacts, contacts);
+    // A file written before reads as it did.
+    EXPECT_EQ(Profile3GLineFromText("12,BOB,"), QByteArray("12=BOB,"));
+    EXPECT_EQ(Profile3GLineFromText("no comma"), std::nullopt);
+}
+
 TEST_F(ProfileFileTest, OtherSystemTypesKeepTheirListsAndSlots) {
     // A split-site profile: the TX RF unit's lists are written and read back.
     session.newProfile(sstStarSplitSiteRC, QStringLiteral("Kelo"));

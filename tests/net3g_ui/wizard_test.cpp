@@ -111,9 +111,17 @@ TEST_F(WizardFixture, CancelWithoutChangesAsksNothingAndKeepsNoConfiguration) {
     EXPECT_TRUE(prompts.boxes.isEmpty());
     EXPECT_EQ(networks.Find("NET1"), nullptr);
     EXPECT_EQ(listChanges, 0);
-    // Esc cancels as the button does.
+    // Esc cancels as the button does, also from a cell of a grid.
     steps << [](TWiz3GPage& p) { QTest::keyClick(&p, Qt::Key_Escape); };
     EXPECT_FALSE(runWizard());
+    steps << next << next;
+    steps << [](TWiz3GPage& p) {
+        auto& s = as<TfrmWiz3GStep2>(p);
+        ASSERT_NE(s.Editor()->Grid()->CellEditor(), nullptr);  // an empty list opens its cell
+        key(Qt::Key_Escape);
+    };
+    EXPECT_FALSE(runWizard());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 }
 
 TEST_F(WizardFixture, AlwaysAsynchronousMakesTheFirstMemberTheMaster) {

@@ -167,6 +167,17 @@ TEST_F(LogTest, InvalidOrRepeatedOptionsShowTheUsageAndEndTheProgram) {
     EXPECT_TRUE(GmnParamIsSet(kParmDump));
     EXPECT_EQ(GmnParamText(kParmProfile), QStringLiteral("x.ruvo"));
     EXPECT_FALSE(ApplicationTerminateRequested());
+    // One rule for the dump switch: any letter case, blanks around it.
+    for (const QString& dump :
+         {QStringLiteral("/DUMP"), QStringLiteral(" /Dump "), QStringLiteral("/dump")}) {
+        reset();
+        GmnSetArguments({dump});
+        EXPECT_TRUE(GmnParseCommandLine());
+        EXPECT_TRUE(GmnParamIsSet(kParmDump)) << dump.toStdString();
+        EXPECT_FALSE(GmnParamIsSet(kParmProfile)) << dump.toStdString();
+        EXPECT_TRUE(GmnIsDumpSwitch(dump));
+    }
+    EXPECT_FALSE(GmnIsDumpSwitch(QStringLiteral("dump.ruvo")));
 }
 
 TEST_F(LogTest, TableDumpsShowStateAndRecordsButNeverAPasswordItem) {

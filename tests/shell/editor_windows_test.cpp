@@ -211,16 +211,22 @@ class RecentFilesTest : public ::testing::Test, private AppFirst {
     QString path;
 };
 
-TEST_F(RecentFilesTest, SameFileMovesToTopAndLetterCaseIsIgnored) {
+TEST_F(RecentFilesTest, SameFileMovesToTopAndNamesDifferingInCaseAreTwoFiles) {
     TRuvoReopenFile list(path, nullptr, &menu);
     list.Add(QStringLiteral("/p/a.ruvo"));
     list.Add(QStringLiteral("/p/b.ruvo"));
-    list.Add(QStringLiteral("/P/A.RUVO"));
+    list.Add(QStringLiteral("/p/a.ruvo"));
     EXPECT_EQ(list.Names(),
               (QStringList{QStringLiteral("/p/a.ruvo"), QStringLiteral("/p/b.ruvo")}));
     EXPECT_EQ(entryTexts(list),
               (QStringList{QStringLiteral("/p/a.ruvo"), QStringLiteral("/p/b.ruvo")}));
     EXPECT_EQ(ReadWholeFile(path), QByteArray("/p/a.ruvo\r\n/p/b.ruvo\r\n"));
+    // On Linux two names that differ only in letter case are two files: the one opened
+    // last keeps its own spelling.
+    list.Add(QStringLiteral("/P/A.RUVO"));
+    EXPECT_EQ(list.Names(), (QStringList{QStringLiteral("/P/A.RUVO"), QStringLiteral("/p/a.ruvo"),
+                                         QStringLiteral("/p/b.ruvo")}));
+    EXPECT_EQ(entryTexts(list).first(), QStringLiteral("/P/A.RUVO"));
 }
 
 TEST_F(RecentFilesTest, SixthFileDropsTheOldest) {

@@ -243,6 +243,9 @@ TEST(EntryRoutine, DumpSwitchInCapitalsShowsTheDumpButtonAndBeeps) {
     EXPECT_TRUE(s.main().DumpMode());
     EXPECT_TRUE(s.action(QStringLiteral("Dump_Action"))->isVisible());
     EXPECT_EQ(s.prompts.beeps, 1);
+    // The command line takes it as the dump switch too, not as a profile to open.
+    EXPECT_TRUE(GmnParamIsSet(kParmDump));
+    EXPECT_FALSE(GmnParamIsSet(kParmProfile));
     s.shutDown();
 
     ShellSession plain;

@@ -337,6 +337,8 @@ TEST_F(MainWindowTest, ToolbarSwitchWritesTheSettingAtOnce) {
 QList<QAction*> commands(TQuorvMain_Form& main) {
     QList<QAction*> entries = main.ProfileRecentFiles()->Entries();
     entries += main.FirmwareRecentFiles()->Entries();
+    // The Window menu's entries of the open windows are named by their windows.
+    entries += main.WindowListEntries();
     QList<QAction*> found;
     std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
         for (QAction* a : actions) {
@@ -402,13 +404,14 @@ TEST_F(MainWindowTest, PreferencesOpenModally) {
 
 TEST_F(MainWindowTest, CommandsOfOtherWindowsStayDisabled) {
     for (const char* name :
-         {"Print_Action", "PrintPreview_Action", "ImportOlderChannels_Action",
-          "FirmwareUpgrade_Action", "Cut_Action", "Copy_Action", "Paste_Action", "Delete_Action",
-          "Find_Action", "SortList_Action", "ClearList_Action", "ViewNetworks_Action"})
+         {"Print_Action", "PrintPreview_Action", "ImportOlderChannels_Action", "Cut_Action",
+          "Copy_Action", "Paste_Action", "Delete_Action", "Find_Action", "SortList_Action",
+          "ClearList_Action", "ViewNetworks_Action"})
         EXPECT_FALSE(s.action(QString::fromLatin1(name))->isEnabled()) << name;
     for (const char* name : {"New_Action", "Open_Action", "Close_Action", "SaveAs_Action",
                              "LoadFromTransceiver_Action", "ProgramTransceiver_Action",
-                             "CompareWithTransceiver_Action", "Exit_Action", "ViewChannels_Action"})
+                             "CompareWithTransceiver_Action", "Exit_Action", "ViewChannels_Action",
+                             "FirmwareUpgrade_Action"})
         EXPECT_TRUE(s.action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_FALSE(s.action(QStringLiteral("Save_Action"))->isEnabled());  // not modified
 }

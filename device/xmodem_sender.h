@@ -1,0 +1,72 @@
+#pragma once
+// An XMODEM-1K sender with CRC-16: uploads a file over a serial line to a receiver that
+// asks for it with "C" (or NAK). Blocks of 1024 bytes (STX) while at least 1024 bytes are
+// left, then blocks of 128 bytes (SOH) padded with 1A hex; each block is sent again on a
+// NAK, up to ten times, and the transfer ends with EOT. Event driven: the owner hands it
+// the bytes received (Receive) and it writes to the device; its events tell the packets
+// sent, an error and the end of the transfer. A block that gets no answer within the
+// time-out is an error. GUI-free.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <functional>
+
+class TXModem1kSender {
+  public:
+    static constexpr char kSoh = 0x01;
+    static constexpr char kStx = 0x02;
+    static constexpr char kEot = 0x04;
+    static constexpr char kAck = 0x06;
+    static constexpr char kNak = 0x15;
+    static constexpr char kCan = 0x18;
+    static constexpr char kCrcRequest = 'C';
+    static constexpr int kMaxRetries = 10;
+
+    // Exit codes of the transfer end.
+    enum ExitCode { Completed = 0, Cancelled = 1, TooManyErrors = 2, TimedOut = 3, FileError = 4 };
+
+    std::function<void(int packet)> OnPacket;          // a block acknowledged (from 1)
+    std::function<void(int code, int count)> OnError;  // a NAK or a time-out
+    std::function<void(int exitCode)> OnTransferEnd;
+
+    // The number of blocks a file of this size takes.
+    static qint64 PacketCount(qint64 fileSize);
+    // The CRC-16 of a block (polynomial 1021 hex from 0).
+    static quint16 Crc16(const char* data, int size);
+    // A block as it goes on the line: header, number, its complement, data, CRC.
+    static QByteArray Block(int number, const QByteArray& data);
+
+    // Starts the upload of the bytes: waits for the receiver's request.
+    void Start(QIODevice* device, const QByteArray& content, int timeoutMs = 10000);
+    // Bytes from the receiver.
+    void Receive(const QByteArray& bytes);
+    // The time-out check: the owner calls it with the ticks of its clock.
+    void Tick(quint64 nowMs);
+    // Ends the transfer without a further event.
+    void Stop();
+    bool Running() const { return running_; }
+    // Bytes written to the line so far.
+    qint64 BytesSent() const { return bytesSent_; }
+
+  private:
+    void sendCurrent();
+    void finish(int exitCode);
+    void write(const QByteArray& bytes);
+
+    QIODevice* device_ = nullptr;
+    QByteArray content_;
+    bool running_ = false;
+    bool started_ = false;  // the receiver asked for the first block
+    bool sentEot_ = false;
+    qint64 offset_ = 0;  // of the block being sent
+    int blockSize_ = 0;
+    int number_ = 1;  // block number of the line (modulo 256)
+    int packet_ = 0;  // blocks acknowledged
+    int retries_ = 0;
+    int errors_ = 0;
+    int timeoutMs_ = 10000;
+    quint64 lastActivity_ = 0;
+    quint64 now_ = 0;
+    qint64 bytesSent_ = 0;
+};

@@ -1,0 +1,300 @@
+// The firmware upgrade dialog driven as a user drives it, against the simulated radio:
+// its fields, start and abort, the counts, the changed-file question, the busy flag and
+// the pre-checks (upgrade PINs, the suspect serial list with and without "/override", the
+// blank password older firmware needs).
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+#include "../device/sim_fixture.h"
+#include "../support/firmware_images.h"
+#include "device/busy_flag.h"
+#include "device/firmware_image.h"
+#include "device/firmware_prechecks.h"
+#include "device/ui/firmware_upgrade_dialog.h"
+#include "device_ui_support.h"
+#include "profile/errors.h"
+#include "profile/settings.h"
+
+namespace {
+
+// A pump that lets the test act in the middle of a transfer, as the user would while the
+// dialog processes its messages.
+class ActingPump : public RsdPump {
+  public:
+    void processEvents() override {
+        ++calls;
+        if (action && calls == actAt) action();
+    }
+    std::function<void()> action;
+    int actAt = -1;
+    int calls = 0;
+};
+
+class FirmwareDialog : public SimTest {
+  protected:
+    void SetUp() override {
+        DeviceUiApp();
+        SimTest::SetUp();
+        RsdSetWaitPump(&acting);
+        RuvoOptions().SerialPort = 0;
+        TFwrInstallationData data;
+        data.longPin = "TSR-UPGRADE-20CHAR-1";
+        data.shortPin = "TSRUPG-010";
+        data.suspectSerials << QStringLiteral("01-00FF-EE00-0311-01");
+        FwrSetInstallationData(&data);
+    }
+    void TearDown() override {
+        FwrSetInstallationData(nullptr);
+        SimTest::TearDown();
+    }
+    QString image(const TestImageSpec& spec) {
+        return WriteTestImage(env.path(), QStringLiteral("fw.img"), spec);
+    }
+    static QPushButton* button(QWidget& d, const char* name) {
+        return d.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    static QString field(QWidget& d, const char* name) {
+        return d.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+    }
+    static QString header(TFwrFrmwareProg_Form& d, int section) {
+        auto* h = d.findChild<QHeaderView*>(QStringLiteral("FwrUpgrdStatistics_Header"));
+        return h->model()->headerData(section, Qt::Horizontal).toString();
+    }
+    QStringList texts() const {
+        QStringList t;
+        for (const auto& b : prompts.boxes) t << b.text;
+        return t;
+    }
+
+    ActingPump acting;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(FirmwareDialog, ShowsTheImageAndUpgradesTheRadio) {
+    load(QStringLiteral("upgrade_single_box.json"));
+    TestImageSpec spec;
+    spec.deviceType = 13;
+    spec.description = "Transceiver main board";
+    spec.release = "V5.02";
+    spec.rangeEnd = 0x3000;
+    TFwrFrmwareProg_Form dialog(nullptr, image(spec));
+    EXPECT_EQ(FwrFrmwareProg_Form, &dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Transceiver Firmware upgrade"));
+    EXPECT_EQ(field(dialog, "FwrAssyDescr_Edit"), QStringLiteral("Transceiver main board"));
+    EXPECT_EQ(field(dialog, "FwrAssembly_Edit"), QStringLiteral("10-12345-001"));
+    EXPECT_EQ(field(dialog, "FwrRelease_Edit"), QStringLiteral("V5.02"));
+    EXPECT_EQ(field(dialog, "FwrBuild_Edit"), QStringLiteral("B0042/2026-11-30"));
+    EXPECT_EQ(field(dialog, "FwrLanguage_Edit"), QStringLiteral("English"));
+    EXPECT_TRUE(dialog.SingleBoxImage());
+    EXPECT_FALSE(dialog.BootloaderImage());
+    EXPECT_EQ(header(dialog, 0), QStringLiteral("              Upgrades:      Completed "));
+    EXPECT_EQ(header(dialog, 1), QStringLiteral("0"));
+    EXPECT_EQ(header(dialog, 2), QStringLiteral("Aborted "));
+    EXPECT_EQ(header(dialog, 3), QStringLiteral("0"));
+    EXPECT_TRUE(logCount("Firmware upgrade setup using file: " +
+                         QFile::encodeName(env.file(QStringLiteral("fw.img"))) +
+                         " 10-12345-001 Transceiver main board V5.02 B0042/2026-11-30") == 1);
+    dialog.show();
+    QPushButton* start = button(dialog, "FwrStartStopProg_BitBtn");
+    EXPECT_EQ(start->text(), QStringLiteral("&Program"));
+    EXPECT_EQ(start->toolTip(), QStringLiteral("Start firmware upgrade"));
+    EXPECT_FALSE(dialog.findChild<QProgressBar*>()->isVisible());
+    // While the transfer runs the button aborts and Exit is disabled.
+    bool sawAbortButton = false;
+    acting.actAt = 3;
+    acting.action = [&] {
+        sawAbortButton = start->text() == QStringLiteral("&Abort") &&
+                         start->toolTip() == QStringLiteral("Abort firmware upgrade") &&
+                         !button(dialog, "FwrDlgExit_BitBtn")->isEnabled() &&
+                         dialog.findChild<QProgressBar*>()->isVisible();
+    };
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_TRUE(sawAbortButton);
+    EXPECT_EQ(header(dialog, 1), QStringLiteral("1"));
+    EXPECT_EQ(dialog.CompletedCount(), 1);
+    EXPECT_EQ(start->text(), QStringLiteral("&Program"));
+    EXPECT_TRUE(button(dialog, "FwrDlgExit_BitBtn")->isEnabled());
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral(
+                  "The firmware upgrade was successful. Please power the Tessra system off.")});
+    char version[16] = {};
+    IFlCreateLink(0);
+    IFdGetVersion(0x3FE00001, version, sizeof version);
+    EXPECT_EQ(QByteArray(version), QByteArray("V5.02"));
+}
+
+TEST_F(FirmwareDialog, AbortCountsAndReturnsToIdle) {
+    load(QStringLiteral("upgrade_single_box.json"));
+    TestImageSpec spec;
+    spec.deviceType = 13;
+    spec.rangeEnd = 0x8000;
+    TFwrFrmwareProg_Form dialog(nullptr, image(spec));
+    dialog.show();
+    QPushButton* start = button(dialog, "FwrStartStopProg_BitBtn");
+    acting.actAt = 40;
+    acting.action = [&] { QTest::mouseClick(start, Qt::LeftButton); };
+    clearJournal();
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(dialog.AbortedCount(), 1);
+    EXPECT_EQ(header(dialog, 3), QStringLiteral("1"));
+    EXPECT_EQ(dialog.CompletedCount(), 0);
+    EXPECT_FALSE(dialog.Upgrading());
+    EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("FwrUpgrdPhase_Label"))->isVisible());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    EXPECT_EQ(journal().last(), QByteArray("IFlCloseConnection() -> 0"));
+    // Closing is refused only while an upgrade runs.
+    EXPECT_TRUE(dialog.close());
+}
+
+TEST_F(FirmwareDialog, TheBusyFlagAndAChangedFile) {
+    load(QStringLiteral("upgrade_single_box.json"));
+    TestImageSpec spec;
+    spec.deviceType = 13;
+    spec.rangeEnd = 0x2000;
+    const QString path = image(spec);
+    TFwrFrmwareProg_Form dialog(nullptr, path);
+    QPushButton* start = button(dialog, "FwrStartStopProg_BitBtn");
+    {
+        RsdBusyScope busy;
+        QTest::mouseClick(start, Qt::LeftButton);
+    }
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text,
+              QStringLiteral("Previous upgrade still in progress. Wait a few seconds and retry."));
+    EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Warning"));
+    EXPECT_EQ(journalCount("IFlCreateLink"), 0);
+
+    // The file changes on disk: Cancel stops, No upgrades the image as first opened.
+    spec.release = "V7.77";
+    WriteTestImage(env.path(), QStringLiteral("fw.img"), spec);
+    {
+        QFile touched(path);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        touched.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                            QFileDevice::FileModificationTime);
+    }
+    prompts.boxes.clear();
+    prompts.answers << mrCancel;
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("File has changed. Reread it from disk?"));
+    EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Confirmation"));
+    EXPECT_EQ(journalCount("IFlCreateLink"), 0);
+    prompts.answers << mrNo;
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(dialog.CompletedCount(), 1);
+    EXPECT_EQ(field(dialog, "FwrRelease_Edit"), QStringLiteral("V4.10"));
+    // Yes reads it again.
+    prompts.answers << mrYes;
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(field(dialog, "FwrRelease_Edit"), QStringLiteral("V7.77"));
+    EXPECT_EQ(dialog.CompletedCount(), 2);
+}
+
+TEST_F(FirmwareDialog, PreChecksOfTheRfUnit) {
+    struct Case {
+        const char* name;
+        const char* rfVersion;
+        const char* release;
+        bool override;
+        QList<int> answers;
+        const char* firstBox;  // null: none before the upgrade
+        bool upgrades;
+    };
+    const Case cases[] = {
+        {"a suspect serial is refused",
+         "V3.11",
+         "V4.10",
+         false,
+         {mrNo},
+         "Ruvo has detected version 3.11 software in RF Unit.\rUpgrading the software is not "
+         "permitted.\r\rClick Yes to view the Service Bulliten related to this problem.",
+         false},
+        {"with /override it is asked about",
+         "V3.11",
+         "V4.10",
+         true,
+         {mrYes},
+         "Ruvo has detected version 3.11 software in RF Unit.\rUpgrading the software is "
+         "subject to Service Bulliten 00-00001.\r\rClick Yes to proceed with upgrade.",
+         true},
+        {"and No refuses",
+         "V3.11",
+         "V4.10",
+         true,
+         {mrNo},
+         "Ruvo has detected version 3.11 software in RF Unit.\rUpgrading the software is "
+         "subject to Service Bulliten 00-00001.\r\rClick Yes to proceed with upgrade.",
+         false},
+        {"V3.00 refuses V2.99 without a blank password",
+         "V3.00",
+         "V2.99",
+         false,
+         {},
+         "The transceiver does not have a blank admin password.\r\rDownloading this version of "
+         "firmware to the transceiver can only.\rbe accomplished if the transceiver has a blank "
+         "password.",
+         false},
+        {"another version goes on", "V4.00", "V4.10", false, {}, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        GmnResetCommandLine();
+        QStringList args{QStringLiteral("/loglevel=6"),
+                         QStringLiteral("/logfile=") + env.file(QStringLiteral("log.txt")),
+                         QStringLiteral("/appendlog")};
+        if (c.override) args << QStringLiteral("/override");
+        GmnSetArguments(args);
+        const QString scenario = env.file(QStringLiteral("rf.json"));
+        QByteArray json =
+            ReadWholeFile(TestDataFile(QStringLiteral("scenarios/upgrade_mobile.json")));
+        json.replace("\"V3.11\"", QByteArray("\"") + c.rfVersion + "\"");
+        QFile f(scenario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(json);
+        f.close();
+        ASSERT_EQ(KlvReloadScenario(QFile::encodeName(scenario).constData()), 0);
+        TestImageSpec spec;
+        spec.release = c.release;
+        spec.rangeEnd = 0x2000;
+        prompts.boxes.clear();
+        prompts.answers = c.answers;
+        clearJournal();
+        ScriptedDialogs dialogs;
+        TFwrFrmwareProg_Form dialog(nullptr, image(spec));
+        dialog.show();
+        QTest::mouseClick(button(dialog, "FwrStartStopProg_BitBtn"), Qt::LeftButton);
+        if (c.firstBox) {
+            ASSERT_FALSE(prompts.boxes.isEmpty()) << c.name;
+            EXPECT_EQ(prompts.boxes[0].text, QString::fromLatin1(c.firstBox)) << c.name;
+        }
+        EXPECT_EQ(dialog.CompletedCount(), c.upgrades ? 1 : 0) << c.name;
+        // A refusal closes the dialog and the link.
+        EXPECT_EQ(dialog.isVisible(), c.upgrades) << c.name;
+        EXPECT_EQ(journalCount("IFlCreateLink"), journalCount("IFlCloseConnection")) << c.name;
+        // The PINs never reach the journal or the log in the clear.
+        EXPECT_FALSE(ReadWholeFile(journalPath()).contains("TSRUPG-010")) << c.name;
+        EXPECT_FALSE(log().contains("TSRUPG-010")) << c.name;
+    }
+}
+
+TEST_F(FirmwareDialog, AnImageThatCannotBeUsedShowsNoDialog) {
+    RuvoOptions().CurrentImageFile = env.file(QStringLiteral("absent.img"));
+    ScriptedDialogs dialogs;
+    EXPECT_THROW(FwrOpenFirmwareUpgradeDlg(), RuvoGeneralError);
+    EXPECT_EQ(dialogs.shown, 0);
+    EXPECT_EQ(FwrFrmwareProg_Form, nullptr);
+    TestImageSpec spec;
+    RuvoOptions().CurrentImageFile = image(spec);
+    dialogs.steps << [](QDialog& d) { d.reject(); };
+    FwrOpenFirmwareUpgradeDlg();
+    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_EQ(FwrFrmwareProg_Form, nullptr);  // freed when it closed
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "pty_bootloader.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace {
+
+long long nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+quint16 crc16(const QByteArray& data) {
+    quint16 crc = 0;
+    for (char ch : data) {
+        crc ^= quint16(quint8(ch) << 8);
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
+    }
+    return crc;
+}
+
+}  // namespace
+
+PtyBootloader::PtyBootloader(Options options) : options_(options) {
+    char name[256] = {};
+    if (openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
+        slavePath_ = QString::fromLocal8Bit(name);
+        termios t{};
+        tcgetattr(slave_, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave_, TCSANOW, &t);
+        thread_ = std::thread([this] { run(); });
+    }
+}
+
+PtyBootloader::~PtyBootloader() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+}
+
+QStringList PtyBootloader::commands() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return commands_;
+}
+
+QByteArray PtyBootloader::received() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+}
+
+void PtyBootloader::write(const QByteArray& bytes) {
+    if (::write(master_, bytes.constData(), static_cast<size_t>(bytes.size())) < 0) return;
+}
+
+void PtyBootloader::line(const QByteArray& text) {
+    const QString command = QString::fromLatin1(text).trimmed();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        commands_ << command;
+    }
+    if (onCommand) onCommand(command);
+    termios t{};
+    tcgetattr(master_, &t);
+    if (options_.only115200 && cfgetospeed(&t) != B115200) return;  // garbage at this speed
+    if (command.isEmpty()) {
+        write(QByteArray("\r\n") + options_.prompt);
+    } else if (command.startsWith(QLatin1String("erase from"))) {
+        if (options_.erases) write("erasing...D\r\n#");
+    } else if (command.startsWith(QLatin1String("rx "))) {
+        write(QByteArray(1, 0x15));  // ready: the sync
+        receiving_ = true;
+        gotBlock_ = false;
+        block_.clear();
+        lastRequestMs_ = nowMs();
+    }
+}
+
+void PtyBootloader::xmodem(char c) {
+    if (block_.isEmpty()) {
+        if (c == 0x04) {  // EOT
+            write(QByteArray(1, 0x06));
+            receiving_ = false;
+            return;
+        }
+        if (c == 0x18) {
+            ++cancels_;
+            return;
+        }
+        if (c != 0x01 && c != 0x02) return;
+    }
+    block_ += c;
+    const int size = block_[0] == 0x02 ? 1024 : 128;
+    if (block_.size() < size + 5) return;
+    const QByteArray data = block_.mid(3, size);
+    const quint16 crc = quint16((quint8(block_[size + 3]) << 8) | quint8(block_[size + 4]));
+    const bool good = quint8(block_[1]) == quint8(~quint8(block_[2])) && crc == crc16(data);
+    block_.clear();
+    gotBlock_ = true;
+    if (!good || options_.nakEveryBlock) {
+        ++refused_;
+        write(QByteArray(1, 0x15));
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_ += data;
+    }
+    write(QByteArray(1, 0x06));
+}
+
+void PtyBootloader::run() {
+    char buffer[4096];
+    while (!stop_) {
+        pollfd p{master_, POLLIN, 0};
+        const int ready = poll(&p, 1, 5);
+        if (receiving_ && !gotBlock_ && nowMs() - lastRequestMs_ > 30) {
+            write("C");  // asks for the first block until it comes
+            lastRequestMs_ = nowMs();
+        }
+        if (ready <= 0 || !(p.revents & POLLIN)) continue;
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) continue;
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (receiving_) {
+                if (!gotBlock_ && block_.isEmpty() && c == '\r') continue;
+                xmodem(c);
+                continue;
+            }
+            if (c == 0x18) {
+                ++cancels_;
+                continue;
+            }
+            if (c == '\r') {
+                line(lineBuffer_);
+                lineBuffer_.clear();
+            } else {
+                lineBuffer_ += c;
+            }
+        }
+    }
+}

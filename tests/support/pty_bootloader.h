@@ -1,0 +1,64 @@
+#pragma once
+// A simulated serial boot loader on a pseudo-terminal, for the tests of the serial
+// boot-loader upgrade: it answers a carriage return with its prompt "#", "erase from" with
+// "D" once erased, "rx" with a NAK and then receives an XMODEM(-1K, CRC) upload, and
+// records every command line and the bytes received. Options make it answer only at
+// 115200 baud, show another prompt, never finish erasing or refuse every block. It runs
+// on a thread of its own reading the pseudo-terminal's master side; the program opens the
+// slave side like a serial port.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+struct PtyBootloaderOptions {
+    bool only115200 = false;  // answers only while the line runs at 115200 baud
+    char prompt = '#';        // the prompt it shows
+    bool erases = true;       // answers "erase" with "D"
+    bool nakEveryBlock = false;
+};
+
+class PtyBootloader {
+  public:
+    using Options = PtyBootloaderOptions;
+    explicit PtyBootloader(Options options = Options());
+    ~PtyBootloader();
+    // The slave side's path (for the port registry).
+    QString path() const { return slavePath_; }
+    // Called on the boot loader's thread when a command line arrives (tests change the
+    // clock's speed with it).
+    std::function<void(const QString& line)> onCommand;
+
+    QStringList commands() const;
+    QByteArray received() const;
+    int cancels() const { return cancels_; }
+    int blocksRefused() const { return refused_; }
+
+  private:
+    void run();
+    void write(const QByteArray& bytes);
+    void line(const QByteArray& text);
+    void xmodem(char c);
+
+    Options options_;
+    int master_ = -1;
+    int slave_ = -1;
+    QString slavePath_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    QStringList commands_;
+    QByteArray received_;
+    std::atomic<int> cancels_{0};
+    std::atomic<int> refused_{0};
+    // Receiver state.
+    bool receiving_ = false;
+    bool gotBlock_ = false;
+    QByteArray lineBuffer_;
+    QByteArray block_;
+    long long lastRequestMs_ = 0;
+};
