@@ -226,7 +226,6 @@ inline const QString kNetworkMaximum = QStringLiteral(
     "The maximum allowed number of networks in a profile is %1. A new entry cannot be created");
 inline const QString kNetworkChannelMaximum = QStringLiteral(
     "The maximum number of channels in a network list is %1. A new entry cannot be created");
-inline const QString kColumnNetworkName = QStringLiteral("Network~Name");
 inline const QString kColumnScan = QStringLiteral("Scan");
 inline const QString kColumnCallSystem = QStringLiteral("Call~System");
 inline const QString kColumnPrivacyMode = QStringLiteral("Privacy~Mode");
@@ -234,11 +233,10 @@ inline const QString kColumnPrivacyPassword = QStringLiteral("Privacy~Password")
 inline const QString kColumnSoundingInterval = QStringLiteral("Sounding~Interval");
 inline const QString kColumnPreamble = QStringLiteral("Preamble");
 inline const QString kColumnCallDetectTime = QStringLiteral("Call Detect~Time");
-inline const QString kColumnMode = QStringLiteral("Mode");
 inline const QString kChannelsForNetwork = QStringLiteral("Channels for network:");
 // The find caption of the mode column of a network's channel list.
 inline const QString kFindAllowedModes = QStringLiteral("Allowed Modes");
-inline const QString kListCellHint = QStringLiteral(
-    "Alt+DownArrow - show list; Up/DownArrow - navigate; Enter/Esc - accept/discard selection");
+// The hint of a cell with a drop-down list (the same as the custom-key cell's).
+inline const QString kListCellHint = kCustomKeyHint;
 
 }  // namespace gbk_text

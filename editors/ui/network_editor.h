@@ -61,7 +61,7 @@ class TWneNetworkBookEdit_Form : public TRuvoEditorForm, public TWneNetworkBookS
     Dataset* PasteSourceTable() const override;
     void EnableGridEditing() override;
     // Before every View command but View > Networks: the 3G mode check.
-    bool CheckBeforeViewCommand();
+    bool CheckBeforeViewCommand() override;
 
     // ---- network commands (the network grid has the focus)
     void WneNetwBkCut_BitBtnClick();
