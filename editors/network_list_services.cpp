@@ -51,10 +51,10 @@ class ControlItems {
                                 .arg(item)
                                 .arg(ruvo::cp1252ToString(text)));
         if (!defaults_) return false;
-        const QByteArray fallback =
-            defaults_->lookup(QStringLiteral("ID"), {FieldValue::integer(item)},
-                              QStringLiteral("DEFAULT_VALUE"))
-                .toBytes();
+        const QByteArray fallback = defaults_
+                                        ->lookup(QStringLiteral("ID"), {FieldValue::integer(item)},
+                                                 QStringLiteral("DEFAULT_VALUE"))
+                                        .toBytes();
         if (ruvo::parseInt(fallback, value)) return true;
         GmnLog(kLogWarning,
                QStringLiteral("Control item %1 has no integer default; its call system is not "
@@ -289,8 +289,7 @@ bool TWneNetworkBookServices::WneNetworkCellGreyed(const QString& fieldName,
                                                    const FieldValue& callSystem,
                                                    const FieldValue& privacyMode) {
     const int code = codeOf(callSystem);
-    if (fieldName == kSounding)
-        return code != kCallSystemAleZarn && code != kCallSystem3GAle;
+    if (fieldName == kSounding) return code != kCallSystemAleZarn && code != kCallSystem3GAle;
     if (fieldName == kPrivacyMode)
         return code < 0 || code == kCallSystemVoiceOnly || code == kCallSystemRfds ||
                code == kCallSystemOpenSelcall;
@@ -337,8 +336,7 @@ void TWneNetworkBookServices::WneApplyPrivacyRules(Dataset& networks) {
 // ---------------------------------------------------------------- the 3G modes
 
 bool TWneNetworkBookServices::WneIs3GMode(const QByteArray& modeName) {
-    return modeName == "USBW" || modeName == "LSBW" || modeName == "USB 3k" ||
-           modeName == "LSB 3k";
+    return modeName == "USBW" || modeName == "LSBW" || modeName == "USB 3k" || modeName == "LSB 3k";
 }
 
 QByteArray TWneNetworkBookServices::WnePreferred3GMode(const QByteArray& allowedModesName) {
@@ -485,8 +483,8 @@ void TWneNetworkBookServices::WneSortChannelList(Dataset& entries,
             number.setInteger(static_cast<qint64>(i) + 1);
             const QByteArray label = items[i].label;
             if (lookUp && !label.isEmpty() && !WneIsChannelRange(label)) {
-                const FieldValue id = channels->lookupAll(
-                    QStringLiteral("LABEL"), {FieldValue::bytes(label)}, kEntryId);
+                const FieldValue id = channels->lookupAll(QStringLiteral("LABEL"),
+                                                          {FieldValue::bytes(label)}, kEntryId);
                 if (!id.isNull()) entries.fieldByName(kChannelId).setValue(id);
             }
             if (context.modes && context.modes->active())

@@ -92,9 +92,8 @@ bool TWne3GNetworkHooks::ReadSelfAddresses(QByteArray& value) {
     if (!table) return false;
     const FieldValue v =
         table->lookupAll(QStringLiteral("ITEM_ID"), kItemKey, QStringLiteral("VALUE"));
-    if (v.isNull() && table->lookupAll(QStringLiteral("ITEM_ID"), kItemKey,
-                                       QStringLiteral("ITEM_ID"))
-                          .isNull())
+    if (v.isNull() &&
+        table->lookupAll(QStringLiteral("ITEM_ID"), kItemKey, QStringLiteral("ITEM_ID")).isNull())
         return false;
     value = v.toBytes();
     return true;

@@ -30,8 +30,7 @@ TableTransaction::~TableTransaction() {
                 ds->cancel();
             ds->refresh();
         }
-        GmnLog(kLogWarning,
-               QStringLiteral("Changes of %1 rolled back").arg(table_.tableName()));
+        GmnLog(kLogWarning, QStringLiteral("Changes of %1 rolled back").arg(table_.tableName()));
     } catch (const std::exception& e) {
         GmnLog(kLogError, QStringLiteral("Rolling back %1 failed: %2")
                               .arg(table_.tableName(), QString::fromLocal8Bit(e.what())));

@@ -154,8 +154,8 @@ QStringList TWneNetworkBookEdit_Form::ModeChoices(int row) const {
     QByteArray label;
     if (channelLists_ && channelLists_->active())
         label = channelLists_->rowValue(row, channelLists_->fieldIndex(kLabel)).toBytes();
-    const bool channel = !label.isEmpty() && !WneIsChannelRange(label) && channels_ &&
-                         channels_->active();
+    const bool channel =
+        !label.isEmpty() && !WneIsChannelRange(label) && channels_ && channels_->active();
     qint64 allowed = ~qint64(0);
     if (channel)
         allowed = channels_
@@ -174,13 +174,12 @@ void TWneNetworkBookEdit_Form::channelChosen(int row) {
     if (!editing(t)) return;
     const QByteArray label = t->fieldByName(kLabel).asString();
     if (WneIsChannelRange(label)) return;
-    const QByteArray allowed =
-        channels_ && channels_->active()
-            ? channels_
-                  ->lookupAll(kChannelLabel, {FieldValue::bytes(label)},
-                              QStringLiteral("ALLOWED_MODES_NAME"))
-                  .toBytes()
-            : QByteArray();
+    const QByteArray allowed = channels_ && channels_->active()
+                                   ? channels_
+                                         ->lookupAll(kChannelLabel, {FieldValue::bytes(label)},
+                                                     QStringLiteral("ALLOWED_MODES_NAME"))
+                                         .toBytes()
+                                   : QByteArray();
     // A mode the new channel does not allow goes: the post picks one it does.
     Field& mode = t->fieldByName(kModeName);
     if (!allowed.contains(mode.asString())) {

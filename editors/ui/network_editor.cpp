@@ -75,8 +75,8 @@ constexpr int kFirstPhoneLinkFieldWord = 17;
 QStringList mappedItems(int first, int count) {
     QStringList items;
     for (int code = 0; code < count; ++code) {
-        const QString text = QuorvLngGlobalConst ? QuorvLngGlobalConst->text(first + code)
-                                                 : QString::number(code);
+        const QString text =
+            QuorvLngGlobalConst ? QuorvLngGlobalConst->text(first + code) : QString::number(code);
         items << text + QLatin1Char('\t') + QString::number(code);
     }
     return items;
@@ -252,12 +252,16 @@ void TWneNetworkBookEdit_Form::setUpNetworkGrid() {
         GridColumn(kCallSystem, gbk_text::kColumnCallSystem)
             .setEditor(WneCallSystem_wwDBComboBox)
             .setAlignment(left),
-        GridColumn(kPrivacyMode, gbk_text::kColumnPrivacyMode).setEditor(privacy).setAlignment(left),
+        GridColumn(kPrivacyMode, gbk_text::kColumnPrivacyMode)
+            .setEditor(privacy)
+            .setAlignment(left),
         GridColumn(kShownPassword, gbk_text::kColumnPrivacyPassword)
             .setEditor(new PasswordCellEditor(16))
             .setAlignment(left)
             .setStore([this](Dataset& t, const QString& text) { storePassword(t, text); }),
-        GridColumn(kSounding, gbk_text::kColumnSoundingInterval).setEditor(sounding).setAlignment(left),
+        GridColumn(kSounding, gbk_text::kColumnSoundingInterval)
+            .setEditor(sounding)
+            .setAlignment(left),
         GridColumn(kPreamble, gbk_text::kColumnPreamble)
             .setEditor(new TWnePreambleCellEditor(nullptr))
             .setStore([this](Dataset& t, const QString& text) { storePreamble(t, text); }),
@@ -267,8 +271,8 @@ void TWneNetworkBookEdit_Form::setUpNetworkGrid() {
             .setEditor(new DialogCellEditor([this](DataGrid&, int, int) { StartRecAccessDlg(); })),
     });
     grid->setInsertAllowed(true);
-    grid->horizontalHeader()->setMinimumHeight(2 * grid->horizontalHeader()->fontMetrics().height() +
-                                               8);
+    grid->horizontalHeader()->setMinimumHeight(
+        2 * grid->horizontalHeader()->fontMetrics().height() + 8);
     grid->greyOutRule = [grid](int row, int column) {
         const Dataset* t = grid->dataset();
         if (!t || !t->active()) return false;
@@ -288,10 +292,9 @@ void TWneNetworkBookEdit_Form::setUpNetworkGrid() {
     grid->columnSizer = [this](int) { WneSetColumnWidths(); };
     WneCallSystem_wwDBComboBox->onChosen = [this](int) { callSystemChosen(); };
 
-    connect(grid, &DataGrid::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) {
-                if (row != previousRow) networkRowChanged();
-            });
+    connect(grid, &DataGrid::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (row != previousRow) networkRowChanged();
+    });
     connect(grid, &DataGrid::cellEdited, this, [this](int, int column) {
         networkUtilities_->MarkBookModified(kBookNetwork);
         if (column == ncCallSystem) callSystemEdited();
@@ -530,9 +533,8 @@ void TWneNetworkBookEdit_Form::WneResizePanels() {
     // The label at left 5, top 3; the network's name 3 pixels to its right.
     const QSize label = WneChannelsFor_Label->sizeHint();
     WneChannelsFor_Label->setGeometry(5, 3, label.width(), label.height());
-    WneNetworkEntryName_wwDBEdit->setGeometry(5 + label.width() + 3, 3,
-                                              std::max(0, width - label.width() - 13),
-                                              label.height());
+    WneNetworkEntryName_wwDBEdit->setGeometry(
+        5 + label.width() + 3, 3, std::max(0, width - label.width() - 13), label.height());
     const int top = 3 + label.height() + 3;
     WneNetwEntryChanList_wwDBGrid->setGeometry(0, top, width, std::max(0, channelsHeight - top));
     pnl3GFooter->setGeometry(0, networksHeight + channelsHeight, width, pnl3GFooter->height());
@@ -550,8 +552,8 @@ void TWneNetworkBookEdit_Form::WneSetColumnWidths() {
             others += width;
         }
         const int indicator = grid->verticalHeader()->width();
-        const int name = static_cast<int>(0.93 * (w + indicator)) - indicator - others -
-                         grid->columnCount() - 1;
+        const int name =
+            static_cast<int>(0.93 * (w + indicator)) - indicator - others - grid->columnCount() - 1;
         grid->setColumnWidth(ncName, std::max(60, name));
         // The access rights take what the others leave, never less than their title.
         if (grid->columnCount() > ncAccess) {
@@ -601,8 +603,8 @@ void TWneNetworkBookEdit_Form::UpdateLocalEditMenu() {
     if (RuvoMainWindow() && !networkUtilities_->OwnerIsActive()) return;
     const DataGrid* grid = activeGrid_;
     const Dataset* t = grid ? grid->dataset() : nullptr;
-    editEnabled =
-        t && t->active() && t->state() == DataSetState::dsBrowse && !t->isEmpty() && grid->isEnabled();
+    editEnabled = t && t->active() && t->state() == DataSetState::dsBrowse && !t->isEmpty() &&
+                  grid->isEnabled();
     RuvoEnableEditActions(editEnabled);
 }
 
@@ -862,8 +864,10 @@ void TWneNetworkBookEdit_Form::EditorActivated() {
         if (networks_ && networks_->active() && networks_->state() == DataSetState::dsBrowse)
             networks_->setIndexName(QStringLiteral("REC_NUM_ID"));
         // Channels renamed in the Channel List show their new names here.
-        if (channelBookList_ && channelLists_) WneRepairChannelLabels(*channelBookList_, channelLists_);
-        if (modes_ && channelLists_) TGdbDBCommonServices::UpdateScanModeNames(channelLists_, *modes_);
+        if (channelBookList_ && channelLists_)
+            WneRepairChannelLabels(*channelBookList_, channelLists_);
+        if (modes_ && channelLists_)
+            TGdbDBCommonServices::UpdateScanModeNames(channelLists_, *modes_);
         WneFillCallSystems();
     } catch (const std::exception& e) {
         networkUtilities_->ShowError(e);

@@ -27,8 +27,8 @@
 #include <QPointer>
 
 #include "editors/network_list_services.h"
-#include "editors/ui/editor_form.h"
 #include "editors/ui/data_grid.h"
+#include "editors/ui/editor_form.h"
 #include "editors/ui/find_dialog.h"
 
 class ComboCellEditor;

@@ -2,11 +2,11 @@
 // self-address list of a "3G ALE" network - and the window's side of the 3G hooks and
 // mode checks.
 #include <QComboBox>
-#include <functional>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 #include "editors/ui/book_utilities.h"
 #include "editors/ui/control_editor.h"
@@ -70,12 +70,10 @@ void TWneNetworkBookEdit_Form::buildFooter() {
         w->hide();
     pnl3GFooter->hide();
 
-    connect(btn3GNetworkConfig, &QPushButton::clicked, this, [this] {
-        guarded(networkUtilities_, [this] { btn3GNetworkConfigClick(); });
-    });
-    connect(btnRteExport, &QPushButton::clicked, this, [this] {
-        guarded(networkUtilities_, [this] { btnRteExportClick(); });
-    });
+    connect(btn3GNetworkConfig, &QPushButton::clicked, this,
+            [this] { guarded(networkUtilities_, [this] { btn3GNetworkConfigClick(); }); });
+    connect(btnRteExport, &QPushButton::clicked, this,
+            [this] { guarded(networkUtilities_, [this] { btnRteExportClick(); }); });
     connect(cbxSelfIds, &QComboBox::activated, this, [this] {
         if (!fillingSelfIds_) guarded(networkUtilities_, [this] { cbxSelfIdsChange(); });
     });
@@ -242,8 +240,7 @@ void TWneNetworkBookEdit_Form::btnRteExportClick() {
 }
 
 bool TWneNetworkBookEdit_Form::WneValidate3GNetwork() {
-    return TWne3GNetworkHooks::WneValidate3GNetwork(
-        ruvo::stringToCp1252(edt3GNetworkName->text()));
+    return TWne3GNetworkHooks::WneValidate3GNetwork(ruvo::stringToCp1252(edt3GNetworkName->text()));
 }
 
 void TWneNetworkBookEdit_Form::WneCheckChannel3GMode(const QByteArray& mode,
