@@ -3,10 +3,13 @@
 // two grids and its 3G footer as a user does. The base is the Control List fixture (or the
 // radio fixture built on it), so that the Control List items the window reads can be set.
 
+#include <gtest/gtest.h>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 
 #include "editors/ui/cell_editors.h"
+#include "editors/ui/main_window_access.h"
 #include "editors/ui/network_editor.h"
 #include "profile/networks_3g.h"
 #include "profile/system_model.h"
@@ -83,6 +86,7 @@ class NetworkWindowFixture : public Base {
     // Opens a list cell as a user does (Alt+Down) and returns its list; null when the cell
     // opens none.
     QComboBox* openList(DataGrid* grid, int row, int column) {
+        if (!grid->hasFocus()) this->focusEditorGrid(window, grid);
         grid->setCurrentCell(row, column);
         this->key(Qt::Key_Down, Qt::AltModifier);
         return qobject_cast<QComboBox*>(grid->cellEditor(column)->openEditor());
@@ -94,6 +98,7 @@ class NetworkWindowFixture : public Base {
     }
     // Chooses an entry in the open list as the user clicks it: the list closes with it.
     static void pick(QComboBox* combo, const QString& entry) {
+        ASSERT_NE(combo, nullptr);
         const int i = combo->findText(entry);
         ASSERT_GE(i, 0) << entry.toStdString();
         combo->hidePopup();
