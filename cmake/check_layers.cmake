@@ -17,14 +17,16 @@ set(RUVO_LAYERS
     "files"                # the profile files (writer and reader), the record decoders
     "net3g"                # 3G network export and schema validation
     "device"               # radio system access and the programming engine
+    "report"               # the profile report as data, the frame of a print run
     "profile/ui"           # the lowest windows: Preferences, help, the modal runner
-    "net3g/ui"             # the 3G network wizard, which the Network List editor opens
+    "net3g/ui report/ui"   # the 3G network wizard, which the Network List editor opens;
+                           # the report's pages, print and preview
     "editors/ui"           # the grid component and the list editor windows
     "device/ui"            # the Program/Load/Compare dialog, device selection, password
     "shell profile/tools"  # the program ruvo; the build's own tools
 )
 # The folders that never use Qt Widgets.
-set(RUVO_GUI_FREE profile kelvane editors files net3g device)
+set(RUVO_GUI_FREE profile kelvane editors files net3g device report)
 
 if(NOT ROOT)
   message(FATAL_ERROR "check_layers: ROOT (the source folder) is not set")

@@ -43,7 +43,7 @@ struct Buffer {
 
 }  // namespace
 
-void Book::RsdMarkInUse(quint32 address, quint8 inUse) {
+int Book::RsdMarkInUse(quint32 address, quint8 inUse) {
     line(kLogCall, "RsdMarkInUse (" + addr(address) + ")  in_use?:" + num(inUse));
     int status;
     {
@@ -51,9 +51,10 @@ void Book::RsdMarkInUse(quint32 address, quint8 inUse) {
         status = tries("RsdMarkInUse", 3, [&] { return IFbMarkInUse(address, inUse); });
     }
     if (status != 0) line(kLogError, "RsdMarkInUse failed! returned status:" + num(status));
+    return status;
 }
 
-void Book::RsdNVUpdates(quint32 address, quint16 mode) {
+int Book::RsdNVUpdates(quint32 address, quint16 mode) {
     line(kLogCall, "RsdNVUpdates (" + addr(address) + ")  enabled?:" + num(mode));
     int status;
     {
@@ -61,6 +62,7 @@ void Book::RsdNVUpdates(quint32 address, quint16 mode) {
         status = tries("RsdNVUpdates", 3, [&] { return IFbJBNVEnableUpdates(address, mode); });
     }
     if (status != 0) line(kLogError, "RsdNVUpdates failed! returned status:" + num(status));
+    return status;
 }
 
 QByteArray Book::RsdGetLlFnData(quint32 address, quint16 instance, quint16 field, quint16 count,
@@ -374,25 +376,65 @@ void Book::RsdDeleteCKActions(quint32 address) {
     if (status != 0) GmnRaiseError(rsd_text::kDeleteCustomKeys, status);
 }
 
-void Book::RsdCreateCKActions(quint32 address, const QByteArray& actions) {
-    // The records up to the closing length byte 0, or up to the end of the buffer.
-    int records = 0;
+QByteArray RsdActionRecords(const QByteArray& buffer, int* records) {
+    int count = 0;
     int pos = 0;
-    while (pos < actions.size()) {
-        const int length = static_cast<quint8>(actions.at(pos));
-        if (length == 0 || pos + 1 + length > actions.size()) break;
-        ++records;
+    while (pos < buffer.size()) {
+        const int length = static_cast<quint8>(buffer.at(pos));
+        if (length == 0 || pos + 1 + length > buffer.size()) break;
+        ++count;
         pos += length + 1;
     }
-    QByteArray sent = actions.left(pos);
+    if (records) *records = count;
+    return buffer.left(pos);
+}
+
+namespace {
+
+// The action records the device holds (none for -1016), read with one call; the status.
+int readActionRecords(quint32 address, int expected, QByteArray& records) {
+    QByteArray buffer(qBound(2000, expected + 256, 65535), '\0');
+    const int status = IFbGetCKActnsData(address, static_cast<quint16>(buffer.size()),
+                                         reinterpret_cast<quint8*>(buffer.data()));
+    records = status == 0 ? RsdActionRecords(buffer) : QByteArray();
+    return status == kRsdNoCustomKeys ? 0 : status;
+}
+
+}  // namespace
+
+void Book::RsdCreateCKActions(quint32 address, const QByteArray& actions, const QByteArray& held) {
+    int records = 0;
+    const QByteArray sent = RsdActionRecords(actions, &records);
     dumpLine(kLogCall, "RsdCreateCKActions (" + addr(address) + ") actions:" + num(records) + ' ',
-             sent.constData(), pos);
-    sent.append('\0');
+             sent.constData(), static_cast<int>(sent.size()));
+    const QByteArray before = RsdActionRecords(held);
+    const QByteArray wanted = before + sent;
     int status;
     {
         RsdBusyScope busy;
+        bool again = false;
         status = tries("RsdCreateCKActions", 3, [&] {
-            return IFbCrCKActn(address, reinterpret_cast<const quint8*>(sent.constData()));
+            // The device adds what it is sent to what it holds, so a try whose answer was
+            // lost may have added the records already: what it holds decides the retry.
+            QByteArray write = sent;
+            if (again) {
+                QByteArray device;
+                if (const int s =
+                        readActionRecords(address, static_cast<int>(wanted.size()), device))
+                    return s;
+                if (device == wanted) {
+                    line(kLogWarning, "RsdCreateCKActions (" + addr(address) + ") held already");
+                    return 0;
+                }
+                if (device != before) {
+                    line(kLogWarning, "RsdCreateCKActions (" + addr(address) + ") written anew");
+                    if (const int s = IFbDeleteCKActns(address)) return s;
+                    write = wanted;
+                }
+            }
+            again = true;
+            write.append('\0');
+            return IFbCrCKActn(address, reinterpret_cast<const quint8*>(write.constData()));
         });
     }
     if (status != 0) GmnRaiseError(rsd_text::kCreateCustomKey, status);

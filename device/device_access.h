@@ -41,7 +41,7 @@ struct TIDevDesc_Type {
     quint8 rawSerial[12] = {};
     QByteArray serialNumber;  // the text form
     QByteArray productName;   // at most 49 characters
-    QByteArray deviceName;    // the personality string, at most 34 characters
+    QByteArray deviceName;    // the personality string, at most 35 characters
     QByteArray version;       // e.g. "V2.00", at most 11 characters
     bool selected = false;
 
@@ -106,8 +106,10 @@ class TRSdIFdDevDataAccIntrfce_cls {
 // custom-key actions, the 3G network transfer and the name checksum.
 class TRSdIFbBkProcIntrfce_cls {
   public:
-    static void RsdMarkInUse(quint32 address, quint8 inUse);
-    static void RsdNVUpdates(quint32 address, quint16 mode);
+    // Both only log a failure; they return the final status, so that a run can tell the
+    // user about a list left marked in use or updates left switched off.
+    static int RsdMarkInUse(quint32 address, quint8 inUse);
+    static int RsdNVUpdates(quint32 address, quint16 mode);
     // The first count entries of a loose-leaf field (each ending with 03 hex), read into a
     // buffer of bufferSize bytes.
     static QByteArray RsdGetLlFnData(quint32 address, quint16 instance, quint16 field,
@@ -139,7 +141,13 @@ class TRSdIFbBkProcIntrfce_cls {
     // the device holds none (or they do not fit). Raises on other failures.
     static int RsdGetCKActions(quint32 address, quint16 size, QByteArray& buffer);
     static void RsdDeleteCKActions(quint32 address);
-    static void RsdCreateCKActions(quint32 address, const QByteArray& actions);
+    // Adds the action records of the buffer to those the device holds, which the caller
+    // gives as held (what it wrote since it deleted them). A retry leaves the device as
+    // one write would: it reads the actions back first, and a device that already holds
+    // the new records counts as written, one that holds something else than held gets
+    // held and the new records written anew.
+    static void RsdCreateCKActions(quint32 address, const QByteArray& actions,
+                                   const QByteArray& held);
 
     // The long-record transfers (one library call per field); each returns the status.
     static int RsdGetBkInstChunked(quint32 address, quint16 instance, quint16 bufferSize,
@@ -189,6 +197,10 @@ class TRSdRScCommInterface_cls {
 // Whether the trace may show the text of this record or field: never for texts that
 // hold "Password" or for the Control List's password items.
 bool RsdMayTrace(quint32 address, quint16 instance, const QByteArray& text);
+
+// The action records of a custom-key action buffer: up to its closing length byte 0, or
+// up to the last record that ends within the buffer; records counts them when given.
+QByteArray RsdActionRecords(const QByteArray& buffer, int* records = nullptr);
 
 // Decodes a number stored in 7-bit groups (high bit: another byte follows) within the
 // given bytes; used = 0 when the number runs past them.

@@ -16,7 +16,7 @@ using Dev = TRSdIFdDevDataAccIntrfce_cls;
 
 // The sizes of the descriptor's text buffers.
 constexpr quint16 kProductNameBuffer = 50;
-constexpr quint16 kDeviceNameBuffer = 35;
+constexpr quint16 kDeviceNameBuffer = kSldMaxDeviceName + 1;  // the name and its NUL
 
 }  // namespace
 

@@ -38,8 +38,8 @@ constexpr int kSldIdentBufferBytes = 400;
 constexpr quint32 kSldIdentBufferSize = 384;  // the size handed to the library
 constexpr int kSldIdentEntryBytes = 6;
 constexpr quint16 kSldNetworkObjectCapacity = 4004 / 4;
-// The device name's field on the device holds 34 characters and its NUL.
-constexpr int kSldMaxDeviceName = 34;
+// A device name holds at most 35 characters (its field on the device keeps a NUL after them).
+constexpr int kSldMaxDeviceName = 35;
 
 // One device object found on the bus, before its descriptor is read.
 struct TSldObjectEntry {

@@ -111,4 +111,20 @@ inline const QString kSerialNumberLabel = QStringLiteral("Serial  number:");
 inline const QString kProductNameLabel = QStringLiteral("Product name:");
 inline const QString kSoftwareVersionLabel = QStringLiteral("Software version:");
 
+// The remote-interface preferences.
+inline const QString kZeriCaption = QStringLiteral("Tessra Remote inteface preferences");
+inline const QString kNoZeriDevice = QStringLiteral("No ZERI device was found");
+inline const QString kZeriDeviceName = QStringLiteral("Device name:");
+inline const QString kZeriMaxBaud = QStringLiteral("Max baud rate:");
+inline const QString kZeriMinBaud = QStringLiteral("Min baud rate:");
+inline const QString kZeriRetries = QStringLiteral("Connection retries");
+inline const QString kZeriThreshold = QStringLiteral("Reconnection eror threshhold");
+inline const QString kZeriTimeout = QStringLiteral("Connection inactivity timeout");
+inline const QString kZeriTime = QStringLiteral("time");
+inline const QString kZeriTimes = QStringLiteral("times");
+inline const QString kZeriMinute = QStringLiteral("minute");
+inline const QString kZeriMinutes = QStringLiteral("minutes");
+inline const QString kZeriRestoreDefaults = QStringLiteral("Restore defaults");
+inline const QString kZeriApply = QStringLiteral("Apply");
+
 }  // namespace rsd_text

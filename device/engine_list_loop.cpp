@@ -275,6 +275,31 @@ void TPrgProgrammingProgress_Form::mergeMobileControlList() {
     jb->emptyTable();
 }
 
+void TPrgProgrammingProgress_Form::warnDeviceLeft(int listId, const QString& text) {
+    GmnLog(kLogError, text);
+    deviceWarnings_ << text;
+    if (TPrgRunObserver* d = PrgListDialog()) d->RunWarning(listId, text);
+}
+
+void TPrgProgrammingProgress_Form::releaseList(quint32 address, int slot, int listId) {
+    if (Book::RsdMarkInUse(address, 0) == 0) return;
+    warnDeviceLeft(listId, prg_text::kListLeftInUse.arg(listName(listId),
+                                                        deviceText(address & kRsdBaseMask, slot)));
+}
+
+QString TPrgProgrammingProgress_Form::deviceText(quint32 base, int slot) const {
+    QString name = slot >= 0 && slot < kSlotCount
+                       ? QString::fromLatin1(SyxSlotInfo(slot).deviceName)
+                       : QString();
+    for (int r = 0; r < foundCount_; ++r) {
+        const TPrgConnectedTessraNode_rec& rec = found[static_cast<size_t>(r)];
+        if (rec.baseAddress != base || rec.serialText.isEmpty()) continue;
+        if (name.isEmpty()) name = QString::fromLatin1(rec.productName.trimmed());
+        return QStringLiteral("%1 (%2)").arg(name, QString::fromLatin1(rec.serialText));
+    }
+    return name.isEmpty() ? prg_text::kCableDevice : name;
+}
+
 void TPrgProgrammingProgress_Form::reportListFailure(int listId) {
     // Each failed list is reported once, by the routine of the list and not again by
     // the loop.
@@ -312,7 +337,8 @@ void TPrgProgrammingProgress_Form::ProcessLists(int mode) {
                    QStringLiteral("Control List not merged: ") + QString::fromLocal8Bit(e.what()));
             if (!failure) failure = std::current_exception();
         }
-        Book::RsdNVUpdates(kRsdLocalControl, 2);
+        if (Book::RsdNVUpdates(kRsdLocalControl, 2) != 0)
+            warnDeviceLeft(-1, prg_text::kUpdatesLeftOff.arg(deviceText(kRsdBaseMask, -1)));
     }
     if (failure) std::rethrow_exception(failure);
     if (missingDefinition_) {

@@ -146,7 +146,7 @@ void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEn
     TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
     Book::RsdMarkInUse(address, 1);
     if (cfg.listAccess[static_cast<size_t>(listId)] & kAccFactoryLocked) {
-        Book::RsdMarkInUse(address, 0);
+        releaseList(address, slot, listId);
         return;
     }
     const bool control = listId == kBookControl;
@@ -171,12 +171,12 @@ void TPrgProgrammingProgress_Form::ProgramList(quint32 address, int slot, TPbkEn
         ProgramRecords(address, slot, encoder, mode, listId, written);
         EndProgramList(address, slot, listId, mode);
     } catch (...) {
-        Book::RsdMarkInUse(address, 0);
+        releaseList(address, slot, listId);
         traceNothingWritten();
         reportListFailure(listId);
         throw;
     }
-    Book::RsdMarkInUse(address, 0);
+    releaseList(address, slot, listId);
     traceNothingWritten();
 }
 
@@ -554,6 +554,7 @@ void TPrgProgrammingProgress_Form::WriteCustomKeyActions(quint32 address, int sl
     custom->clearFilters();
     const quint32 object = (address & kRsdBaseMask) | kRsdControlObject;
     Book::RsdDeleteCKActions(object);
+    QByteArray held;  // the records the device holds since the deletion
     QList<quint32> sent;
     const int refF = custom->fieldIndex(QStringLiteral("KEY_BK_REF_COUNT"));
     const int blobF = custom->fieldIndex(QStringLiteral("CUST_KEY_ACTIONS"));
@@ -584,8 +585,10 @@ void TPrgProgrammingProgress_Form::WriteCustomKeyActions(quint32 address, int sl
         const bool numbered =
             ruvo::parseInt(custom->rowValue(r, idF).toBytes().trimmed(), customId);
         if (buffer[0] != '\0' &&
-            !(numbered && kCustomKeyIdsNeverSent.contains(static_cast<int>(customId))))
-            Book::RsdCreateCKActions(object, buffer);
+            !(numbered && kCustomKeyIdsNeverSent.contains(static_cast<int>(customId)))) {
+            Book::RsdCreateCKActions(object, buffer, held);
+            held += RsdActionRecords(buffer);
+        }
     }
 }
 

@@ -31,6 +31,15 @@ inline const QString kMessagesTooLong =
 inline const QString kTooManyChannelEntries =
     QStringLiteral("Exceeded limit on total channel list entries by %1.");
 inline const QString kProgramList = QStringLiteral("Failed to program the list");
+// A device left as the user must know: %1 the list, %2 the device.
+inline const QString kListLeftInUse = QStringLiteral(
+    "The %1 of the %2 is still marked in use: the device did not answer when the mark was "
+    "cleared after programming. Program the list again.");
+inline const QString kUpdatesLeftOff = QStringLiteral(
+    "The non-volatile updates of the %1 are still switched off: the device did not answer "
+    "when they were switched on again after programming, so what was programmed may be lost "
+    "when the transceiver is switched off. Program the transceiver again.");
+inline const QString kCableDevice = QStringLiteral("device on the programming cable");
 
 // Loading and comparing.
 inline const QString kLoadRecord = QStringLiteral("Failed to load a list record");
@@ -67,6 +76,7 @@ inline const QString kFailedCaption[3] = {QStringLiteral("Programming Failed"),
                                           QStringLiteral("Loading Failed"),
                                           QStringLiteral("Comparing Failed")};
 inline const QString kDone = QStringLiteral("Done");
+inline const QString kDoneWithWarnings = QStringLiteral("Done with warnings");
 inline const QString kStateProgramming = QStringLiteral("Programming...");
 inline const QString kStateLoading = QStringLiteral("Loading...");
 inline const QString kStateComparing = QStringLiteral("Comparing...");

@@ -73,9 +73,9 @@ int TFirmwareDownload::ControlPointVersion() {
         QString::fromLatin1(TRSdIFdDevDataAccIntrfce_cls::RsdGetVersion(kRsdCableDevice)));
 }
 
-int TFirmwareDownload::ReadRfVersion(QString& text) {
+int TFirmwareDownload::ReadRfVersion(QString& text, bool failureRaises) {
     text.clear();
-    for (const IdentityObject& o : identityObjects(true)) {
+    for (const IdentityObject& o : identityObjects(!failureRaises)) {
         const quint8 type = DevData::RsdGetDevType(o.address);
         if (type != 1 && type != 12 && type != 13 && type != 14) continue;
         text = QString::fromLatin1(DevData::RsdGetVersion(o.address)).left(9);

@@ -64,8 +64,10 @@ class TFirmwareDownload {
     static int ControlPointVersion();
     // The version of the first RF-type device (types 1, 12, 13, 14) as a number and as its
     // text (at most 9 characters); 0 and an empty text when there is none. A failure to
-    // list the identity objects counts as no objects.
-    static int ReadRfVersion(QString& text);
+    // list the identity objects counts as no objects, unless failureRaises: a run whose
+    // lists follow the version must not take a failed listing for an RF unit older than
+    // 4.00.
+    static int ReadRfVersion(QString& text, bool failureRaises = false);
     // The serial-number text of the first RF unit (type 1); empty when there is none.
     static QByteArray ReadRfSerial();
     // True when the identity-object list holds exactly the device on the cable.

@@ -418,8 +418,9 @@ void PrgConnectAndIdentify(int mode) {
         openLink();
         try {
             if (!PrgLoginForConnection(mode)) throw EAbort();
+            // The NET List and item 33 follow the version: a failed listing fails the run.
             QString versionText;
-            PrgRfVersion = TFirmwareDownload::ReadRfVersion(versionText);
+            PrgRfVersion = TFirmwareDownload::ReadRfVersion(versionText, true);
             run->ListBusObjects();
             OptApplyListOptions();
             run->IdentifyDevices(false);
@@ -456,6 +457,7 @@ void TPrgProgrammingProgress_Form::Run(int mode, const QString& fileName) {
     invalidOptions.clear();
     PrgScpNames.clear();
     errorTexts.clear();
+    deviceWarnings_.clear();
     progressTotal = 0;
     progressValue = 0;
     TPrgRunObserver* dialog = PrgListDialog();
@@ -502,6 +504,9 @@ void TPrgProgrammingProgress_Form::Run(int mode, const QString& fileName) {
     if (!errorTexts.isEmpty())
         RuvoPrompts().messageBox(errorTexts.first(), prg_text::kProgrammingError, MsgIcon::None,
                                  mbOK);
+    if (!deviceWarnings_.isEmpty())
+        RuvoPrompts().messageBox(deviceWarnings_.join(QStringLiteral("\r\n\r\n")),
+                                 prg_text::kWarning, MsgIcon::Warning, mbOK);
     PrgScpNames.clear();
     delete this;  // the run object ends with its run; nothing of it is used below
 

@@ -239,6 +239,14 @@ class TPrgProgrammingProgress_Form {
     void runOpen();
     void processList(int mode, int slot, quint32 base, int listId);
     void reportListFailure(int listId);
+    // A device left in a state the user must know of: told to the list dialog now and in
+    // a box at the end of the run.
+    void warnDeviceLeft(int listId, const QString& text);
+    // Clears the list's in-use mark; a mark that stays is told.
+    void releaseList(quint32 address, int slot, int listId);
+    // "RF Unit (01-0007-0809-1000-01)": the device of a slot (or, without one, the found
+    // device) at a base address, for a message.
+    QString deviceText(quint32 base, int slot) const;
     void mergeMobileControlList();
     void loadStateOf(int listId, int slot, bool loaded);
     int weightedShare(int slot, int listId) const;
@@ -247,7 +255,8 @@ class TPrgProgrammingProgress_Form {
     std::vector<quint32> busObjects_;
     bool missingDefinition_ = false;
     bool modesLoaded_ = false;
-    int reportedList_ = -1;  // the list whose failure the list dialog was told last
+    int reportedList_ = -1;       // the list whose failure the list dialog was told last
+    QStringList deviceWarnings_;  // what the run left on the devices, shown at its end
     QSet<QByteArray> scannedLabels_;
     QHash<QByteArray, double> channelIds_;  // LABEL to REC_ENTRY_ID while a Network List loads
     QByteArray keyActions_;  // the device's custom-key actions while its Keypad List loads

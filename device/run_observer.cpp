@@ -170,6 +170,7 @@ void TPrgListDialogModel::BeginAction() {
     failed_ = false;
     controlsWarning_ = keypadWarning_ = false;
     closedOk_ = false;
+    runWarnings_.clear();
     status_.clear();
     statesFromBoxes();
     if (isRunMode(mode_)) caption_ = kRunningCaption[mode_];
@@ -184,7 +185,7 @@ void TPrgListDialogModel::EndAction() {
         for (quint8 s : PrgListStates) different = different || s == plsDifferent;
         caption_ = different ? kFailedCaption[pdmCompare] : kDone;
     } else {
-        caption_ = kDone;
+        caption_ = runWarnings_.isEmpty() ? kDone : kDoneWithWarnings;
     }
 }
 
@@ -268,6 +269,13 @@ void TPrgListDialogModel::SetListWarning(int listId) {
         keypadWarning_ = true;
         warning_[kRowKeypad] = true;
     }
+}
+
+void TPrgListDialogModel::RunWarning(int listId, const QString& text) {
+    runWarnings_ << text;
+    const int row = PrgListRowOf(listId);
+    if (row >= 0) warning_[static_cast<size_t>(row)] = true;
+    StatesChanged();
 }
 
 bool TPrgListDialogModel::HasListWarning(int listId) const {

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 #include "device/device_access.h"
@@ -67,6 +68,13 @@ class TPrgRunObserver {
     virtual bool HasListWarning(int listId) const {
         (void)listId;
         return false;
+    }
+    // The run left a device in a state the user must know of (a list still marked in
+    // use, its non-volatile updates still switched off); the list's row (none: -1) shows
+    // the warning, and the run ends "Done with warnings" rather than "Done".
+    virtual void RunWarning(int listId, const QString& text) {
+        (void)listId;
+        (void)text;
     }
     // No RF unit, or no junction box, is among the selected devices.
     virtual void RfUnitMissing() {}
@@ -157,6 +165,8 @@ class TPrgListDialogModel : public TPrgRunObserver {
     void CloseOk() override;
     void SetListWarning(int listId) override;
     bool HasListWarning(int listId) const override;
+    void RunWarning(int listId, const QString& text) override;
+    const QStringList& RunWarnings() const { return runWarnings_; }
     void RfUnitMissing() override;
     void JbUnitMissing() override;
     void AddProgressTotal(int records) override;
@@ -190,5 +200,6 @@ class TPrgListDialogModel : public TPrgRunObserver {
     int gauge_ = 0;
     QList<TIDevDesc_Type> chosen_;
     bool devicesChosen_ = false;
+    QStringList runWarnings_;
     TPrgRunObserver* previous_ = nullptr;
 };

@@ -94,6 +94,7 @@ Book readBook(const QJsonObject& o) {
     b.id = o.value(QLatin1String("id")).toInt();
     b.access = static_cast<uint16_t>(o.value(QLatin1String("access")).toInt());
     b.locked = o.value(QLatin1String("locked")).toBool();
+    b.inUse = o.value(QLatin1String("inUse")).toBool();
     b.maxFields = o.value(QLatin1String("maxFields")).toInt(defaultMaxFields(b.id));
     b.looseLeafFields = defaultLooseLeaf(b.id);
     if (o.contains(QLatin1String("looseLeafFields"))) {
@@ -126,6 +127,8 @@ QJsonObject writeBook(const Book& b) {
     o.insert(QLatin1String("id"), b.id);
     o.insert(QLatin1String("access"), b.access);
     if (b.locked) o.insert(QLatin1String("locked"), true);
+    // A list left marked in use stays marked, as on a device.
+    if (b.inUse) o.insert(QLatin1String("inUse"), true);
     if (b.maxFields != defaultMaxFields(b.id)) o.insert(QLatin1String("maxFields"), b.maxFields);
     if (b.looseLeafFields != defaultLooseLeaf(b.id)) {
         QJsonArray ll;
@@ -210,6 +213,7 @@ int32_t Simulator::load(const QString& path) {
     adminCheck_ = system.value(QLatin1String("adminCheck")).toString(QStringLiteral("device"));
     seedPassword_ = system.value(QLatin1String("adminPassword")).toString();
     requireLogin_ = system.value(QLatin1String("requireLogin")).toBool(false);
+    nvMode_ = static_cast<uint16_t>(system.value(QLatin1String("nvUpdates")).toInt(2));
     templatesPath_ = root.value(QLatin1String("templates")).toString();
     if (!templatesPath_.isEmpty() && QFileInfo(templatesPath_).isRelative())
         templatesPath_ = QFileInfo(path).absoluteDir().filePath(templatesPath_);
@@ -268,6 +272,8 @@ int32_t Simulator::save() {
     system.insert(QLatin1String("adminCheck"), adminCheck_);
     if (!seedPassword_.isEmpty()) system.insert(QLatin1String("adminPassword"), seedPassword_);
     if (requireLogin_) system.insert(QLatin1String("requireLogin"), true);
+    // Non-volatile updates left switched off stay off.
+    if (nvMode_ != 2) system.insert(QLatin1String("nvUpdates"), nvMode_);
     root.insert(QLatin1String("system"), system);
 
     QJsonObject link;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 
+#include "kelvane/remote_interface.h"
 #include "kelvane/simulator.h"
 
 namespace kelvane {
@@ -177,10 +178,7 @@ void Simulator::seedDevice(Device& device) {
         device.books[30] = makeBook(30, 0);  // the Control List's access word
         controls.push_back({21, 100, {"Junction Box", "Junction Box Control Unit"}});
     }
-    if (device.type == 3) {
-        device.books[22] = makeBook(22, 12);
-        controls.push_back({22, 10000, {"Remote Control"}});
-    }
+    if (device.type == kRemoteInterfaceType) seedRemoteInterface(device);
     if (device.type == 4) {
         device.books[23] = makeBook(23, 12);
         controls.push_back({23, 10000, {"Data Modem"}});

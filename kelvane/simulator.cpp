@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kelvane/remote_interface.h"
+
 namespace kelvane {
 
 Simulator& sim() {
@@ -316,7 +318,7 @@ int32_t Simulator::setPersonality(uint32_t address, const char* name) {
     if (object != kDeviceObject) return KLV_BAD_OBJECT;
     if (!name) return KLV_BAD_ARGUMENT;
     const size_t n = std::strlen(name);
-    if (n > 34) return KLV_BAD_ARGUMENT;  // a 35-byte field on the device
+    if (n > 35) return KLV_BAD_ARGUMENT;  // a 36-byte field on the device: 35 and a NUL
     d->name = QString::fromLatin1(name, static_cast<int>(n));
     touch();
     return KLV_OK;
@@ -636,6 +638,7 @@ int32_t Simulator::setBkInstData(uint32_t address, uint16_t instance, uint8_t cr
     if (text.size() > kMaxSingleRecord) return KLV_BUFFER;
     std::vector<Bytes> fields = split(text, '\x04');
     if (static_cast<int>(fields.size()) > book->maxFields) return KLV_BAD_FIELD;
+    if (int32_t s = checkRemoteInterfaceRecord(*d, *book, instance, fields)) return s;
     auto it = book->instances.find(instance);
     int32_t status = KLV_OK;
     if (it == book->instances.end()) {

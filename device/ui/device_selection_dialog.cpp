@@ -18,6 +18,7 @@
 #include "device/device_strings.h"
 #include "device/tessra_comms.h"
 #include "device/ui/device_properties_dialog.h"
+#include "device/ui/remote_interface_dialog.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
 #include "profile/prompts.h"
@@ -555,7 +556,13 @@ void TSldSelDev_Dlg::PropertiesExecute() {
     if (device < 0 || located_ >= 0) return;
     TIDevDesc_Type& d = devices_[device];
     if (d.deviceType == kSldRemoteInterface) {
-        if (const auto& open = remoteInterfaceDialog()) guarded([&] { open(this, d); });
+        const auto& open = remoteInterfaceDialog();
+        guarded([&] {
+            if (open)
+                open(this, d);
+            else
+                ZeriShowPreferences(this, d);
+        });
     } else {
         std::unique_ptr<TSlDevPropertiesDlg> dialog;
         QApplication::setOverrideCursor(Qt::WaitCursor);

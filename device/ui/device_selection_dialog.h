@@ -114,8 +114,9 @@ class TSldSelDev_Dlg : public QDialog {
     // Closing, whichever way, first ends a running locate.
     void done(int result) override;
 
-    // Opens the remote-interface preferences of a device of type 3 (installed by the
-    // remote-interface settings); without one, "Properties..." does nothing for it.
+    // "Properties..." of a device of type 3 opens the remote-interface preferences
+    // (TZERIPrefDlg); a test may install another handler in their place (an empty one
+    // restores the preferences).
     using TRemoteInterfaceDialog = std::function<void(QWidget* owner, TIDevDesc_Type& device)>;
     static TRemoteInterfaceDialog SetRemoteInterfaceDialog(TRemoteInterfaceDialog dialog);
 

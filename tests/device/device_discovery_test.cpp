@@ -42,7 +42,7 @@ TEST_F(DiscoveryTest, TheDefaultMobileSystem) {
     clearJournal();
 
     QList<TIDevDesc_Type> devices = enumerate();
-    ASSERT_EQ(devices.size(), 2);
+    ASSERT_EQ(devices.size(), 3);
     EXPECT_EQ(journalCount("IFlGetIdentObjects"), 1);  // V2.20 on the cable: identity objects
     EXPECT_EQ(journalCount("IFlGetNOSObjects"), 0);
 
@@ -63,6 +63,13 @@ TEST_F(DiscoveryTest, TheDefaultMobileSystem) {
     EXPECT_EQ(rf.version, "V4.00");
     EXPECT_EQ(SldDeviceImageIndex(rf), kSldImageRf);
 
+    // The remote interface, whose settings the System View opens.
+    const TIDevDesc_Type& zeri = devices[2];
+    EXPECT_EQ(zeri.address, 0x00C00001u);
+    EXPECT_EQ(zeri.deviceType, kSldRemoteInterface);
+    EXPECT_EQ(zeri.deviceName, "ZERI");
+    EXPECT_EQ(SldDeviceImageIndex(zeri), kSldImageRemoteInterface);
+
     SldSelectDefaults(devices);
     EXPECT_EQ(selected(devices), (QList<int>{0, 1}));
     EXPECT_FALSE(SldHasDuplicateSelection(devices));
@@ -71,7 +78,7 @@ TEST_F(DiscoveryTest, TheDefaultMobileSystem) {
     EXPECT_FALSE(SldHasNamesake(devices, 1));
     const TSldTreeLayout layout = SldTreeLayout(devices);
     EXPECT_EQ(layout.remoteNodes, 0);
-    EXPECT_EQ(layout.nodeOfDevice, (QList<int>{0, 0}));
+    EXPECT_EQ(layout.nodeOfDevice, (QList<int>{0, 0, 0}));
 }
 
 TEST_F(DiscoveryTest, ASplitSiteSystem) {
@@ -216,8 +223,8 @@ TEST_F(DiscoveryTest, RenamingCutsTheNameToWhatTheDeviceHolds) {
     };
     const QByteArray longName(40, 'n');
     for (const Case& c :
-         {Case{"Mast RF", "Mast RF"}, Case{QByteArray(34, 'x'), QByteArray(34, 'x')},
-          Case{longName, longName.left(34)}}) {
+         {Case{"Mast RF", "Mast RF"}, Case{QByteArray(35, 'x'), QByteArray(35, 'x')},
+          Case{longName, longName.left(35)}}) {
         EXPECT_EQ(SldSetDeviceName(0x00400001u, c.name), c.stored);
         const QList<TIDevDesc_Type> devices = enumerate();
         EXPECT_EQ(devices[2].deviceName, c.stored);

@@ -157,7 +157,8 @@ TEST_F(Records, CustomKeyActionsRoundTripAndTheWalkStaysInTheBuffer) {
     EXPECT_EQ(Book::RsdGetCKActions(control, 1000, buffer), -1016);
     // Two records: key 7 with two action bytes, key 200 (two-byte id) with one.
     const QByteArray actions = QByteArray::fromHex("030701ff") + QByteArray::fromHex("03814801");
-    Book::RsdCreateCKActions(control, actions + QByteArray(1, '\0') + QByteArray("ignored"));
+    Book::RsdCreateCKActions(control, actions + QByteArray(1, '\0') + QByteArray("ignored"),
+                             QByteArray());
     EXPECT_EQ(Book::RsdGetCKActions(control, 4, buffer),
               -1016);  // does not fit: the caller grows the buffer
     EXPECT_EQ(Book::RsdGetCKActions(control, 1000, buffer), 0);
@@ -175,6 +176,58 @@ TEST_F(Records, CustomKeyActionsRoundTripAndTheWalkStaysInTheBuffer) {
     const QByteArray walk = log();
     EXPECT_TRUE(walk.contains("RsdGetCKAction 1 Keyid:7 data Len:2 "));
     EXPECT_FALSE(walk.contains("RsdGetCKAction 2"));
+}
+
+// A retried write of custom-key actions leaves the device as one write would, whatever
+// became of the try before: the actions are read back before each retry.
+TEST_F(Records, ARetriedCustomKeyActionWriteLeavesTheActionsOnce) {
+    const QByteArray a = QByteArray::fromHex("030701ff");
+    const QByteArray b = QByteArray::fromHex("03814801");
+    const QByteArray x = QByteArray::fromHex("0209aa");
+    struct Case {
+        const char* name;
+        QByteArray device;  // what the junction box holds before
+        QByteArray held;    // what the caller knows it holds
+        const char* fault;
+        int writes;   // IFbCrCKActn calls
+        int deletes;  // IFbDeleteCKActns calls
+    };
+    const Case cases[] = {
+        {"the answer is lost: held already", a, a,
+         R"({"call": "IFbCrCKActn", "status": -1004, "lostAnswer": true, "times": 1})", 1, 0},
+        {"the write is refused: sent again", a, a,
+         R"({"call": "IFbCrCKActn", "status": -1004, "times": 1})", 2, 0},
+        {"the device holds other actions: written anew", a + x, a,
+         R"({"call": "IFbCrCKActn", "status": -1004, "lostAnswer": true, "times": 1})", 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = load(QStringLiteral("mobile.json"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        QJsonArray devices = root.value(QStringLiteral("devices")).toArray();
+        QJsonObject jb = devices[0].toObject();
+        jb.insert(QStringLiteral("ckActions"), QString::fromLatin1(c.device.toHex()));
+        devices[0] = jb;
+        root.insert(QStringLiteral("devices"), devices);
+        root.insert(QStringLiteral("faults"),
+                    QJsonArray{QJsonDocument::fromJson(c.fault).object()});
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(root).toJson());
+        f.close();
+        ASSERT_EQ(KlvReloadScenario(QFile::encodeName(path).constData()), 0);
+        ASSERT_EQ(IFlCreateLink(0), 0);
+        clearJournal();
+        Book::RsdCreateCKActions(0x3FE00013, b + QByteArray(1, '\0'), c.held);
+        EXPECT_EQ(journalCount("IFbCrCKActn"), c.writes);
+        EXPECT_EQ(journalCount("IFbDeleteCKActns"), c.deletes);
+        QByteArray buffer;
+        ASSERT_EQ(Book::RsdGetCKActions(0x3FE00013, 1000, buffer), 0);
+        EXPECT_EQ(RsdActionRecords(buffer).toHex(), (a + b).toHex());
+        IFlCloseConnection();
+    }
 }
 
 TEST_F(Records, AccessWordsOfListsAndFields) {

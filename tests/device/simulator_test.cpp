@@ -64,8 +64,8 @@ TEST_F(Simulator, RefusesWhatADeviceRefuses) {
          KLV_BAD_OBJECT},
         {"a version buffer too small", [&] { return IFdGetVersion(0x00200001, text, 3); },
          KLV_BUFFER},
-        {"a personality of 35 characters",
-         [] { return IFdSetPersonality(0x00200001, QByteArray(35, 'n').constData()); },
+        {"a personality of 36 characters",
+         [] { return IFdSetPersonality(0x00200001, QByteArray(36, 'n').constData()); },
          KLV_BAD_ARGUMENT},
         {"a locate mode it does not know", [] { return IFdSelectDevice(0x00200013, 7); },
          KLV_BAD_ARGUMENT},
@@ -292,7 +292,7 @@ TEST_F(Simulator, TheJournalRecordsEveryCallWithItsStatus) {
 namespace {
 
 // The radio system installed beside the program: a Mobile system of junction box and RF
-// unit of the radio type "Kelo" on the first serial port.
+// unit of the radio type "Kelo", with a remote interface, on the first serial port.
 TEST_F(Simulator, TheDefaultScenarioIsAMobileKeloSystem) {
     const QString path = env.file(QStringLiteral("default.json"));
     ASSERT_TRUE(
@@ -305,9 +305,10 @@ TEST_F(Simulator, TheDefaultScenarioIsAMobileKeloSystem) {
     quint16 count = 0;
     quint32 size = 384;
     TRSdIFlTessraLinkCntrl_cls::RsdGetIdentObjects(count, buffer, size);
-    ASSERT_EQ(count, 2);
+    ASSERT_EQ(count, 3);
     EXPECT_EQ(Dev::RsdGetDevType(0x3FE00001), 2);
     EXPECT_EQ(Dev::RsdGetDevType(0x00200001), 1);
+    EXPECT_EQ(Dev::RsdGetDevType(0x00C00001), 3);  // the remote interface
     quint16 access = 0;
     // The transceiver's own type number, read as the engine reads it.
     EXPECT_EQ(Book::RsdGetBkInstData(0x3FE00015, 37, access, 36).split('\x04').value(1), "0");

@@ -245,7 +245,7 @@ TEST_F(SelectionDialogTest, RenamingInTheListWritesTheDeviceName) {
     };
     const QString longName(40, QLatin1Char('n'));
     for (const Case& c : {Case{QStringLiteral("Mast RF"), "Mast RF"},
-                          Case{longName, longName.left(34).toLatin1()}}) {
+                          Case{longName, longName.left(35).toLatin1()}}) {
         click(*dialog, 2);
         clearJournal();
         list->editItem(list->currentItem());
@@ -263,7 +263,7 @@ TEST_F(SelectionDialogTest, RenamingInTheListWritesTheDeviceName) {
     // The device keeps the name.
     QList<TIDevDesc_Type> devices;
     SldEnumerateDevices(devices);
-    EXPECT_EQ(devices[2].deviceName, longName.left(34).toLatin1());
+    EXPECT_EQ(devices[2].deviceName, longName.left(35).toLatin1());
 }
 
 TEST_F(SelectionDialogTest, PropertiesRenameTheDevice) {

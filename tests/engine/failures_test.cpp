@@ -6,6 +6,7 @@
 #include "device/engine_callbacks.h"
 #include "device/programming_engine.h"
 #include "engine_fixture.h"
+#include "profile/errors.h"
 #include "profile/system_model.h"
 
 namespace {
@@ -202,5 +203,120 @@ TEST_F(EngineTest, AFailedLoadIntoANewProfileLeavesItEmpty) {
     EXPECT_TRUE(Table(sdsRF1, kBookNetwork).isEmpty());
     EXPECT_EQ(SyxDeviceTable[sdsRF1]->modified[kBookChannel], 0);
 }
+
+}  // namespace
+
+namespace {
+
+// A failed listing of the identity objects while connecting makes no RF unit of 4.00 or
+// later look like an older one: the operation fails with the listing's message, before
+// anything is written or read.
+TEST_F(EngineTest, AFailedIdentityListingWhileConnectingFailsTheOperation) {
+    buildProfile();
+    addFault(R"({"call": "IFlGetIdentObjects", "status": -1004})");
+    for (int mode : {kPrgProgram, kPrgLoad, kPrgCompare}) {
+        PrgMainWindowCallbacks().AdoptTransceiverType = [] { return true; };
+        clearJournal();
+        TPrgListDialogModel dialog(mode);
+        try {
+            runOperation(mode, dialog);
+            ADD_FAILURE() << "mode " << mode << " connected";
+        } catch (const RuvoGeneralError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("The Programmer could not determine the "
+                                                  "configuration of the Tessra system. Please "
+                                                  "repeat"));
+        }
+        for (const char* call : {"IFbSetBkInstData", "IFbGetBkInstData", "IFbGetBkInstNums"})
+            EXPECT_TRUE(journalCalls(call).isEmpty()) << mode << ' ' << call;
+        EXPECT_TRUE(journal().last().startsWith("IFlCloseConnection(")) << mode;
+        PrgFreeRunObject();
+    }
+}
+
+// The custom-key actions the junction box holds (its control object).
+QByteArray JunctionBoxActions() {
+    EXPECT_EQ(IFlCreateLink(0), 0);
+    QByteArray actions;
+    TRSdIFbBkProcIntrfce_cls::RsdGetCKActions(0x3FE00013, 2000, actions);
+    IFlCloseConnection();
+    while (actions.endsWith('\0')) actions.chop(1);
+    return actions;
+}
+
+// An answer lost after the device added the actions: the retry leaves the device holding
+// them once, as one write would.
+TEST_F(EngineTest, ALostAnswerToACustomKeyActionWriteDoesNotDoubleTheActions) {
+    buildProfile();
+    {
+        TPrgListDialogModel dialog(pdmProgram);
+        runOperation(kPrgProgram, dialog);
+        ASSERT_EQ(dialog.Caption(), QStringLiteral("Done"));
+    }
+    const QByteArray once = JunctionBoxActions();
+    ASSERT_FALSE(once.isEmpty());
+    for (int after : {0, 1}) {
+        addFault(QByteArrayLiteral(R"({"call": "IFbCrCKActn", "status": -1004, "lostAnswer": true,
+                                       "times": 1, "after": )") +
+                 QByteArray::number(after) + '}');
+        TPrgListDialogModel dialog(pdmProgram);
+        runOperation(kPrgProgram, dialog);
+        EXPECT_EQ(dialog.Caption(), QStringLiteral("Done"));
+        EXPECT_EQ(JunctionBoxActions().toHex(), once.toHex()) << "lost answer of write " << after;
+    }
+}
+
+// A list left marked in use, or the non-volatile updates left switched off, is told: the
+// run ends "Done with warnings", the row shows its warning and a box names the device.
+struct LeftBehind {
+    const char* name;
+    const char* rule;
+    int row;  // the row that shows the warning, -1 none
+    const char* text;
+};
+
+class DeviceLeftBehind : public EngineTest, public ::testing::WithParamInterface<LeftBehind> {};
+
+TEST_P(DeviceLeftBehind, TheRunSaysWhichDeviceWasLeftSo) {
+    const LeftBehind& c = GetParam();
+    buildProfile();
+    addFault(c.rule);
+    TPrgListDialogModel dialog(pdmProgram);
+    runOperation(kPrgProgram, dialog);
+    EXPECT_FALSE(dialog.Failed());
+    EXPECT_EQ(dialog.Caption(), QStringLiteral("Done with warnings"));
+    EXPECT_EQ(rowStates(), (QList<int>{D, D, D, D, D, D, D, N}));
+    for (int row = 0; row < kPrgListRowCount; ++row)
+        EXPECT_EQ(dialog.WarningShown(row), row == c.row) << row;
+    ASSERT_EQ(dialog.RunWarnings().size(), 1);
+    EXPECT_EQ(dialog.RunWarnings().first(), QString::fromLatin1(c.text));
+    ASSERT_FALSE(prompts->boxes.isEmpty());
+    EXPECT_EQ(prompts->boxes.last().caption, QStringLiteral("Warning"));
+    EXPECT_EQ(prompts->boxes.last().text, QString::fromLatin1(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, DeviceLeftBehind,
+    ::testing::Values(
+        LeftBehind{"ChannelListInUse",
+                   R"({"call": "IFbMarkInUse", "address": "0x00200009", "after": 1,
+                       "status": -1004})",
+                   kRowChannels,
+                   "The Channel List of the RF Unit (01-0007-0809-1000-01) is still marked in "
+                   "use: the device did not answer when the mark was cleared after programming. "
+                   "Program the list again."},
+        LeftBehind{"KeypadInUse",
+                   R"({"call": "IFbMarkInUse", "address": "0x3FE00011", "after": 1,
+                       "status": -1004})",
+                   kRowKeypad,
+                   "The Keypad List of the Junction Box (02-0001-0203-0405-06) is still marked in "
+                   "use: the device did not answer when the mark was cleared after programming. "
+                   "Program the list again."},
+        LeftBehind{"UpdatesOff", R"({"call": "IFbJBNVEnableUpdates", "after": 1, "status": -1004})",
+                   -1,
+                   "The non-volatile updates of the Tessra Junction Box (02-0001-0203-0405-06) "
+                   "are still switched off: the device did not answer when they were switched "
+                   "on again after programming, so what was programmed may be lost when the "
+                   "transceiver is switched off. Program the transceiver again."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
