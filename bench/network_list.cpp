@@ -96,36 +96,6 @@ void fillNetworks(Dataset& networks, Dataset& entries, Dataset& channels) {
     networks.first();
 }
 
-struct Timing {
-    const char* what;
-    std::vector<double> ms;
-    std::vector<double> cpu;
-};
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-void timed(Timing& t, const std::function<void()>& step) {
-    QElapsedTimer clock;
-    const double cpu = threadCpuMs();
-    clock.start();
-    step();
-    QCoreApplication::processEvents();
-    t.ms.push_back(clock.nsecsElapsed() / 1e6);
-    t.cpu.push_back(threadCpuMs() - cpu);
-}
-
-void report(const Timing& t) {
-    std::vector<double> v = t.ms, c = t.cpu;
-    std::sort(v.begin(), v.end());
-    std::sort(c.begin(), c.end());
-    std::printf("%-52s median %7.2f ms   slowest %7.2f ms   processor %7.2f ms   (%zu runs)\n",
-                t.what, v[v.size() / 2], v.back(), c[c.size() / 2], v.size());
-}
-
 void key(QWidget* target, Qt::Key k) {
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
     QApplication::sendEvent(target, &press);

@@ -66,11 +66,6 @@ enum NetworkColumn : int {
     ncAccess,
 };
 
-// The network field access words: from the Network List's first up to the Phone Link
-// List's first.
-constexpr int kFirstNetworkFieldWord = 7;
-constexpr int kFirstPhoneLinkFieldWord = 17;
-
 // "text TAB code" items of a vocabulary range.
 QStringList mappedItems(int first, int count) {
     QStringList items;
@@ -279,6 +274,15 @@ void TWneNetworkBookEdit_Form::setUpNetworkGrid() {
         return WneNetworkCellGreyed(grid->fieldNameOf(column),
                                     t->rowValue(row, t->fieldIndex(kCallSystem)),
                                     t->rowValue(row, t->fieldIndex(kPrivacyMode)));
+    };
+    // The sounding interval of a 3G ALE network can be changed; of another call system
+    // only while that is the first call system offered.
+    grid->readOnlyRule = [this, grid](int row, int column) {
+        const Dataset* t = grid->dataset();
+        if (column != ncSounding || !t || !t->active()) return false;
+        const FieldValue code = t->rowValue(row, t->fieldIndex(kCallSystem));
+        if (code.isNull()) return true;
+        return code.toInt() != kCallSystem3GAle && code.toInt() != firstCallSystem_;
     };
     // A call system offered in italics shows so in its cell too.
     grid->cellStyleRule = [this, grid](int row, int column, GridCellStyle& style) {
@@ -544,26 +548,33 @@ void TWneNetworkBookEdit_Form::WneSetColumnWidths() {
     DataGrid* grid = WneNetworkBook_wwDBGrid;
     const int w = grid->viewport()->width();
     if (grid->columnCount() > 2) {
+        // Each column gets its share of the width, but never less than its longest title
+        // line (and the call system its longest text), so that nothing is cut at the
+        // window's default size; the name takes what is left.
         static const int kPercent[] = {9, 10, 12, 10, 10, 12, 11};
+        const QFontMetrics titles = grid->horizontalHeader()->fontMetrics();
+        const QFontMetrics cells = grid->fontMetrics();
+        const auto needed = [&](int c) {
+            int width = 0;
+            for (const QString& line : grid->column(c).title.split(QLatin1Char('~')))
+                width = std::max(width, titles.horizontalAdvance(line));
+            if (c == ncCallSystem)
+                for (int code = 0; code < kWneCallSystemCount; ++code)
+                    width = std::max(width, cells.horizontalAdvance(callSystemText(code)));
+            return width + 12;
+        };
         int others = 0;
         for (int c = ncScan; c <= ncDwellTime && c < grid->columnCount(); ++c) {
-            const int width = w * kPercent[c - ncScan] / 100;
+            const int width = std::max(w * kPercent[c - ncScan] / 100, needed(c));
             grid->setColumnWidth(c, width);
             others += width;
         }
-        const int indicator = grid->verticalHeader()->width();
-        const int name =
-            static_cast<int>(0.93 * (w + indicator)) - indicator - others - grid->columnCount() - 1;
-        grid->setColumnWidth(ncName, std::max(60, name));
-        // The access rights take what the others leave, never less than their title.
+        int access = 0;
         if (grid->columnCount() > ncAccess) {
-            int used = 0;
-            for (int c = ncName; c < ncAccess; ++c) used += grid->columnWidth(c);
-            const int title = grid->horizontalHeader()->fontMetrics().horizontalAdvance(
-                                  grid->column(ncAccess).title) +
-                              16;
-            grid->setColumnWidth(ncAccess, std::max(title, w - used));
+            access = std::max(w * 7 / 100, needed(ncAccess));
+            grid->setColumnWidth(ncAccess, access);
         }
+        grid->setColumnWidth(ncName, std::max(60, w - others - access - 1));
     }
     DataGrid* list = WneNetwEntryChanList_wwDBGrid;
     const int lw = list->viewport()->width();
@@ -777,9 +788,14 @@ void TWneNetworkBookEdit_Form::WneNetwBkClear_BitBtnClick() {
     for (const QByteArray& name : names) TWne3GNetworkHooks::Wne3GNetworkDelete(name);
     if (TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[kBookNetworkChannels])
         cfg->listAccess[kBookNetworkChannels] = 0;
-    if (TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[kBookNetwork])
-        for (int i = kFirstNetworkFieldWord; i < kFirstPhoneLinkFieldWord; ++i)
+    // The network field access words: from the Network List's first up to the Phone Link
+    // List's first.
+    if (TSyxDeviceConfiguration_cls* cfg = SyxBookDevice[kBookNetwork]; cfg && GstGlobalConst) {
+        const int first = GstGlobalConst->fieldAccessRanges[kBookNetwork].firstIndex;
+        const int next = GstGlobalConst->fieldAccessRanges[kBookPhoneLink].firstIndex;
+        for (int i = first; i > 0 && i < next && i < kFieldAccessCount; ++i)
             cfg->fieldAccess[static_cast<size_t>(i)] = 0;
+    }
     networkUtilities_->MarkBookModified(kBookNetworkChannels);
     updateChannelGridEnabled();
     WneUpdate3GFooter();

@@ -4,6 +4,7 @@
 // their channel lists and 3G configurations, the 3G footer's self address in item 108,
 // the 3G mode warnings, and the maxima.
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -372,6 +373,33 @@ TEST_F(NetworkList, DeletingANetworkDeletesItsChannelList) {
     EXPECT_EQ(all.recordCount(), 1);
 }
 
+TEST_F(NetworkList, ClearListEmptiesNetworksChannelListsAndFieldWordsOnlyWhenConfirmed) {
+    addChannel("C1", "USB");
+    openNetworks();
+    typeNetwork(QStringLiteral("North"));
+    chooseCallSystem(0, QStringLiteral("ALE/ZARN"));
+    typeEntry(QStringLiteral("C1"));
+    TSyxDeviceConfiguration_cls& cfg = *SyxBookDevice[kBookNetwork];
+    for (int i = 6; i <= 17; ++i) cfg.fieldAccess[static_cast<size_t>(i)] = 5;
+    focusEditorGrid(window, nets);
+    s.prompts.answers << mrCancel;
+    trigger("ClearList_Action");
+    ASSERT_EQ(s.prompts.boxes.size(), 1);
+    EXPECT_EQ(s.prompts.boxes[0].text, QStringLiteral("Clear list contents?"));
+    EXPECT_EQ(s.prompts.boxes[0].caption, QStringLiteral("Confirmation"));
+    EXPECT_EQ(networkTable().recordCount(), 1);
+    trigger("ClearList_Action");
+    EXPECT_TRUE(networkTable().isEmpty());
+    Dataset all(entryTable().database(), entryTable().tableName());
+    all.open();
+    EXPECT_TRUE(all.isEmpty());
+    // The ten words of the network fields, and only those.
+    EXPECT_EQ(cfg.fieldAccess[6], 5);
+    for (int i = 7; i <= 16; ++i) EXPECT_EQ(cfg.fieldAccess[static_cast<size_t>(i)], 0) << i;
+    EXPECT_EQ(cfg.fieldAccess[17], 5);
+    EXPECT_FALSE(entries->isEnabled());
+}
+
 TEST_F(NetworkList, CopiedEntriesKeepTheirModesInAnotherNetwork) {
     addChannel("Wide", "USB/LSB/USBW");
     addChannel("Amp", "AM/USB");
@@ -563,6 +591,52 @@ TEST_F(NetworkList, ACopied3GNetworkPastedTwiceGivesEachItsOwnConfigurationAndCh
     trigger("Delete_Action");
     EXPECT_EQ(Current3GNetworks->Find(first), nullptr);
     EXPECT_NE(Current3GNetworks->Find("NET1"), nullptr);
+}
+
+TEST_F(NetworkList, TheSoundingIntervalChangesOnlyForTheFirstCallSystemOfferedOr3GALE) {
+    store(2001, "1");  // ALE/ZARN not offered: Halvern Selcall is the first
+    openNetworks();
+    Dataset& t = networkTable();
+    const DatasetEventSet saved = t.events;
+    t.events = DatasetEventSet{};
+    for (const auto& [name, code] : {std::pair{"Old", 0}, std::pair{"Three", 10}})
+        t.appendRecord({{QStringLiteral("NETW_NAME"), FieldValue::bytes(name)},
+                        {QStringLiteral("REC_NUM_ID"), FieldValue::integer(t.recordCount() + 1)},
+                        {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(GmnNextUniqueId())},
+                        {QStringLiteral("CALL_SYSTEM"), FieldValue::integer(code)},
+                        {QStringLiteral("SOUNDING_INTERVAL"), FieldValue::integer(4)}});
+    t.events = saved;
+    t.first();
+    EXPECT_EQ(openList(nets, 0, ncSounding), nullptr);
+    QComboBox* sounding = openList(nets, 1, ncSounding);
+    ASSERT_NE(sounding, nullptr);
+    pick(sounding, QStringLiteral("2.5"));
+    key(Qt::Key_Tab);
+    nets->postPending();
+    EXPECT_EQ(field(1, "SOUNDING_INTERVAL"), "3");
+    EXPECT_EQ(field(0, "SOUNDING_INTERVAL"), "4");
+}
+
+TEST_F(NetworkList, TheFooterOpensTheWizardAndExportsTheConfiguration) {
+    openNetworks();
+    typeNetwork(QStringLiteral("NET1"));
+    chooseCallSystem(0, QStringLiteral("3G ALE"));
+    // The wizard opens for the network (cancelled here: nothing changes).
+    QTest::mouseClick(window->btn3GNetworkConfig, Qt::LeftButton);
+    EXPECT_EQ(s.dialogs.shown.size(), 1);
+    EXPECT_EQ(Current3GNetworks->Find("NET1"), nullptr);
+    EXPECT_TRUE(window->btnRteExport->isHidden());
+
+    T3GNetwork* net = add3G("NET1", {"12=ALPHA,", "13=BRAVO,"});
+    net->SetSelfId("ALPHA(12)");
+    nets->setCurrentCell(0, ncScan);
+    window->WneUpdateMessagingControls();  // as the wizard does when it finishes
+    ASSERT_FALSE(window->btnRteExport->isHidden());
+    const QString file = s.env.file(QStringLiteral("net1.rte"));
+    s.prompts.fileNames << file;
+    QTest::mouseClick(window->btnRteExport, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(file))
+        << (s.prompts.boxes.isEmpty() ? std::string() : s.prompts.boxes.last().text.toStdString());
 }
 
 }  // namespace
