@@ -235,21 +235,22 @@ void TAdbAddressBookEdit_Form::setUpGrid() {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     grid->setColumns({
         GridColumn(kName, gbk_text::kColumnStationName),
-        GridColumn(kCallType, gbk_text::kColumnCallType)
+        GridColumn(kCallType, gbk_text::kColumnCallType, 16)
             .setAlignment(left)
             .setEditor(new ComboCellEditor(callTypeItems()))
             .setStore([this](Dataset& t, const QString& text) { storeCallType(t, text); }),
-        GridColumn(kAddress, gbk_text::kColumnCallAddress)
+        GridColumn(kAddress, gbk_text::kColumnCallAddress, 23)
             .setEditor(new TextCellEditor(kAddressLength)),
-        GridColumn(kMessage, gbk_text::kColumnMessage).setEditor(new TextCellEditor(messageLength)),
-        GridColumn(kNetwork, gbk_text::kColumnAddressNetwork)
+        GridColumn(kMessage, gbk_text::kColumnMessage, 12)
+            .setEditor(new TextCellEditor(messageLength)),
+        GridColumn(kNetwork, gbk_text::kColumnAddressNetwork, 10)
             .setEditor(networks)
             .setStore([this](Dataset& t, const QString& text) { storeNetwork(t, text); }),
-        GridColumn(kChannel, gbk_text::kColumnChannel)
+        GridColumn(kChannel, gbk_text::kColumnChannel, 10)
             .setEditor(channels)
             .setStore([this](Dataset& t, const QString& text) { storeChannel(t, text); }),
-        GridColumn(kMode, gbk_text::kColumnMode).setReadOnly(),
-        GridColumn(kPhoneLink, gbk_text::kColumnPhoneLink)
+        GridColumn(kMode, gbk_text::kColumnMode, 6).setReadOnly(),
+        GridColumn(kPhoneLink, gbk_text::kColumnPhoneLink, 10)
             .setEditor(links)
             .setStore([this](Dataset& t, const QString& text) { storePhoneLink(t, text); }),
         GridColumn(kAccess, gbk_text::kColumnAccessRights)
@@ -715,17 +716,24 @@ void TAdbAddressBookEdit_Form::EditorDeactivated() {
     lookup_->ShowChannelsOf(0);
 }
 
+QSize TAdbAddressBookEdit_Form::sizeHint() const {
+    return {AddressBook_wwDBGrid->charactersToPixels(120),
+            AddressBook_wwDBGrid->fontMetrics().height() * 24};
+}
+
 void TAdbAddressBookEdit_Form::sizeColumns(int w) {
     DataGrid* grid = AddressBook_wwDBGrid;
     if (grid->columnCount() < 3) return;
     const int percents[] = {0, 6, 14, 10, 10, 15, 10, 11};
     int used = 0;
     for (int c = colCallType; c <= colPhoneLink; ++c) {
-        const int width = std::max(30, w * percents[c] / 100);
+        // Every column keeps room for its texts (the call type's name, a mode).
+        const int width =
+            std::max(grid->charactersToPixels(grid->column(c).width), w * percents[c] / 100);
         grid->setColumnWidth(c, width);
         used += width;
     }
-    grid->setColumnWidth(colName, std::max(60, w * 95 / 100 - used - 1));
+    grid->setColumnWidth(colName, std::max(grid->charactersToPixels(14), w * 95 / 100 - used - 1));
 }
 
 void TAdbAddressBookEdit_Form::closeEvent(QCloseEvent* event) {
