@@ -435,12 +435,26 @@ void TTelTelecomBookEdit_Form::EditorDeactivated() {
     TelecomBook_wwDBGrid->selectCurrentRow();
 }
 
+QSize TTelTelecomBookEdit_Form::sizeHint() const {
+    return {TelecomBook_wwDBGrid->charactersToPixels(90),
+            TelecomBook_wwDBGrid->fontMetrics().height() * 20};
+}
+
 void TTelTelecomBookEdit_Form::sizeColumns(int w) {
     DataGrid* grid = TelecomBook_wwDBGrid;
     if (grid->columnCount() < 3) return;
+    // Each column keeps room for its title.
     const int share = w * 24 / 100;
-    for (int c : {colAddress, colNetwork, colChannel}) grid->setColumnWidth(c, share);
-    grid->setColumnWidth(colName, std::max(60, w * 9 / 10 - 3 * share - grid->columnCount() - 1));
+    int used = 0;
+    for (int c : {colAddress, colNetwork, colChannel}) {
+        QString title = grid->column(c).title.section(QLatin1Char('~'), 0, 0);
+        const int width =
+            std::max(share, grid->charactersToPixels(static_cast<int>(title.size()) + 2));
+        grid->setColumnWidth(c, width);
+        used += width;
+    }
+    grid->setColumnWidth(colName, std::max(grid->charactersToPixels(17),
+                                           w * 9 / 10 - used - grid->columnCount() - 1));
 }
 
 void TTelTelecomBookEdit_Form::closeEvent(QCloseEvent* event) {
