@@ -270,10 +270,10 @@ class ProfileWriter {
                 custom->lookup(QStringLiteral("CUST_KEY_NAME"), {FieldValue::bytes(name)},
                                QStringLiteral("CUST_KEY_ID"));
             if (id.isNull()) continue;
-            const Bytes pair = name + '\x04' + id.toBytes();
-            const Bytes next = line.isEmpty() ? pair : line + '\x04' + pair;
-            if (next.size() > 401) break;
-            line = next;
+            // Every pair is written, however long the line: the reader takes a line of any
+            // length, and a key's custom keys cut off here would be lost on the next open.
+            if (!line.isEmpty()) line += '\x04';
+            line += name + '\x04' + id.toBytes();
         }
         RuvoIniWriteString(sectionName("Macro", slotCode(slot)), "Macro" + Bytes::number(n), line,
                            f_);
@@ -946,24 +946,9 @@ void TPrgProfileFiles::PrgAddMissingControlItems() {
     const int idF = table->fieldIndex(QStringLiteral("ITEM_ID"));
     for (int r = 0; r < table->recordCount(); ++r) present.insert(table->rowValue(r, idF).toInt());
     const int dfnF = defs->fieldIndex(QStringLiteral("DFN_ID"));
-    const int nameF = defs->fieldIndex(QStringLiteral("DFN_NAME"));
-    for (int r = 0; r < defs->recordCount(); ++r) {
-        const qint64 id = defs->rowValue(r, dfnF).toInt();
-        if (present.contains(id)) continue;
-        if (!defaults || !defaults->locate(QStringLiteral("ID"), {FieldValue::integer(id)})) {
-            GmnLog(kLogWarning, QStringLiteral("No default value for control item %1").arg(id));
-            continue;
-        }
-        QByteArray value = F(*defaults, "DEFAULT_VALUE").asString();
-        if (value == "no limit") value = QByteArray(1, '\xA5');
-        int word = TGdbDBCommonServices::ReadAccessWord(F(*defaults, "DEFAULT_SYS_REC"));
-        table->append();
-        F(*table, "ITEM_ID").setInteger(F(*defaults, "ID").asInteger());
-        F(*table, "ITEM_NAME").setValue(defs->rowValue(r, nameF));
-        F(*table, "VALUE").setString(value);
-        TGdbDBCommonServices::WriteAccessWord(F(*table, "SYS_REC"), word);
-        table->post();
-    }
+    for (int r = 0; r < defs->recordCount(); ++r)
+        if (!present.contains(defs->rowValue(r, dfnF).toInt()))
+            GmnAppendDefaultControlItem(*table, *defs, r, defaults);
     table->first();
 }
 

@@ -7,6 +7,7 @@
 
 #include "profile/access_text.h"
 #include "profile/errors.h"
+#include "profile/profile_strings.h"
 #include "profile/prompts.h"
 #include "profile/settings.h"
 #include "profile/system_model.h"
@@ -646,6 +647,38 @@ void TGdbRefIntgrtyServices::FixNetworkReferences(TSyxBookList* L, Dataset* T, b
 
 // ---------------------------------------------------------------- default Control List
 
+bool GmnAppendDefaultControlItem(Dataset& table, Dataset& definitions, int definitionRow,
+                                 Dataset* defaults) {
+    const FieldValue id =
+        definitions.rowValue(definitionRow, definitions.fieldIndex(QStringLiteral("DFN_ID")));
+    if (!defaults || !defaults->locate(QStringLiteral("ID"), {id})) {
+        GmnLog(kLogWarning, QStringLiteral("No default value for control item %1").arg(id.toInt()));
+        return false;
+    }
+    const bool unsupported =
+        definitions.rowValue(definitionRow, definitions.fieldIndex(QStringLiteral("TYPE_DESCR")))
+            .toBytes() == ruvo::str::kControlUnsupportedValue;
+    table.append();
+    table.fieldByName(QStringLiteral("ITEM_ID")).setValue(id);
+    if (unsupported) {
+        table.fieldByName(QStringLiteral("ITEM_NAME"))
+            .setString(ruvo::str::kControlUnsupportedName);
+        table.fieldByName(QStringLiteral("VALUE")).setString(ruvo::str::kControlUnsupportedValue);
+    } else {
+        QByteArray value = defaults->fieldByName(QStringLiteral("DEFAULT_VALUE")).asString();
+        if (value == "no limit") value = QByteArray(1, '\xA5');
+        table.fieldByName(QStringLiteral("ITEM_NAME"))
+            .setValue(definitions.rowValue(definitionRow,
+                                           definitions.fieldIndex(QStringLiteral("DFN_NAME"))));
+        table.fieldByName(QStringLiteral("VALUE")).setString(value);
+        int word = TGdbDBCommonServices::ReadAccessWord(
+            defaults->fieldByName(QStringLiteral("DEFAULT_SYS_REC")));
+        TGdbDBCommonServices::WriteAccessWord(table.fieldByName(QStringLiteral("SYS_REC")), word);
+    }
+    table.post();
+    return true;
+}
+
 void GmnBuildDefaultControlList(int slot) {
     TSyxDeviceConfiguration_cls* cfg =
         (slot >= 0 && slot < kSlotCount) ? SyxDeviceTable[slot] : nullptr;
@@ -680,27 +713,8 @@ void GmnBuildDefaultControlList(int slot) {
         TableStateGuard pass(table);
         pass.detachEvents().cancelOnExit();
         table->emptyTable();
-        const int idField = defs.fieldIndex(QStringLiteral("DFN_ID"));
-        const int nameField = defs.fieldIndex(QStringLiteral("DFN_NAME"));
-        for (int r = 0; r < defs.recordCount(); ++r) {
-            const FieldValue id = defs.rowValue(r, idField);
-            if (!defaults || !defaults->locate(QStringLiteral("ID"), {id})) {
-                GmnLog(kLogWarning,
-                       QStringLiteral("No default value for control item %1").arg(id.toInt()));
-                continue;
-            }
-            QByteArray value = defaults->fieldByName(QStringLiteral("DEFAULT_VALUE")).asString();
-            if (value == "no limit") value = QByteArray(1, '\xA5');
-            int word = TGdbDBCommonServices::ReadAccessWord(
-                defaults->fieldByName(QStringLiteral("DEFAULT_SYS_REC")));
-            table->append();
-            table->fieldByName(QStringLiteral("ITEM_ID")).setValue(id);
-            table->fieldByName(QStringLiteral("ITEM_NAME")).setValue(defs.rowValue(r, nameField));
-            table->fieldByName(QStringLiteral("VALUE")).setString(value);
-            TGdbDBCommonServices::WriteAccessWord(table->fieldByName(QStringLiteral("SYS_REC")),
-                                                  word);
-            table->post();
-        }
+        for (int r = 0; r < defs.recordCount(); ++r)
+            GmnAppendDefaultControlItem(*table, defs, r, defaults);
     }
     addIndexIfMissing(*table, QString(), QStringLiteral("ITEM_ID"), ixPrimary);
     addIndexIfMissing(*table, QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_NAME"));

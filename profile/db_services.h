@@ -142,5 +142,14 @@ class TGdbRefIntgrtyServices {
 // is empty.
 void GmnBuildDefaultControlList(int slot);
 
+// Appends and posts the Control List item of one definition (row `definitionRow` of the
+// definitions table) with the radio type's default value and access word; false (nothing
+// appended, a warning logged) when the radio type has no default for it. An item the
+// devices do not support (type "x") is held as "not supported" with the value "x", the
+// form in which opening a profile file and loading the devices store it, so that a new
+// profile is saved, read back and saved again unchanged.
+bool GmnAppendDefaultControlItem(Dataset& table, Dataset& definitions, int definitionRow,
+                                 Dataset* defaults);
+
 // A channel range name ("A...B"): "..." after its first character.
 bool GdbIsChannelRange(const QByteArray& name);

@@ -22,6 +22,11 @@ inline const QString kOutOfResources =
     QStringLiteral("The operating system is out of memory or resources");
 inline const QString kUnexpectedError = QStringLiteral("Unexpected error");
 
+// A Control List item the devices do not support (its definition's type is "x"): its
+// stored name and value.
+inline constexpr char kControlUnsupportedName[] = "not supported";
+inline constexpr char kControlUnsupportedValue[] = "x";
+
 // Message box captions.
 inline const QString kCaptionWarning = QStringLiteral("Warning");
 inline const QString kCaptionError = QStringLiteral("Error");

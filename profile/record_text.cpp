@@ -7,6 +7,7 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/profile_strings.h"
 #include "profile/prompts.h"
 #include "profile/system_model.h"
 #include "profile/text.h"
@@ -208,8 +209,8 @@ void PbkAppendUnsupportedControl(int slot, int deviceItemNumber) {
     Dataset& t = workTable(slot, kBookControl);
     t.append();
     F(t, "ITEM_ID").setInteger(deviceItemNumber + SyxSlotInfo(slot).itemBase);
-    F(t, "ITEM_NAME").setString("not supported");
-    F(t, "VALUE").setString("x");
+    F(t, "ITEM_NAME").setString(ruvo::str::kControlUnsupportedName);
+    F(t, "VALUE").setString(ruvo::str::kControlUnsupportedValue);
     t.post();
 }
 

@@ -45,6 +45,10 @@ double add(Dataset& t, const QList<QPair<const char*, FieldValue>>& values) {
 
 class ProfileFileTest : public ::testing::Test {
   protected:
+    ProfileFileTest() = default;
+    // Over a template database built from the catalogue after `change`.
+    explicit ProfileFileTest(const std::function<void(QList<CatalogueTable>&)>& change)
+        : session(change, QStringLiteral("Kelo")) {}
     void SetUp() override {
         Current3GNetworks = new T3GNetworks;
         PrgProfileFileState() = TPrgProfileFileState{};
@@ -489,6 +493,74 @@ TEST_F(ProfileFileTest, EntryCountsAreCappedByTheListMaxima) {
     open(file);
     EXPECT_EQ(T(sdsRF1, kBookChannel).recordCount(), 2000);
     EXPECT_EQ(T(sdsRF1, kBookNetwork).recordCount(), 20);
+}
+
+// A new profile saved, opened and saved again gives the same file: every item is held from
+// the start in the form the reader stores (an item the devices do not support, such as
+// the junction box's calibration data, as "not supported" with the value "x").
+TEST_F(ProfileFileTest, ANewProfileReachesAFixedPointAtItsFirstSave) {
+    for (const QString& type : {QStringLiteral("Kelo"), QStringLiteral("Pask"),
+                                QStringLiteral("4730v"), QStringLiteral("Wend")}) {
+        SCOPED_TRACE(type.toStdString());
+        session.newProfile(sstMobile, type);
+        const QString first = path(type + QStringLiteral("-first.ruvo"));
+        const QString second = path(type + QStringLiteral("-second.ruvo"));
+        save(first);
+        EXPECT_TRUE(comparable(first).contains("\r\nControl74=not supported,x,0\r\n"));
+        open(first);
+        save(second);
+        EXPECT_EQ(comparable(second), comparable(first));
+    }
+}
+
+// A keypad of 20 custom-key cells (the catalogue allows cells to be added before the
+// end marker): names of 20 characters make a Macro line of far more than 401 characters.
+class WideKeypadProfileFileTest : public ProfileFileTest {
+  protected:
+    static constexpr int kCells = 20;
+    WideKeypadProfileFileTest()
+        : ProfileFileTest([](QList<CatalogueTable>& tables) {
+              for (CatalogueTable& t : tables) {
+                  if (t.name != QLatin1String("KeyBk00.db")) continue;
+                  qsizetype end = 0;
+                  while (t.fields[end].name != QLatin1String("CUST_KEY_NAM_UNUSD")) ++end;
+                  for (int k = 11; k <= kCells; ++k, ++end) {
+                      t.fields.insert(end, FieldDef::make(QStringLiteral("CUSTOM_KEY_NAM%1").arg(k),
+                                                          FieldType::ftString, 20));
+                      for (auto& row : t.rows) row.insert(row.begin() + end, FieldValue());
+                  }
+              }
+          }) {}
+};
+
+// A key's custom keys are all written, however long their names make the Macro line.
+TEST_F(WideKeypadProfileFileTest, AMacroLineLongerThan401CharactersKeepsEveryCustomKey) {
+    QByteArray bytes = golden("mobile.ruvo");
+    QByteArray macro = "Macro1=";
+    QList<QByteArray> names;
+    for (int k = 1; k <= kCells; ++k) {
+        names << "Custom key number " + QByteArray::number(k).rightJustified(2, '0');
+        macro += (k > 1 ? "," : "") + names.last() + (k % 2 ? ",24" : ",25");
+    }
+    ASSERT_EQ(names.last().size(), 20);
+    ASSERT_GT(macro.size(), 401 + 7);
+    bytes.replace("Key1=Key 1,1,", "Key1=Key 1,20,").replace("Macro1=Scan On\\x2F,Off,24", macro);
+    const QString file = path(QStringLiteral("macro.ruvo"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    open(file);
+    save(path(QStringLiteral("macro-again.ruvo")));
+    open(path(QStringLiteral("macro-again.ruvo")));
+    Dataset& keys = T(sdsJB1, kBookKeypad);
+    keys.first();
+    for (int k = 1; k <= kCells; ++k)
+        EXPECT_EQ(
+            F(keys, QByteArray("CUSTOM_KEY_NAM" + QByteArray::number(k)).constData()).asString(),
+            names[k - 1]);
+    EXPECT_TRUE(ReadWholeFile(path(QStringLiteral("macro-again.ruvo"))).contains(macro + "\r\n"));
 }
 
 }  // namespace
