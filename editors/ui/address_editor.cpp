@@ -40,6 +40,7 @@ const QString kNetworkId = QStringLiteral("NET_BK_ENTRY_ID");
 const QString kChannelId = QStringLiteral("NETW_LIST_ENTRY_ID");
 const QString kPhoneLinkId = QStringLiteral("TEL_BK_ENTRY_ID");
 const QString kAccess = QStringLiteral("Access_Rights");
+const TGbkNetworkReferenceFields kReferences{kNetwork, kNetworkId, kChannel, kChannelId, kMode};
 
 enum Column : int {
     colName = 0,
@@ -411,41 +412,11 @@ void TAdbAddressBookEdit_Form::storeCallType(Dataset& t, const QString& text) {
 }
 
 void TAdbAddressBookEdit_Form::storeNetwork(Dataset& t, const QString& name) {
-    const QByteArray chosen = ruvo::stringToCp1252(name);
-    const QByteArray old = t.fieldByName(kNetwork).asString();
-    if (chosen.isEmpty()) {
-        for (const QString& f : {kNetwork, kNetworkId, kChannel, kChannelId, kMode})
-            t.fieldByName(f).clear();
-        return;
-    }
-    t.fieldByName(kNetwork).setString(chosen);
-    const double id = lookup_->NetworkId(chosen);
-    if (id != 0)
-        t.fieldByName(kNetworkId).setFloat(id);
-    else
-        t.fieldByName(kNetworkId).clear();
-    // Another network drops the chosen channel.
-    if (chosen != old)
-        for (const QString& f : {kChannel, kChannelId, kMode}) t.fieldByName(f).clear();
+    lookup_->StoreNetwork(t, ruvo::stringToCp1252(name), kReferences);
 }
 
 void TAdbAddressBookEdit_Form::storeChannel(Dataset& t, const QString& label) {
-    const QByteArray chosen = ruvo::stringToCp1252(label);
-    if (chosen.isEmpty()) {
-        for (const QString& f : {kChannel, kChannelId, kMode}) t.fieldByName(f).clear();
-        return;
-    }
-    t.fieldByName(kChannel).setString(chosen);
-    const double id = lookup_->CurrentEntryId();
-    Dataset* entries = lookup_->ChannelEntries();
-    if (id != 0 && entries) {
-        t.fieldByName(kChannelId).setFloat(id);
-        t.fieldByName(kMode).setValue(
-            entries->fieldByName(QStringLiteral("SCAN_MODE_NAME")).value());
-    } else {
-        t.fieldByName(kChannelId).clear();
-        t.fieldByName(kMode).clear();
-    }
+    lookup_->StoreChannel(t, ruvo::stringToCp1252(label), kReferences);
 }
 
 void TAdbAddressBookEdit_Form::storePhoneLink(Dataset& t, const QString& name) {

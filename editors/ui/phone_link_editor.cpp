@@ -32,6 +32,7 @@ const QString kMode = QStringLiteral("RF_TEL_SCAN_MODE_NAME");
 const QString kNetworkId = QStringLiteral("NET_BK_ENTRY_ID");
 const QString kChannelId = QStringLiteral("NETW_LIST_ENTRY_ID");
 const QString kAccess = QStringLiteral("Access_Rights");
+const TGbkNetworkReferenceFields kReferences{kNetwork, kNetworkId, kChannel, kChannelId, kMode};
 
 enum Column : int { colName = 0, colAddress, colNetwork, colChannel, colAccess };
 
@@ -338,41 +339,11 @@ void TTelTelecomBookEdit_Form::enterCell(int column) {
 }
 
 void TTelTelecomBookEdit_Form::storeNetwork(Dataset& links, const QString& name) {
-    const QByteArray chosen = ruvo::stringToCp1252(name);
-    const QByteArray old = links.fieldByName(kNetwork).asString();
-    if (chosen.isEmpty()) {
-        for (const QString& f : {kNetwork, kNetworkId, kChannel, kChannelId, kMode})
-            links.fieldByName(f).clear();
-        return;
-    }
-    links.fieldByName(kNetwork).setString(chosen);
-    const double id = lookup_->NetworkId(chosen);
-    if (id != 0)
-        links.fieldByName(kNetworkId).setFloat(id);
-    else
-        links.fieldByName(kNetworkId).clear();
-    // Another network drops the chosen channel.
-    if (chosen != old)
-        for (const QString& f : {kChannel, kChannelId, kMode}) links.fieldByName(f).clear();
+    lookup_->StoreNetwork(links, ruvo::stringToCp1252(name), kReferences);
 }
 
 void TTelTelecomBookEdit_Form::storeChannel(Dataset& links, const QString& label) {
-    const QByteArray chosen = ruvo::stringToCp1252(label);
-    if (chosen.isEmpty()) {
-        for (const QString& f : {kChannel, kChannelId, kMode}) links.fieldByName(f).clear();
-        return;
-    }
-    links.fieldByName(kChannel).setString(chosen);
-    const double id = lookup_->CurrentEntryId();
-    Dataset* entries = lookup_->ChannelEntries();
-    if (id != 0 && entries) {
-        links.fieldByName(kChannelId).setFloat(id);
-        links.fieldByName(kMode).setValue(
-            entries->fieldByName(QStringLiteral("SCAN_MODE_NAME")).value());
-    } else {
-        links.fieldByName(kChannelId).clear();
-        links.fieldByName(kMode).clear();
-    }
+    lookup_->StoreChannel(links, ruvo::stringToCp1252(label), kReferences);
 }
 
 void TTelTelecomBookEdit_Form::clearReference(bool network) {
