@@ -110,10 +110,7 @@ TQuorvMain_Form::TQuorvMain_Form(const QStringList& arguments, QWidget* parent)
             dumpMode_ = true;
         }
     }
-    // The configuration dump is not part of this program yet: its button shows the mode
-    // but stays disabled.
     ActionNamed(QStringLiteral("Dump_Action"))->setVisible(dumpMode_);
-    ActionNamed(QStringLiteral("Dump_Action"))->setEnabled(false);
 
     QAction* toolbar = ActionNamed(QStringLiteral("Toolbar_Action"));
     toolbar->setChecked(RuvoOptions().OptUseToolbar);
@@ -365,7 +362,10 @@ void TQuorvMain_Form::buildActions() {
             OptSaveSettings();
         });
     });
-    makeAction("Dump_Action", QStringLiteral("&Dump"), QString());
+    // Alt+D works only while the button shows (with "/dump").
+    QAction* dump = makeAction("Dump_Action", QStringLiteral("&Dump"), shell_text::kDumpHint,
+                               &M::DumpSpeedButtonClick);
+    dump->setShortcut(QKeySequence(Qt::ALT | Qt::Key_D));
 }
 
 void TQuorvMain_Form::buildMenus() {

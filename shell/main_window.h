@@ -155,6 +155,12 @@ class TQuorvMain_Form : public QMainWindow, public TRuvoMainWindowAccess {
     // offered once one is set (before the main window is made).
     static void SetFirmwareUpgradeDialog(std::function<void()> openDialog);
 
+    // ---- the configuration dump (started with "/dump")
+    // The "&Dump" button and Alt+D: writes what the Control List window shows for the
+    // transceiver type into the data root's "Profiles" folder (shell/configuration_dump.h).
+    // Nothing without "/dump"; a message when the Control List window is not open.
+    void DumpSpeedButtonClick();
+
     // ---- start-up and shut-down steps
     // Opens the start profile: the command line's profile, or the last one when the
     // settings ask for it, else the splash for two seconds.

@@ -76,4 +76,58 @@ inline const QString kLegalNotice =
     QStringLiteral("Copyright \u00A9 Halvern. All rights reserved.");
 inline const QString kSplashFile = QStringLiteral("ruvo_splash.bmp");
 
+// The configuration dump ("/dump"). Block lines are indented by tabs as the document
+// nests them.
+inline const QString kDumpHint = QStringLiteral("Dump current configuration to an xml file");
+inline const QString kNoControlBookForm =
+    QStringLiteral("The Control Book form was not created. Cannot dump any information.");
+inline const QString kDumpNamedSuffix = QStringLiteral(".xml");
+inline const QString kDumpTemplateSuffix = QStringLiteral("_template.xml");
+inline const QString kDumpXmlDeclaration =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+inline const QString kDumpProfile = QStringLiteral(
+    "<PROFILE name=\"%1\" logo_type=\"%2\" lang=\"english\" version=\"%3\" created=\"%4\" "
+    "desc=\"%5\">");
+inline const QString kDumpVersion = QStringLiteral("5.18");
+inline const QString kDumpRadioSuffix = QStringLiteral(" radio");
+inline const QString kDumpProfileEnd = QStringLiteral("</PROFILE>");
+inline const QString kDumpControlsComment = QStringLiteral("\t<!--  Controls:  -->");
+inline const QString kDumpControlRefs = QStringLiteral("\t<CONTROL_REFS>");
+inline const QString kDumpControlRefsEnd = QStringLiteral("\t</CONTROL_REFS>");
+inline const QString kDumpControlRef = QStringLiteral("\t\t<CONTROL_REF key=\"%1\">");
+inline const QString kDumpControlRefEnd = QStringLiteral("\t\t</CONTROL_REF>");
+inline const QString kDumpData = QStringLiteral("\t\t\t<DATA default=\"%1\" type=\"%2\"/>");
+inline const QString kDumpAttr =
+    QStringLiteral("\t\t\t<ATTR range=\"%1\" inc=\"%2\" ui_desc=\"%3\" rights=\"%4\"/>");
+inline const QString kDumpTextData =
+    QStringLiteral("\t\t\t<DATA default=\"%1\" type=\"Alphanumeric\"/>");
+inline const QString kDumpTextAttr =
+    QStringLiteral("\t\t\t<ATTR range=\"%1-%2\" inc=\"\" ui_desc=\"%3\" rights=\"%4\"/>");
+inline const QString kDumpNumberData =
+    QStringLiteral("\t\t\t<DATA default=\"%1\" type=\"Integer\"/>");
+inline const QString kDumpNumberAttr =
+    QStringLiteral("\t\t\t<ATTR range=\"%1-%2\" inc=\"%3\" ui_desc=\"%4\" rights=\"%5\"/>");
+inline const QString kDumpAlphanumeric = QStringLiteral("Alphanumeric");
+inline const QString kDumpInteger = QStringLiteral("Integer");
+inline const QString kDumpMaskedPassword = QStringLiteral("******");
+inline const QString kDumpVafsComment = QStringLiteral("\t<!--  VAFs:  -->");
+inline const QString kDumpVafRefs = QStringLiteral("\t<VAF_REFS>");
+inline const QString kDumpVafRefsEnd = QStringLiteral("\t</VAF_REFS>");
+inline const QString kDumpVafRef = QStringLiteral("\t\t<VAF_REF key=\"%1\">");
+inline const QString kDumpVafData = QStringLiteral("\t\t\t<DATA locked=\"%1\" selected=\"%2\"/>");
+inline const QString kDumpVafRefEnd = QStringLiteral("\t\t</VAF_REF>");
+inline const QString kDumpDesc = QStringLiteral("\t\t\t<DESC>%1</DESC>");
+inline const QString kDumpSalesComment = QStringLiteral("\t<!--  Sales Options:  -->");
+inline const QString kDumpSoRefs = QStringLiteral("\t<SO_REFS>");
+inline const QString kDumpSoRefsEnd = QStringLiteral("\t</SO_REFS>");
+inline const QString kDumpSoRef = QStringLiteral("\t\t<SO_REF key=\"%1\">");
+inline const QString kDumpSoData =
+    QStringLiteral("\t\t\t<DATA raw=\"%1\" locked=\"%2\" selected=\"%3\"/>");
+inline const QString kDumpSoRefEnd = QStringLiteral("\t\t</SO_REF>");
+inline const QString kDumpTransmitKey = QStringLiteral("TxD/TxP/TxE");
+inline const QString kDumpModesComment = QStringLiteral("\t<!--  Modes:  -->");
+inline const QString kDumpModeRefs = QStringLiteral("\t<MODE_REFS>");
+inline const QString kDumpModeRefsEnd = QStringLiteral("\t</MODE_REFS>");
+inline const QString kDumpModeRef = QStringLiteral("\t\t<MODE_REF key=\"%1\"/>");
+
 }  // namespace shell_text
