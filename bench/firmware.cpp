@@ -1,9 +1,9 @@
 // The firmware upgrade's transfers: a 1 MiB image through the device library to the
 // simulated radio without latency (the protocol's own waits run on a clock that does not
 // sleep), and the same image as an XMODEM-1K upload through the serial boot loader to a
-// boot loader on a pseudo-terminal at 115200 baud. Targets: under 1 s for the first; for
-// the second, within 1.2 times the line time of the bytes sent (10 bits per byte at
-// 115200 baud); the counters print both.
+// boot loader on a pseudo-terminal that takes the bytes at the line's 115200 baud (10 bits
+// a byte). Targets: under 1 s for the first; for the second, within 1.2 times the line
+// time of the bytes sent; the counters print both (transfer_per_line_time).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -12,14 +12,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "../tests/support/firmware_images.h"
-#include "../tests/support/pty_bootloader.h"
 #include "device/firmware_download.h"
 #include "device/firmware_image.h"
 #include "device/port_binding.h"
 #include "device/serial_bootloader.h"
 #include "device/wait_services.h"
+#include "kelvane/firmware_image_writer.h"
 #include "kelvane/kelvane.h"
+#include "kelvane/pty_bootloader.h"
 #include "profile/command_line.h"
 #include "profile/prompts.h"
 #include "profile/settings.h"
@@ -46,12 +46,14 @@ class InstantClock : public RsdClock {
     quint64 now = 0;
 };
 
-// Waits of seconds take milliseconds; the boot loader's thread answers in real time.
+// The dialogue's waits of seconds take a tenth of their time; the boot loader's thread
+// answers in real time (a block's line time of 89 ms stays well inside the sender's
+// time-out of 10 s, 1 s here).
 class FastClock : public RsdClock {
   public:
     FastClock() { timer.start(); }
-    quint64 ticks() override { return static_cast<quint64>(timer.elapsed()) * 50; }
-    void sleep(int ms) override { QThread::usleep(static_cast<unsigned long>(ms * 20)); }
+    quint64 ticks() override { return static_cast<quint64>(timer.elapsed()) * 10; }
+    void sleep(int ms) override { QThread::usleep(static_cast<unsigned long>(ms * 100)); }
     QElapsedTimer timer;
 };
 
@@ -101,10 +103,10 @@ struct Environment {
 void BM_LibraryTransfer1MiB(benchmark::State& state) {
     Environment env;
     env.loadRadio(0, 13, "0D01020304050607");
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.deviceType = 13;
     spec.rangeEnd = 0x100000;  // 1 MiB at width 1
-    const QString path = WriteTestImage(env.dir.path(), QStringLiteral("fw.img"), spec);
+    const QString path = KlvWriteImage(env.dir.path(), QStringLiteral("fw.img"), spec);
     InstantClock clock;
     RsdSetWaitClock(&clock);
     SilentView view;
@@ -122,22 +124,28 @@ BENCHMARK(BM_LibraryTransfer1MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BootloaderTransfer1MiB(benchmark::State& state) {
     Environment env;
-    PtyBootloader loader;
+    // The boot loader takes the bytes at the line's speed and answers only once the
+    // program has brought the line to 115200 baud.
+    KlvPtyBootloader::Options options;
+    options.paced = true;
+    options.only115200 = true;
+    KlvPtyBootloader loader(options);
     RsdSetPseudoTerminal(loader.path());
     const int port = RsdSerialPortPaths().indexOf(loader.path());
     env.loadRadio(port, 12, "0C01020304050607");
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.deviceType = 12;
     spec.rangeEnd = 0x100000;
-    const QString path = WriteTestImage(env.dir.path(), QStringLiteral("boot.img"), spec);
+    const QString path = KlvWriteImage(env.dir.path(), QStringLiteral("boot.img"), spec);
     FastClock clock;
     RsdSetWaitClock(&clock);
     SilentView view;
     qint64 bytes = 0;
     qint64 ms = 0;
     for (auto _ : state) {
+        TFirmwareImageFile image(path);
         TFwrSerialBootloader upgrade(view);
-        upgrade.BootloaderUpgrade(path);
+        upgrade.BootloaderUpgrade(image);
         bytes = upgrade.BytesSent();
         ms = upgrade.TransferMilliseconds();
     }

@@ -14,6 +14,8 @@
 #include <map>
 #include <string>
 
+#include "single_pass_parse.h"
+
 namespace {
 
 constexpr int kSections = 40;
@@ -87,28 +89,7 @@ BENCHMARK(BM_ReadAllKeysThroughTheEngine)->Unit(benchmark::kMillisecond);
 void BM_SinglePassParse(benchmark::State& state) {
     writeAll();
     for (auto _ : state) {
-        QFile f(path());
-        f.open(QIODevice::ReadOnly);
-        const QByteArray bytes = f.readAll();
-        QHash<QByteArray, QHash<QByteArray, QByteArray>> sections;
-        QHash<QByteArray, QByteArray>* current = nullptr;
-        qsizetype pos = 0;
-        while (pos < bytes.size()) {
-            qsizetype end = bytes.indexOf("\r\n", pos);
-            if (end < 0) end = bytes.size();
-            const QByteArray line = bytes.mid(pos, end - pos);
-            if (line.startsWith('[') && line.endsWith(']')) {
-                current = &sections[line.mid(1, line.size() - 2)];
-            } else if (current) {
-                const qsizetype eq = line.indexOf('=');
-                if (eq > 0) {
-                    QByteArray value = line.mid(eq + 1);
-                    value.replace("\\[", "[").replace("\\]", "]");
-                    current->insert(line.left(eq), value);
-                }
-            }
-            pos = end + 2;
-        }
+        const ParsedIni sections = SinglePassParse(path());
         benchmark::DoNotOptimize(sections);
     }
     state.SetItemsProcessed(state.iterations() * kSections * kKeysPerSection);

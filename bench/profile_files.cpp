@@ -1,12 +1,18 @@
 // Saving and reopening a maximal profile: 2,000 channels, 20 networks with 100 channel-list
 // entries each, 500 addresses, 30 phone links, 20 NETs of 20 members and a full Control
 // List; and the same with the record counts doubled (the reader takes at most 2,000
-// channels and 20 networks, so the doubled file is read up to those caps).
+// channels and 20 networks, so the doubled file is read up to those caps). Each is set
+// against one plain parse pass over the saved file: the targets are a save and an open
+// within five parse passes each, and a doubled profile at most doubling the times.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <map>
 
 #include "editors/table_preparation.h"
 #include "files/profile_file.h"
@@ -17,6 +23,7 @@
 #include "profile/settings.h"
 #include "profile/system_model.h"
 #include "profile/utilities.h"
+#include "single_pass_parse.h"
 
 namespace {
 
@@ -118,30 +125,67 @@ void fill(int scale) {
                    {"RF_ADR_NETW_NAME", B("NET1")}});
 }
 
+// The least thread CPU time and wall time of the rounds of one step.
+struct Least {
+    double cpuMs = 1e300;
+    double wallMs = 1e300;
+    template <class Step>
+    void measure(Step step) {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        QElapsedTimer wall;
+        wall.start();
+        step();
+        const double w = wall.nsecsElapsed() / 1e6;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        cpuMs = std::min(cpuMs, (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6);
+        wallMs = std::min(wallMs, w);
+    }
+};
+
+struct Figures {
+    Least save, open, parse;
+    qint64 fileBytes = 0;
+    int keys = 0;
+};
+std::map<int, Figures> gFigures;  // by scale
+
+// Saves, parses and opens the profile in rounds (the machine may be busy: each step's
+// least time counts).
 void saveAndOpen(benchmark::State& state, int scale) {
     Session s;
-    fill(scale);
     const QString file = s.dir.filePath(QStringLiteral("max.ruvo"));
-    // The first save writes the profile as filled; the counters keep that round.
-    double saveMs = -1, openMs = -1;
+    Figures& fig = gFigures[scale];
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        TPrgTablePreparation::PrepareTables(prgSave);
-        TPrgProfileFiles::WriteProfileFile(file);
-        if (saveMs < 0) saveMs = t.nsecsElapsed() / 1e6;
+        // Each round saves the profile as filled (an open keeps only what the limits take).
         state.PauseTiming();
         s.newProfile();
+        fill(scale);
         state.ResumeTiming();
-        t.restart();
-        TPrgTablePreparation::PrepareTables(prgOpen);
-        TPrgProfileFiles::ReadProfileFile(file);
-        TPrgProfileFiles::PrgAddMissingControlItems();
-        GlmBkDataLimits->LoadLimits();
-        if (openMs < 0) openMs = t.nsecsElapsed() / 1e6;
+        QElapsedTimer round;
+        round.start();
+        fig.save.measure([&] {
+            TPrgTablePreparation::PrepareTables(prgSave);
+            TPrgProfileFiles::WriteProfileFile(file);
+        });
+        fig.parse.measure([&] {
+            const ParsedIni parsed = SinglePassParse(file);
+            fig.keys = 0;
+            for (const auto& section : parsed) fig.keys += static_cast<int>(section.size());
+        });
+        s.newProfile();
+        fig.open.measure([&] {
+            TPrgTablePreparation::PrepareTables(prgOpen);
+            TPrgProfileFiles::ReadProfileFile(file);
+            TPrgProfileFiles::PrgAddMissingControlItems();
+            GlmBkDataLimits->LoadLimits();
+        });
+        state.SetIterationTime(round.nsecsElapsed() / 1e9);
     }
-    state.counters["save_ms"] = saveMs;
-    state.counters["open_ms"] = openMs;
+    fig.fileBytes = QFileInfo(file).size();
+    state.counters["save_ms"] = fig.save.cpuMs;
+    state.counters["open_ms"] = fig.open.cpuMs;
+    state.counters["parse_ms"] = fig.parse.cpuMs;
     state.counters["channels_read"] = T(sdsRF1, kBookChannel).recordCount();
 }
 
@@ -154,6 +198,44 @@ void BM_SaveAndOpenDoubledProfile(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SaveAndOpenMaximalProfile)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveAndOpenDoubledProfile)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+BENCHMARK(BM_SaveAndOpenMaximalProfile)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
+BENCHMARK(BM_SaveAndOpenDoubledProfile)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    for (const auto& [scale, f] : gFigures) {
+        std::printf(
+            "\n%s profile: file of %lld bytes, %d keys (least of the rounds; thread CPU "
+            "time, wall time in brackets)\n",
+            scale == 1 ? "Maximal" : "Doubled", static_cast<long long>(f.fileBytes), f.keys);
+        std::printf("  one parse pass of the saved file %8.2f ms (%.2f)\n", f.parse.cpuMs,
+                    f.parse.wallMs);
+        std::printf("  save %8.2f ms (%.2f)   save/parse %5.2f (%.2f)   target <= 5   %s\n",
+                    f.save.cpuMs, f.save.wallMs, f.save.cpuMs / f.parse.cpuMs,
+                    f.save.wallMs / f.parse.wallMs, verdict(f.save.cpuMs <= 5 * f.parse.cpuMs));
+        std::printf("  open %8.2f ms (%.2f)   open/parse %5.2f (%.2f)   target <= 5   %s\n",
+                    f.open.cpuMs, f.open.wallMs, f.open.cpuMs / f.parse.cpuMs,
+                    f.open.wallMs / f.parse.wallMs, verdict(f.open.cpuMs <= 5 * f.parse.cpuMs));
+    }
+    if (gFigures.count(1) && gFigures.count(2)) {
+        const Figures& a = gFigures[1];
+        const Figures& b = gFigures[2];
+        std::printf(
+            "\nDoubled against maximal (the reader takes at most 2,000 channels and 20 "
+            "networks of the doubled file)\n");
+        std::printf("  save %.2f (%.2f)   open %.2f (%.2f)   target <= 2   %s\n",
+                    b.save.cpuMs / a.save.cpuMs, b.save.wallMs / a.save.wallMs,
+                    b.open.cpuMs / a.open.cpuMs, b.open.wallMs / a.open.wallMs,
+                    verdict(b.save.cpuMs <= 2 * a.save.cpuMs && b.open.cpuMs <= 2 * a.open.cpuMs));
+    }
+    return 0;
+}

@@ -44,13 +44,7 @@ TFirmwareImageFile::TFirmwareImageFile(const QString& fileName) : file_(fileName
     PacketCount = ImageSize() / 128 + 1;
 }
 
-TFirmwareImageFile::~TFirmwareImageFile() {
-    Close();
-}
-
-void TFirmwareImageFile::Close() {
-    if (file_.isOpen()) file_.close();
-}
+TFirmwareImageFile::~TFirmwareImageFile() = default;
 
 QByteArray TFirmwareImageFile::readZeroFilled(qint64 offset, int count) const {
     QByteArray bytes(count, '\0');
@@ -122,6 +116,13 @@ qint64 TFirmwareImageFile::ReadAt(qint64 offset, char* buffer, qint64 max) {
     if (!file_.isOpen() || offset < 0 || !file_.seek(offset)) return 0;
     const qint64 got = file_.read(buffer, max);
     return got > 0 ? got : 0;
+}
+
+bool TFirmwareImageFile::ReadWhole(QByteArray& content) {
+    content.clear();
+    if (!file_.isOpen() || !file_.seek(0)) return false;
+    content = file_.readAll();
+    return content.size() == file_.size();
 }
 
 qint64 TFirmwareImageFile::ImageSize() const {

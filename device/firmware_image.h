@@ -66,11 +66,11 @@ class TFirmwareImageFile {
     qint64 ReadAt(qint64 offset, char* buffer, qint64 max);
     // The image's size in bytes: (end - start of range 0) x width.
     qint64 ImageSize() const;
+    // The whole file, read through the handle opened with the image (the boot-loader
+    // upload sends the file as it is); false when it cannot be read.
+    bool ReadWhole(QByteArray& content);
     // Whether the file's date and time differ from those at opening.
     bool ChangedOnDisk() const;
-    // Closes the file (the boot-loader transfer reads it by name).
-    void Close();
-    bool IsOpen() const { return file_.isOpen(); }
 
     quint32 RangeStart[kRangeCount] = {};
     quint32 RangeEnd[kRangeCount] = {};

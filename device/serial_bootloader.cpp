@@ -1,12 +1,12 @@
 #include "device/serial_bootloader.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <cmath>
 
 #include "device/admin_login.h"
 #include "device/device_access.h"
 #include "device/firmware_download.h"
+#include "device/firmware_image.h"
 #include "device/firmware_strings.h"
 #include "device/port_binding.h"
 #include "device/wait_services.h"
@@ -167,8 +167,8 @@ void TFwrSerialBootloader::fail(const QString& traceText) {
     trace(traceText);
 }
 
-void TFwrSerialBootloader::BootloaderUpgrade(const QString& imageFile) {
-    trace(QStringLiteral("Hask firmware upgrade to ") + imageFile);
+void TFwrSerialBootloader::BootloaderUpgrade(TFirmwareImageFile& image) {
+    trace(QStringLiteral("Hask firmware upgrade to ") + image.FileName);
     view_.SetPhase(stageText(kVocStage));
     trace(QStringLiteral("Switching to bootloader"));
     struct Finally {
@@ -230,10 +230,8 @@ void TFwrSerialBootloader::BootloaderUpgrade(const QString& imageFile) {
     // Transfer.
     trace(QStringLiteral("Starting Xmodem transfer"));
     view_.SetPhase(fwr_text::kFirmwareUpgrade);
-    QFile file(imageFile);
     QByteArray content;
-    const bool read = file.open(QIODevice::ReadOnly);
-    if (read) content = file.readAll();
+    const bool read = image.ReadWhole(content);
     packetCount_ = TXModem1kSender::PacketCount(content.size());
     state_ = bsTransfer;
     transferring_ = true;

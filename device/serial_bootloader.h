@@ -14,6 +14,7 @@
 
 #include "device/xmodem_sender.h"
 
+class TFirmwareImageFile;
 class TFwrUpgradeView;
 
 class TFwrSerialBootloader : public QObject {
@@ -36,9 +37,10 @@ class TFwrSerialBootloader : public QObject {
     explicit TFwrSerialBootloader(TFwrUpgradeView& view, QObject* parent = nullptr);
     ~TFwrSerialBootloader() override;
 
-    // The whole upgrade of the image file (which the caller has closed); every expected
-    // failure ends with its message, a trace line and the view reset to idle.
-    void BootloaderUpgrade(const QString& imageFile);
+    // The whole upgrade of the image; every expected failure ends with its message, a
+    // trace line and the view reset to idle. The upload is read from the image as it was
+    // opened (and checked), not from the file's name again.
+    void BootloaderUpgrade(TFirmwareImageFile& image);
     // Switches the device into its boot loader and finds its prompt; true when found.
     bool SwitchToBootloader();
     // The user's abort: ends the transfer and closes the port.

@@ -176,7 +176,7 @@ QString Net3GCopyToAddressList(Dataset& table, const T3GNetwork& network, T3GAdd
     return text;
 }
 
-QString Net3GUpdateAddressList(const T3GNetwork& network, T3GAddressCopy what) {
+QString UpdateAddressList(const T3GNetwork& network, T3GAddressCopy what) {
     const int slot = SyxDeviceSlotOf(kBookAddress);
     TSyxDeviceConfiguration_cls& cfg = GbkDeviceConfiguration(slot);
     TGdbDBCommonServices::CreateIndexedWorkCopy(slot, *GdbTemplates().AddrBk00,

@@ -19,7 +19,7 @@ enum class T3GAddressCopy { Members, Groups };
 // Copies into the Address List of the device that serves it (made when missing) and
 // returns the report text. Marks the Address List and the profile modified when an entry
 // was copied or merged.
-QString Net3GUpdateAddressList(const T3GNetwork& network, T3GAddressCopy what);
+QString UpdateAddressList(const T3GNetwork& network, T3GAddressCopy what);
 
 // The copy into the given table, with the Address List's record limit and the entry id of
 // the network's record (0 when it has none); returns the report text and the number of

@@ -693,6 +693,7 @@ const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue
     // each key in the view's order (or, over all records, in index order).
     auto& cache = (allRows ? lookupAllCache_ : lookupCache_)[keyFields];
     if (cache.empty()) {
+        ++lookupIndexesMade_;
         std::vector<const DsRow*> rows(view_.begin(), view_.end());
         if (allRows) {
             rows.clear();
@@ -700,16 +701,65 @@ const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue
             std::sort(rows.begin(), rows.end(),
                       [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
         }
-        for (const DsRow* r : rows) {
-            QByteArray k;
-            for (int i : idx) k += keyBytes(defs_[i], valueOfRow(*r, i)) + '\0';
-            cache.emplace(k, r);
-        }
+        for (const DsRow* r : rows)
+            if (r != pending_.get()) cache.emplace(lookupKey(*r, idx), r);
     }
     QByteArray k;
     for (int i = 0; i < keys.size(); ++i) k += keyBytes(defs_[idx[i]], keys[i]) + '\0';
     auto it = cache.find(k);
     return it == cache.end() ? nullptr : it->second;
+}
+
+QByteArray Dataset::lookupKey(const DsRow& row, const QList<int>& fields) const {
+    QByteArray k;
+    for (int i : fields) k += keyBytes(defs_[i], valueOfRow(row, i)) + '\0';
+    return k;
+}
+
+void Dataset::addToLookups(const DsRow& row, bool shown) const {
+    for (const bool allRows : {false, true}) {
+        if (!allRows && !shown) continue;
+        for (auto& [keyFields, index] : allRows ? lookupAllCache_ : lookupCache_) {
+            if (index.empty()) continue;  // made whole at its next use
+            const auto [it, added] = index.emplace(lookupKey(row, resolveFields(keyFields)), &row);
+            if (added) continue;
+            // The record of the key that comes first stays (the view is in the order of
+            // compareRows, and so is the index over all records).
+            if (compareRows(row, *it->second) < 0) it->second = &row;
+        }
+    }
+}
+
+bool Dataset::lookupsCurrent() const {
+    if (lookupCacheVersion_ != version_) return false;
+    if (!calcReadsPosition_) return true;
+    // A calculated field worked out from the record number changes for the records after
+    // one that comes or goes: an index keyed on one is made anew.
+    for (const auto* caches : {&lookupCache_, &lookupAllCache_})
+        for (const auto& [keyFields, index] : *caches)
+            for (int field : resolveFields(keyFields))
+                if (field >= dataFields_) return false;
+    return true;
+}
+
+bool Dataset::changesLookupKeys(const DsRow& before, const DsRow& after) const {
+    std::vector<int> changed;
+    for (int i = 0; i < dataFields_; ++i)
+        if (!(before.values[static_cast<size_t>(i)] == after.values[static_cast<size_t>(i)]))
+            changed.push_back(i);
+    if (changed.empty()) return false;
+    auto touched = [&](int field) {
+        // A calculated or lookup field may follow any other.
+        return field >= dataFields_ ||
+               std::find(changed.begin(), changed.end(), field) != changed.end();
+    };
+    // The order of all records decides which record of a key comes first.
+    if (std::any_of(orderIdx_.begin(), orderIdx_.end(), touched)) return true;
+    for (const auto* caches : {&lookupCache_, &lookupAllCache_})
+        for (const auto& [keyFields, index] : *caches)
+            for (int field : resolveFields(keyFields))
+                if (touched(field)) return true;
+    return false;
 }
 
 FieldValue Dataset::lookup(const QString& keyFields, const QList<FieldValue>& keys,
@@ -942,7 +992,10 @@ void Dataset::beginInsert(int viewPos) {
     pending_->values.assign(static_cast<size_t>(dataFields_), FieldValue());
     insertReturn_ = cur_;
     view_.insert(view_.begin() + viewPos, pending_.get());
+    // The look-up indexes leave the record being inserted out until it is posted.
+    const bool lookupsHold = lookupsCurrent();
     ++version_;
+    if (lookupsHold) lookupCacheVersion_ = version_;
     cur_ = viewPos;
     state_ = DataSetState::dsInsert;
     if (master_ && master_->active()) {
@@ -1044,6 +1097,7 @@ void Dataset::post() {
             row.seq = maxSeq_ + 1024;
         }
         writeInsert(row);  // raises "Key violation." and leaves the insert open
+        const bool lookupsHold = lookupsCurrent();
         maxSeq_ = std::max(maxSeq_, row.seq);
         DsRow* placed = pending_.get();
         rows_.emplace(row.rowid, std::move(pending_));
@@ -1062,6 +1116,11 @@ void Dataset::post() {
         eof_ = view_.empty();
         bof_ = false;
         ++version_;
+        // The new record joins the look-up indexes rather than having them made anew.
+        if (lookupsHold) {
+            addToLookups(*placed, shown);
+            lookupCacheVersion_ = version_;
+        }
         notify(DataEvent::deUpdateState, static_cast<int>(state_));
         // The views learn where the new record went: to its place in the order, or out
         // of the view when a filter or the master hides it.
@@ -1076,13 +1135,19 @@ void Dataset::post() {
         writeUpdate(updated);  // raises "Key violation." and leaves the edit open
         const int oldIndex = cur_;
         DsRow* row = edited_;
+        // The look-up indexes outlive an edit that changes none of their keys and leaves
+        // the row in its place (a compare marks every record without rebuilding them).
+        const bool lookupsHold = lookupsCurrent() && !changesLookupKeys(*row, updated);
         row->values = std::move(updated.values);
         row->calcValid = false;
         edited_ = nullptr;
         state_ = DataSetState::dsBrowse;
         modified_ = false;
-        ++version_;
+        const quint64 edited = ++version_;
         reposition(row, oldIndex);
+        if (lookupsHold && version_ == edited && cur_ == oldIndex &&
+            view_[static_cast<size_t>(oldIndex)] == row)
+            lookupCacheVersion_ = version_;
         notify(DataEvent::deUpdateState, static_cast<int>(state_));
     }
     if (events.afterPost) events.afterPost(*this);
@@ -1124,7 +1189,9 @@ void Dataset::cancel() {
         const int pos = cur_;
         view_.erase(view_.begin() + pos);
         pending_.reset();
+        const bool lookupsHold = lookupsCurrent();
         ++version_;
+        if (lookupsHold) lookupCacheVersion_ = version_;
         modified_ = false;
         const int n = static_cast<int>(view_.size());
         cur_ = n == 0 ? -1 : std::clamp(insertReturn_ < 0 ? 0 : insertReturn_, 0, n - 1);

@@ -226,6 +226,10 @@ class Dataset {
     // the master link show.
     FieldValue lookupAll(const QString& keyFields, const QList<FieldValue>& keys,
                          const QString& resultField) const;
+    // How many look-up indexes were made from all the records so far: an index is kept up
+    // to date across edits and new records rather than made anew (the compare of a whole
+    // list looks up every record).
+    int lookupIndexesMade() const { return lookupIndexesMade_; }
 
     // ---- editing
     void edit();
@@ -325,6 +329,18 @@ class Dataset {
     static QByteArray keyBytes(const FieldDef& def, const FieldValue& v);
     const DsRow* lookupRow(const QString& keyFields, const QList<FieldValue>& keys,
                            bool allRows) const;
+    // The key of a record in a look-up index of the fields.
+    QByteArray lookupKey(const DsRow& row, const QList<int>& fields) const;
+    // A posted new record joins the look-up indexes made so far (the view's only when the
+    // record is shown).
+    void addToLookups(const DsRow& row, bool shown) const;
+    // Whether the look-up indexes were made for the rows as they are and may be kept up
+    // to date as records come and go (none is keyed on a field worked out from the record
+    // number).
+    bool lookupsCurrent() const;
+    // Whether an edit from before to after changes a field that a look-up index keys on
+    // or that orders the records.
+    bool changesLookupKeys(const DsRow& before, const DsRow& after) const;
 
     Database* db_;
     QString tableName_;
@@ -372,5 +388,6 @@ class Dataset {
     mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>>
         lookupAllCache_;
     mutable quint64 lookupCacheVersion_ = ~0ull;
+    mutable int lookupIndexesMade_ = 0;
     quint64 version_ = 0;  // changes whenever a row changes
 };

@@ -57,6 +57,9 @@ TFwrFrmwareProg_Form::TFwrFrmwareProg_Form(QWidget* owner, const QString& imageF
       exit_(new QPushButton(fwr_text::kExit, this)) {
     setObjectName(QStringLiteral("FirmwareUpgrade_Form"));
     setModal(true);
+    // A dialog's frame: a title and the close button, which is refused during an upgrade.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     phaseLabel_->setObjectName(QStringLiteral("FwrUpgrdPhase_Label"));
     gaugePanel_->setObjectName(QStringLiteral("FwrUpgrdPrgrssGauge_Panel"));
     gaugePanel_->setFrameShape(QFrame::StyledPanel);
@@ -66,7 +69,7 @@ TFwrFrmwareProg_Form::TFwrFrmwareProg_Form(QWidget* owner, const QString& imageF
     statistics_->setModel(statisticsModel_);
     statistics_->setSectionsClickable(false);
     statistics_->setSectionResizeMode(QHeaderView::ResizeToContents);
-    statistics_->setStretchLastSection(true);
+    statistics_->setStretchLastSection(false);
     stepMode_->setObjectName(QStringLiteral("FwrPktSendInStepMode_CheckBox"));
     startStop_->setObjectName(QStringLiteral("FwrStartStopProg_BitBtn"));
     exit_->setObjectName(QStringLiteral("FwrDlgExit_BitBtn"));
@@ -108,6 +111,7 @@ TFwrFrmwareProg_Form::TFwrFrmwareProg_Form(QWidget* owner, const QString& imageF
     showCounts();
     ResetToIdle();
     stepMode_->setVisible(false);
+    startStop_->setFocus();
     FwrFrmwareProg_Form = this;
 }
 
@@ -182,6 +186,15 @@ void TFwrFrmwareProg_Form::ResetToIdle() {
     gauge_->setVisible(false);
     gaugePanel_->setVisible(false);
     exit_->setEnabled(true);
+    fitHeight();
+}
+
+void TFwrFrmwareProg_Form::fitHeight() {
+    // The dialog grows in width only: its height is what it shows (the phase and the
+    // gauge appear during an upgrade), so a maximised dialog has no empty middle.
+    layout()->activate();
+    const int height = layout()->sizeHint().height();
+    if (minimumHeight() != height || maximumHeight() != height) setFixedHeight(height);
 }
 
 void TFwrFrmwareProg_Form::Repaint() {
@@ -224,6 +237,7 @@ void TFwrFrmwareProg_Form::startUpgrade() {
     phaseLabel_->setVisible(true);
     gaugePanel_->setVisible(true);
     gauge_->setVisible(true);
+    fitHeight();
     upgrading_ = true;
     exit_->setEnabled(false);  // the dialog stays open until the transfer has ended
     startStop_->setText(fwr_text::kAbort);
@@ -231,9 +245,8 @@ void TFwrFrmwareProg_Form::startUpgrade() {
     startStop_->setStatusTip(fwr_text::kAbortHint);
 
     if (bootloaderImage_) {
-        const QString file = image_->FileName;
-        image_->Close();
-        bootloader_->BootloaderUpgrade(file);
+        // The image stays open: the upload is the image shown and checked.
+        bootloader_->BootloaderUpgrade(*image_);
         setBusyCursor(false);
         return;
     }

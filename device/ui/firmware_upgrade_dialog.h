@@ -58,6 +58,7 @@ class TFwrFrmwareProg_Form : public QDialog, public TFwrUpgradeView {
     void fillFields();
     void showCounts();
     void setBusyCursor(bool busy);
+    void fitHeight();
     void startUpgrade();
 
     std::unique_ptr<TFirmwareImageFile> image_;

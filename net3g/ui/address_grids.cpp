@@ -1,10 +1,12 @@
 #include "net3g/ui/address_grids.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "net3g/net3g_strings.h"
 #include "net3g/network_lines.h"
@@ -40,16 +42,7 @@ QString normal(const QString& address) {
 
 TUIIndAddresses::TUIIndAddresses(QWidget* panel, T3GNetwork& network)
     : TUIBase(panel), network_(network) {
-    for (int i = 0; i < kButtons; ++i) {
-        auto* b = new QRadioButton(grid_->viewport());
-        b->setAutoExclusive(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoFillBackground(true);
-        b->setObjectName(QStringLiteral("todMaster%1").arg(i));
-        b->hide();
-        connect(b, &QRadioButton::clicked, this, [this, i] { buttonClicked(i); });
-        buttons_ << b;
-    }
+    makeButtons(kButtons);
     Setup();
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { PlaceButtons(); });
 }
@@ -63,10 +56,25 @@ void TUIIndAddresses::SetMasterRow(int row) {
     PlaceButtons();
 }
 
+void TUIIndAddresses::makeButtons(int count) {
+    for (int i = static_cast<int>(buttons_.size()); i < count; ++i) {
+        auto* b = new QRadioButton(grid_->viewport());
+        b->setAutoExclusive(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoFillBackground(true);
+        b->setObjectName(QStringLiteral("todMaster%1").arg(i));
+        b->hide();
+        connect(b, &QRadioButton::clicked, this, [this, i] { buttonClicked(i); });
+        buttons_ << b;
+    }
+}
+
 void TUIIndAddresses::PlaceButtons() {
     const int top = grid_->TopRow();
     const int height = grid_->viewport()->height();
-    for (int i = 0; i < kButtons; ++i) {
+    const int rowHeight = std::max(1, grid_->verticalHeader()->defaultSectionSize());
+    makeButtons(height / rowHeight + 1);
+    for (int i = 0; i < ButtonCount(); ++i) {
         QRadioButton* b = buttons_[i];
         const int row = top < 0 ? -1 : top + i;
         const QRect r = row >= 0 && row < RowCount()
@@ -414,7 +422,12 @@ bool TUIGrpAddresses::GridKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     }
     if (PickerOpen() && key == Qt::Key_Escape) {
-        showList(false);
+        // Esc closes the open list first; on the closed picker it is the page's, as in a
+        // cell: it cancels as the Cancel button does.
+        if (list_->isVisible())
+            showList(false);
+        else if (auto* dialog = qobject_cast<QDialog*>(grid_->window()))
+            dialog->reject();
         return true;
     }
     return TUIBase::GridKeyDown(key, modifiers);

@@ -18,15 +18,18 @@ class T3GNetwork;
 class TUIIndAddresses : public TUIBase {
     Q_OBJECT
   public:
+    // Radio buttons made with the grid; more are made when the grid shows more rows, so
+    // that every visible row has one.
     static constexpr int kButtons = 17;
     TUIIndAddresses(QWidget* panel, T3GNetwork& network);
 
     // The master row (a data row); its radio button is checked when it is visible.
     int MasterRow() const { return masterRow_; }
     void SetMasterRow(int row);
-    // Shows the radio buttons over the visible rows in the network's colours.
+    // Shows a radio button over every visible row in the network's colours.
     void PlaceButtons();
     QRadioButton* Button(int i) const { return buttons_.value(i); }
+    int ButtonCount() const { return static_cast<int>(buttons_.size()); }
 
     // Address changed (old address, new address or empty), row deleted.
     std::function<void(const QString& oldAddress, const QString& newAddress)> onAddressChanged;
@@ -55,6 +58,8 @@ class TUIIndAddresses : public TUIBase {
     // Remembers the address the current row held before the user began to change it.
     void rememberOldAddress();
     void buttonClicked(int index);
+    // Makes buttons until there are count.
+    void makeButtons(int count);
 
     T3GNetwork& network_;
     QList<QRadioButton*> buttons_;

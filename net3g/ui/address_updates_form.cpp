@@ -22,9 +22,20 @@ using namespace net3g_text;
 namespace {
 constexpr int kVisibleLines = 10;
 constexpr int kFrameExtra = 70;  // the form's height beyond the memo's
+constexpr int kMemoMargin = 4;   // above the first line and below the last
+
+// The memo keeps its margins outside the area the text is drawn in, so that the line
+// after the last whole one does not show its top in the bottom margin.
+class MemoEdit : public QPlainTextEdit {
+  public:
+    explicit MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
+        document()->setDocumentMargin(0);
+        setViewportMargins(kMemoMargin, kMemoMargin, kMemoMargin, kMemoMargin);
+    }
+};
 }  // namespace
 
-TfrmMessage::TfrmMessage(QWidget* owner) : QDialog(owner), memo_(new QPlainTextEdit(this)) {
+TfrmMessage::TfrmMessage(QWidget* owner) : QDialog(owner), memo_(new MemoEdit(this)) {
     setObjectName(QStringLiteral("TfrmMessage"));
     setWindowTitle(kAddressListUpdates);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -73,8 +84,7 @@ int TfrmMessage::MemoHeight(int lines) const {
     QTextDocument* document = memo_->document();
     const qreal line =
         document->documentLayout()->blockBoundingRect(document->firstBlock()).height();
-    const int margin = static_cast<int>(document->documentMargin());
-    return lines * std::max(lineHeight_, static_cast<int>(std::ceil(line))) + 2 * margin +
+    return lines * std::max(lineHeight_, static_cast<int>(std::ceil(line))) + 2 * kMemoMargin +
            2 * memo_->frameWidth();
 }
 
@@ -97,7 +107,7 @@ void Net3GRunAddressListUpdate(TWiz3GPage& page, T3GAddressCopy what) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         try {
-            report = Net3GUpdateAddressList(page.WorkingCopy(), what);
+            report = UpdateAddressList(page.WorkingCopy(), what);
         } catch (const RuvoException& e) {
             restore.dismiss();
             QGuiApplication::restoreOverrideCursor();

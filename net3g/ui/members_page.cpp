@@ -26,7 +26,8 @@ TfrmWiz3GStep2::TfrmWiz3GStep2(QWidget* owner, T3GNetwork& workingCopy)
     connect(NextButton(), &QPushButton::clicked, this, &TfrmWiz3GStep2::NextClick);
     disconnect(BackButton(), nullptr, this, nullptr);
     connect(BackButton(), &QPushButton::clicked, this, &TfrmWiz3GStep2::BackClick);
-    connect(UpdateButton(), &QPushButton::clicked, this, &TfrmWiz3GStep2::UpdateAddressListClick);
+    connect(UpdateButton(), &QPushButton::clicked, this,
+            &TfrmWiz3GStep2::btnUpdateAddressListClick);
 
     editor_ = new TUIIndAddresses(panel, network_);
     editor_->nameLengthLimit = network_.HasMessaging ? kNet3GVeloraNameLength : kNet3GNameLength;
@@ -130,7 +131,7 @@ void TfrmWiz3GStep2::BackClick() {
     Finish(kWizBack);
 }
 
-void TfrmWiz3GStep2::UpdateAddressListClick() {
+void TfrmWiz3GStep2::btnUpdateAddressListClick() {
     Net3GRunAddressListUpdate(*this, T3GAddressCopy::Members);
 }
 

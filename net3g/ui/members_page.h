@@ -18,7 +18,7 @@ class TfrmWiz3GStep2 : public TWiz3GPage {
     bool PageCheck() override;
     void NextClick();
     void BackClick();
-    void UpdateAddressListClick();
+    void btnUpdateAddressListClick();
 
     TUIIndAddresses* Editor() const { return editor_; }
     QTimer* tmrNoMembers;

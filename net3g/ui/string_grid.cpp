@@ -551,6 +551,12 @@ void TUIBase::ClickCell(int column, int row) {
     GridMouseUp(column, row);
 }
 
+void TUIBase::ClickFirstRow(bool hasEntries, int editColumn) {
+    ClickCell(hasEntries ? 0 : editColumn, 0);
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || (focus != grid_ && !grid_->isAncestorOf(focus))) grid_->setFocus();
+}
+
 bool TUIBase::ValidateRow(int row) {
     if (row < 0 || row >= RowCount()) return true;
     const TNet3GCheck c = CheckRow(row);

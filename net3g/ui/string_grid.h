@@ -136,10 +136,8 @@ class TUIBase : public QObject {
     // Handles a click of the cell as the grid handles a mouse click.
     virtual void ClickCell(int column, int row);
     // The first show of a page: the first row selected when the list has entries, else
-    // its editable column opened.
-    void ClickFirstRow(bool hasEntries, int editColumn) {
-        ClickCell(hasEntries ? 0 : editColumn, 0);
-    }
+    // its editable column opened; the grid has the keyboard, as after a click.
+    void ClickFirstRow(bool hasEntries, int editColumn);
     // True for a valid row; otherwise the rule's message is shown and the cursor is put
     // on the failing cell of the row.
     virtual bool ValidateRow(int row);

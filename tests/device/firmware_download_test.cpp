@@ -9,8 +9,8 @@
 #include <QJsonObject>
 #include <functional>
 
-#include "../support/firmware_images.h"
 #include "device/firmware_image.h"
+#include "kelvane/firmware_image_writer.h"
 #include "profile/errors.h"
 #include "profile/settings.h"
 #include "sim_fixture.h"
@@ -60,8 +60,8 @@ class FirmwareDownload : public SimTest {
         faults.append(rule);
         root.insert(QLatin1String("faults"), faults);
     }
-    QString image(const TestImageSpec& spec, const QString& name = QStringLiteral("fw.img")) {
-        return WriteTestImage(env.path(), name, spec);
+    QString image(const KlvImageSpec& spec, const QString& name = QStringLiteral("fw.img")) {
+        return KlvWriteImage(env.path(), name, spec);
     }
     // Runs the transfer; returns the message raised (empty when none).
     QString upgrade(const QString& path) {
@@ -154,7 +154,7 @@ TEST_F(FirmwareDownload, BlocksEndOnTheBoundariesOfTheDeviceType) {
     };
     for (const auto& c : cases) {
         load(QStringLiteral("upgrade_mobile.json"));
-        TestImageSpec spec;
+        KlvImageSpec spec;
         spec.deviceType = c.type;
         spec.description = "Junction box";
         spec.rangeStart = c.start;
@@ -176,7 +176,7 @@ TEST_F(FirmwareDownload, BlocksEndOnTheBoundariesOfTheDeviceType) {
 
 TEST_F(FirmwareDownload, ABlockBeyondTheAddressSpaceIsRefused) {
     load(QStringLiteral("upgrade_mobile.json"));
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.rangeStart = 0x100000;
     spec.rangeEnd = 0x100400;
     EXPECT_EQ(upgrade(image(spec)),
@@ -188,7 +188,7 @@ TEST_F(FirmwareDownload, ABlockBeyondTheAddressSpaceIsRefused) {
 
 TEST_F(FirmwareDownload, AnRfImageIsReceivedVerifiedAndReadBack) {
     load(QStringLiteral("upgrade_mobile.json"));
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.rangeEnd = 0x3000;
     const QString path = image(spec);
     EXPECT_EQ(upgrade(path), QString());
@@ -200,7 +200,7 @@ TEST_F(FirmwareDownload, AnRfImageIsReceivedVerifiedAndReadBack) {
               QStringList{QStringLiteral(
                   "The firmware upgrade was successful. Please power the Tessra system off.")});
     // The devices hold the image with its signature sent as FF bytes.
-    QByteArray expected = MakeTestImage(spec);
+    QByteArray expected = KlvMakeImage(spec);
     expected.replace(0, 16, QByteArray(16, '\xFF'));
     EXPECT_EQ(upgraded(), expected);
     // The RF unit runs the release; the junction box keeps its own.
@@ -247,7 +247,7 @@ TEST_F(FirmwareDownload, AcknowledgementFaultsFollowTheirRules) {
         prompts.boxes.clear();
         view = RecordingView();
         clearJournal();
-        TestImageSpec spec;
+        KlvImageSpec spec;
         spec.rangeEnd = 0x3000;  // two blocks: 0-2000 and 2000-3000 hex
         const QString message = upgrade(image(spec));
         EXPECT_EQ(message, c.raised ? QString::fromLatin1(c.raised) : QString()) << c.name;
@@ -273,7 +273,7 @@ TEST_F(FirmwareDownload, AFailedVerificationStartsAgainAtMostThreeTimes) {
         });
         view = RecordingView();
         clearJournal();
-        TestImageSpec spec;
+        KlvImageSpec spec;
         spec.rangeEnd = 0x2000;
         const QString message = upgrade(image(spec));
         const int runs = repeats == 1 ? 2 : 4;
@@ -298,7 +298,7 @@ TEST_F(FirmwareDownload, ASilentJunctionBoxAndAForeignCable) {
         link.insert(QStringLiteral("junctionBoxAnswers"), false);
         root.insert(QStringLiteral("link"), link);
     });
-    TestImageSpec rf;
+    KlvImageSpec rf;
     rf.rangeEnd = 0x2000;
     EXPECT_EQ(upgrade(image(rf)),
               QStringLiteral("The Junction Box does not appear to be operating correctly, or is "
@@ -306,7 +306,7 @@ TEST_F(FirmwareDownload, ASilentJunctionBoxAndAForeignCable) {
                              "the \u2018Firmware Upgrade\u2019 again."));
     clearJournal();
     view = RecordingView();
-    TestImageSpec box;
+    KlvImageSpec box;
     box.deviceType = 13;
     box.description = "Transceiver main board";
     box.release = "V5.01";
@@ -332,7 +332,7 @@ TEST_F(FirmwareDownload, ASilentJunctionBoxAndAForeignCable) {
 
 TEST_F(FirmwareDownload, AnAbortStopsBetweenPacketsWithoutAMessage) {
     load(QStringLiteral("upgrade_mobile.json"));
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.rangeEnd = 0x8000;
     view.abortAtProgress = 2;
     clearJournal();
@@ -351,7 +351,7 @@ TEST_F(FirmwareDownload, AReadBackThatDiffersAsksForAPowerCycle) {
                     QJsonObject{{QStringLiteral("ackDelayPolls"), 0},
                                 {QStringLiteral("versionAfter"), QStringLiteral("V9.99")}});
     });
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.rangeEnd = 0x2000;
     prompts.answers << mrOk;
     EXPECT_EQ(upgrade(image(spec)), QString());

@@ -6,8 +6,8 @@
 
 #include <QFile>
 
-#include "../support/firmware_images.h"
 #include "../support/test_env.h"
+#include "kelvane/firmware_image_writer.h"
 #include "profile/errors.h"
 
 namespace {
@@ -34,10 +34,10 @@ class FirmwareImage : public ::testing::Test {
 };
 
 TEST_F(FirmwareImage, AValidImageGivesItsFields) {
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.rangeStart = 0x4000;
     spec.rangeEnd = 0x5000;
-    TFirmwareImageFile image(WriteTestImage(env.path(), QStringLiteral("rf.img"), spec));
+    TFirmwareImageFile image(KlvWriteImage(env.path(), QStringLiteral("rf.img"), spec));
     EXPECT_EQ(image.DeviceTypeName(), QStringLiteral("RF Unit"));
     EXPECT_EQ(image.Assembly(), QByteArray("10-12345-001"));
     EXPECT_EQ(image.AssemblyDescription(), QByteArray("RF Unit main processor"));
@@ -60,7 +60,7 @@ TEST_F(FirmwareImage, AValidImageGivesItsFields) {
 }
 
 TEST_F(FirmwareImage, AnyByteOfTheSignatureWrongRefusesTheFile) {
-    const QByteArray good = MakeTestImage(TestImageSpec());
+    const QByteArray good = KlvMakeImage(KlvImageSpec());
     for (int i = 0; i < 16; ++i) {
         QByteArray bad = good;
         bad[i] = char(i == 15 ? 0x7E : bad[i] ^ 0x01);
@@ -88,9 +88,9 @@ TEST_F(FirmwareImage, DeviceTypesAreNamedFromTheTable) {
                  {14, "Transceiver"},   {15, nullptr},
                  {0x80000001u, nullptr}};
     for (const auto& c : cases) {
-        TestImageSpec spec;
+        KlvImageSpec spec;
         spec.deviceType = c.type;
-        TFirmwareImageFile image(WriteTestImage(env.path(), QStringLiteral("t.img"), spec));
+        TFirmwareImageFile image(KlvWriteImage(env.path(), QStringLiteral("t.img"), spec));
         if (c.name) {
             EXPECT_EQ(image.DeviceTypeName(), QString::fromLatin1(c.name)) << c.type;
         } else {
@@ -102,28 +102,28 @@ TEST_F(FirmwareImage, DeviceTypesAreNamedFromTheTable) {
 }
 
 TEST_F(FirmwareImage, AWidthOfTwoReadsTheLastByteOfEachUnitUpToFiftyCharacters) {
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.width = 2;
     spec.deviceType = 2;
     spec.rangeEnd = 0x1000;
     spec.description = QByteArray(60, 'D');
-    TFirmwareImageFile image(WriteTestImage(env.path(), QStringLiteral("jb.img"), spec));
+    TFirmwareImageFile image(KlvWriteImage(env.path(), QStringLiteral("jb.img"), spec));
     EXPECT_EQ(image.Release(), QByteArray("V4.10"));
     EXPECT_EQ(image.AssemblyDescription(), QByteArray(50, 'D'));
     EXPECT_EQ(image.ImageSize(), 0x2000);
     // Character i is the byte at i x 2 + 1: the first byte of each unit is never read.
-    const qint64 at = image.FileOffsetOf(TestImageTextAddress(spec, 1));
+    const qint64 at = image.FileOffsetOf(KlvImageTextAddress(spec, 1));
     EXPECT_EQ(at % 2, 0);
     EXPECT_EQ(image.ReadText(at), QByteArray("V4.10"));
     EXPECT_TRUE(image.ReadText(at + 1).startsWith("ZZZZZ"));  // the filler bytes
 }
 
 TEST_F(FirmwareImage, TextsAreBoundedByTheFileAndCapped) {
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.rangeEnd = 0x400;
-    QByteArray bytes = MakeTestImage(spec);
+    QByteArray bytes = KlvMakeImage(spec);
     // A release text without a NUL runs into the pattern: capped at 200 bytes.
-    const int release = static_cast<int>(TestImageTextAddress(spec, 1) - spec.rangeStart);
+    const int release = static_cast<int>(KlvImageTextAddress(spec, 1) - spec.rangeStart);
     for (int i = release; i < bytes.size(); ++i)
         if (bytes[i] == '\0') bytes[i] = 'x';
     const QString path = write(QStringLiteral("long.img"), bytes);
@@ -141,7 +141,7 @@ TEST_F(FirmwareImage, TextsAreBoundedByTheFileAndCapped) {
 TEST_F(FirmwareImage, AHeaderNoDeviceCanHoldIsRefused) {
     const QString message = QStringLiteral(
         "Invalid Tessra firmware file header. Selected file is not a usable firmware image");
-    QByteArray bytes = MakeTestImage(TestImageSpec());
+    QByteArray bytes = KlvMakeImage(KlvImageSpec());
     QByteArray zeroWidth = bytes;
     zeroWidth[27] = 0;
     EXPECT_EQ(raised([&] { TFirmwareImageFile f(write(QStringLiteral("w0.img"), zeroWidth)); }),

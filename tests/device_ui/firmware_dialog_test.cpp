@@ -6,18 +6,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
 
 #include "../device/sim_fixture.h"
-#include "../support/firmware_images.h"
 #include "device/busy_flag.h"
 #include "device/firmware_image.h"
 #include "device/firmware_prechecks.h"
 #include "device/ui/firmware_upgrade_dialog.h"
 #include "device_ui_support.h"
+#include "kelvane/firmware_image_writer.h"
 #include "profile/errors.h"
 #include "profile/settings.h"
 
@@ -53,8 +54,8 @@ class FirmwareDialog : public SimTest {
         FwrSetInstallationData(nullptr);
         SimTest::TearDown();
     }
-    QString image(const TestImageSpec& spec) {
-        return WriteTestImage(env.path(), QStringLiteral("fw.img"), spec);
+    QString image(const KlvImageSpec& spec) {
+        return KlvWriteImage(env.path(), QStringLiteral("fw.img"), spec);
     }
     static QPushButton* button(QWidget& d, const char* name) {
         return d.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -78,7 +79,7 @@ class FirmwareDialog : public SimTest {
 
 TEST_F(FirmwareDialog, ShowsTheImageAndUpgradesTheRadio) {
     load(QStringLiteral("upgrade_single_box.json"));
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.deviceType = 13;
     spec.description = "Transceiver main board";
     spec.release = "V5.02";
@@ -101,14 +102,21 @@ TEST_F(FirmwareDialog, ShowsTheImageAndUpgradesTheRadio) {
                          QFile::encodeName(env.file(QStringLiteral("fw.img"))) +
                          " 10-12345-001 Transceiver main board V5.02 B0042/2026-11-30") == 1);
     dialog.show();
+    // The dialog's height is what it shows: it grows in width only.
+    const int idleHeight = dialog.height();
+    EXPECT_EQ(dialog.minimumHeight(), dialog.maximumHeight());
     QPushButton* start = button(dialog, "FwrStartStopProg_BitBtn");
     EXPECT_EQ(start->text(), QStringLiteral("&Program"));
     EXPECT_EQ(start->toolTip(), QStringLiteral("Start firmware upgrade"));
     EXPECT_FALSE(dialog.findChild<QProgressBar*>()->isVisible());
     // While the transfer runs the button aborts and Exit is disabled.
     bool sawAbortButton = false;
+    int upgradingHeight = 0;
+    bool closeRefused = false;
     acting.actAt = 3;
     acting.action = [&] {
+        upgradingHeight = dialog.maximumHeight();
+        closeRefused = !dialog.close() && dialog.isVisible();
         sawAbortButton = start->text() == QStringLiteral("&Abort") &&
                          start->toolTip() == QStringLiteral("Abort firmware upgrade") &&
                          !button(dialog, "FwrDlgExit_BitBtn")->isEnabled() &&
@@ -116,6 +124,9 @@ TEST_F(FirmwareDialog, ShowsTheImageAndUpgradesTheRadio) {
     };
     QTest::mouseClick(start, Qt::LeftButton);
     EXPECT_TRUE(sawAbortButton);
+    EXPECT_TRUE(closeRefused);
+    EXPECT_GT(upgradingHeight, idleHeight);  // the phase and the gauge show
+    EXPECT_EQ(dialog.maximumHeight(), idleHeight);
     EXPECT_EQ(header(dialog, 1), QStringLiteral("1"));
     EXPECT_EQ(dialog.CompletedCount(), 1);
     EXPECT_EQ(start->text(), QStringLiteral("&Program"));
@@ -131,7 +142,7 @@ TEST_F(FirmwareDialog, ShowsTheImageAndUpgradesTheRadio) {
 
 TEST_F(FirmwareDialog, AbortCountsAndReturnsToIdle) {
     load(QStringLiteral("upgrade_single_box.json"));
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.deviceType = 13;
     spec.rangeEnd = 0x8000;
     TFwrFrmwareProg_Form dialog(nullptr, image(spec));
@@ -154,7 +165,7 @@ TEST_F(FirmwareDialog, AbortCountsAndReturnsToIdle) {
 
 TEST_F(FirmwareDialog, TheBusyFlagAndAChangedFile) {
     load(QStringLiteral("upgrade_single_box.json"));
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.deviceType = 13;
     spec.rangeEnd = 0x2000;
     const QString path = image(spec);
@@ -172,7 +183,7 @@ TEST_F(FirmwareDialog, TheBusyFlagAndAChangedFile) {
 
     // The file changes on disk: Cancel stops, No upgrades the image as first opened.
     spec.release = "V7.77";
-    WriteTestImage(env.path(), QStringLiteral("fw.img"), spec);
+    KlvWriteImage(env.path(), QStringLiteral("fw.img"), spec);
     {
         QFile touched(path);
         ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
@@ -259,7 +270,7 @@ TEST_F(FirmwareDialog, PreChecksOfTheRfUnit) {
         f.write(json);
         f.close();
         ASSERT_EQ(KlvReloadScenario(QFile::encodeName(scenario).constData()), 0);
-        TestImageSpec spec;
+        KlvImageSpec spec;
         spec.release = c.release;
         spec.rangeEnd = 0x2000;
         prompts.boxes.clear();
@@ -289,12 +300,58 @@ TEST_F(FirmwareDialog, AnImageThatCannotBeUsedShowsNoDialog) {
     EXPECT_THROW(FwrOpenFirmwareUpgradeDlg(), RuvoGeneralError);
     EXPECT_EQ(dialogs.shown, 0);
     EXPECT_EQ(FwrFrmwareProg_Form, nullptr);
-    TestImageSpec spec;
+    KlvImageSpec spec;
     RuvoOptions().CurrentImageFile = image(spec);
     dialogs.steps << [](QDialog& d) { d.reject(); };
     FwrOpenFirmwareUpgradeDlg();
     EXPECT_EQ(dialogs.shown, 1);
     EXPECT_EQ(FwrFrmwareProg_Form, nullptr);  // freed when it closed
+}
+
+TEST_F(FirmwareDialog, TheDemonstrationImagesUpgradeTheDefaultRadio) {
+    // The images installed beside the program, as a user finds them.
+    QProcess writer;
+    writer.start(QStringLiteral(KELVANE_IMAGES), {env.file(QStringLiteral("Image"))});
+    ASSERT_TRUE(writer.waitForFinished(10000));
+    ASSERT_EQ(writer.exitCode(), 0);
+    const QString scenario = env.file(QStringLiteral("default.json"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RUVO_TEST_DATA "/../../kelvane/scenarios/default.json"),
+                            scenario));
+    QFile::setPermissions(scenario, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(KlvReloadScenario(QFile::encodeName(scenario).constData()), 0);
+    const struct {
+        const char* file;
+        const char* caption;
+        quint32 device;  // null: the serial boot loader's image, not sent here
+        const char* release;
+    } images[] = {
+        {"rf-unit-v4.10.img", "RF Unit Firmware upgrade", 0x00200001, "V4.10"},
+        {"junction-box-v2.30.img", "Junction Box Control Unit Firmware upgrade", 0x3FE00001,
+         "V2.30"},
+        {"transceiver-bootloader-v1.05.img", "Transceiver Firmware upgrade", 0, "V1.05"},
+    };
+    for (const auto& i : images) {
+        TFwrFrmwareProg_Form dialog(nullptr,
+                                    env.file(QStringLiteral("Image/") + QLatin1String(i.file)));
+        EXPECT_EQ(dialog.windowTitle(), QString::fromLatin1(i.caption)) << i.file;
+        EXPECT_EQ(field(dialog, "FwrRelease_Edit"), QString::fromLatin1(i.release)) << i.file;
+        if (!i.device) {
+            EXPECT_TRUE(dialog.BootloaderImage()) << i.file;
+            continue;
+        }
+        prompts.boxes.clear();
+        dialog.show();
+        QTest::mouseClick(button(dialog, "FwrStartStopProg_BitBtn"), Qt::LeftButton);
+        EXPECT_EQ(dialog.CompletedCount(), 1) << i.file;
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("The firmware upgrade was successful. "
+                                                      "Please power the Tessra system off.")})
+            << i.file;
+        char version[16] = {};
+        ASSERT_EQ(IFlCreateLink(0), 0);
+        IFdGetVersion(i.device, version, sizeof version);
+        IFlCloseConnection();
+        EXPECT_EQ(QByteArray(version), QByteArray(i.release)) << i.file;
+    }
 }
 
 }  // namespace

@@ -21,11 +21,12 @@
 #include <atomic>
 
 #include "../device/sim_fixture.h"
-#include "../support/firmware_images.h"
-#include "../support/pty_bootloader.h"
+#include "device/firmware_image.h"
 #include "device/port_binding.h"
 #include "device/ui/firmware_upgrade_dialog.h"
 #include "device_ui_support.h"
+#include "kelvane/firmware_image_writer.h"
+#include "kelvane/pty_bootloader.h"
 #include "profile/settings.h"
 
 namespace {
@@ -71,13 +72,15 @@ class SerialBootloader : public SimTest {
         RsdSetWaitClock(&fast);
     }
     void TearDown() override {
-        RsdSetPseudoTerminal(QString());
+        RuvoOptions().ExtraSerialDevice.clear();
         SimTest::TearDown();
     }
     // The radio answers on the boot loader's port: a single-box transceiver of type 12.
-    void attach(PtyBootloader& loader) {
+    void attach(KlvPtyBootloader& loader) {
         ASSERT_FALSE(loader.path().isEmpty());
-        RsdSetPseudoTerminal(loader.path());
+        // The settings name the boot loader's pseudo-terminal as an extra serial device,
+        // as a user names it for kelvane-bootloader.
+        RuvoOptions().ExtraSerialDevice = loader.path();
         const int port = RsdSerialPortPaths().indexOf(loader.path());
         ASSERT_GE(port, 0);
         RuvoOptions().SerialPort = port;
@@ -94,11 +97,11 @@ class SerialBootloader : public SimTest {
         ASSERT_EQ(KlvReloadScenario(QFile::encodeName(path).constData()), 0);
     }
     QString image(qint64 bytes = 0x2400) {
-        TestImageSpec spec;
+        KlvImageSpec spec;
         spec.deviceType = 12;
         spec.description = "Transceiver boot image";
         spec.rangeEnd = static_cast<quint32>(bytes);
-        return WriteTestImage(env.path(), QStringLiteral("boot.img"), spec);
+        return KlvWriteImage(env.path(), QStringLiteral("boot.img"), spec);
     }
     QStringList boxes() const {
         QStringList t;
@@ -112,11 +115,21 @@ class SerialBootloader : public SimTest {
 };
 
 TEST_F(SerialBootloader, UploadsTheImageWithTheBootLoadersDialogue) {
-    PtyBootloader loader;
+    KlvPtyBootloader loader;
     attach(loader);
     const QString path = image();
+    const QByteArray opened = ReadWholeFile(path);
+    TFirmwareImageFile file(path);
+    // Another image takes the file's name after it was opened: the upload is still the
+    // image that was opened.
+    KlvImageSpec other;
+    other.deviceType = 12;
+    other.release = "V9.99";
+    other.rangeEnd = 0x800;
+    KlvWriteImage(env.path(), QStringLiteral("boot.img"), other);
+    ASSERT_NE(ReadWholeFile(path), opened);
     TFwrSerialBootloader upgrade(view);
-    upgrade.BootloaderUpgrade(path);
+    upgrade.BootloaderUpgrade(file);
     EXPECT_EQ(upgrade.State(), TFwrSerialBootloader::bsDone);
     // The boot loader's thread reads the last command a moment after it was sent.
     EXPECT_TRUE(QTest::qWaitFor([&] { return loader.commands().size() >= 9; }, 2000));
@@ -124,7 +137,7 @@ TEST_F(SerialBootloader, UploadsTheImageWithTheBootLoadersDialogue) {
               (QStringList{QString(), QStringLiteral("baud 115200"), QString(), QString(),
                            QStringLiteral("erase from 0x4000"), QStringLiteral("rx 0x4000"),
                            QString(), QString(), QStringLiteral("start")}));
-    EXPECT_EQ(loader.received(), ReadWholeFile(path));
+    EXPECT_EQ(loader.received(), opened);
     EXPECT_EQ(view.completed, 1);
     EXPECT_EQ(view.resets, 1);
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("The firmware upgrade was successful. Please "
@@ -142,12 +155,13 @@ TEST_F(SerialBootloader, UploadsTheImageWithTheBootLoadersDialogue) {
 }
 
 TEST_F(SerialBootloader, ABootLoaderAt115200BaudOnlyIsFoundByTheSecondPromptWait) {
-    PtyBootloader::Options o;
+    KlvPtyBootloader::Options o;
     o.only115200 = true;
-    PtyBootloader loader(o);
+    KlvPtyBootloader loader(o);
     attach(loader);
+    TFirmwareImageFile file(image());
     TFwrSerialBootloader upgrade(view);
-    upgrade.BootloaderUpgrade(image());
+    upgrade.BootloaderUpgrade(file);
     EXPECT_EQ(upgrade.State(), TFwrSerialBootloader::bsDone);
     EXPECT_EQ(view.completed, 1);
 }
@@ -155,16 +169,16 @@ TEST_F(SerialBootloader, ABootLoaderAt115200BaudOnlyIsFoundByTheSecondPromptWait
 TEST_F(SerialBootloader, FailuresEndWithTheirMessageAndTrace) {
     struct Case {
         const char* name;
-        PtyBootloader::Options options;
+        KlvPtyBootloader::Options options;
         const char* message;
         const char* trace;
         bool fastErase;
     };
-    PtyBootloader::Options otherPrompt;
+    KlvPtyBootloader::Options otherPrompt;
     otherPrompt.prompt = '>';
-    PtyBootloader::Options noErase;
+    KlvPtyBootloader::Options noErase;
     noErase.erases = false;
-    PtyBootloader::Options refuses;
+    KlvPtyBootloader::Options refuses;
     refuses.nakEveryBlock = true;
     const Case cases[] = {
         {"a \">\" prompt is no boot loader", otherPrompt,
@@ -177,7 +191,7 @@ TEST_F(SerialBootloader, FailuresEndWithTheirMessageAndTrace) {
          "Xmodem transfer error", false},
     };
     for (const Case& c : cases) {
-        PtyBootloader loader(c.options);
+        KlvPtyBootloader loader(c.options);
         if (c.fastErase)
             loader.onCommand = [this](const QString& line) {
                 if (line.startsWith(QLatin1String("erase"))) fast.factor = 2000.0;
@@ -186,8 +200,9 @@ TEST_F(SerialBootloader, FailuresEndWithTheirMessageAndTrace) {
         prompts.boxes.clear();
         view = RecordingView();
         fast.factor = 4.0;
+        TFirmwareImageFile file(image());
         TFwrSerialBootloader upgrade(view);
-        upgrade.BootloaderUpgrade(image());
+        upgrade.BootloaderUpgrade(file);
         EXPECT_EQ(boxes(), QStringList{QString::fromLatin1(c.message)}) << c.name;
         EXPECT_EQ(view.resets, 1) << c.name;
         EXPECT_EQ(view.completed, 0) << c.name;
@@ -197,6 +212,21 @@ TEST_F(SerialBootloader, FailuresEndWithTheirMessageAndTrace) {
             QTest::qWait(50);
             EXPECT_EQ(loader.cancels(), 3) << c.name;  // CAN CAN CAN
             EXPECT_EQ(loader.blocksRefused(), TXModem1kSender::kMaxRetries + 1);
+            // The cancel took the boot loader out of its receiver: it shows its prompt
+            // again, ready for the next attempt.
+            QSerialPort again;
+            again.setPortName(loader.path());
+            ASSERT_TRUE(again.open(QIODevice::ReadWrite));
+            again.write("\r");
+            QByteArray answer;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    again.waitForReadyRead(5);
+                    answer += again.readAll();
+                    return answer.contains('#');
+                },
+                2000))
+                << c.name;
         }
     }
 }
@@ -204,8 +234,9 @@ TEST_F(SerialBootloader, FailuresEndWithTheirMessageAndTrace) {
 TEST_F(SerialBootloader, APortThatCannotBeOpenedIsACommunicationFailure) {
     load(QStringLiteral("single_box_0c.json"));
     RuvoOptions().SerialPort = 40;  // no such port on this machine
+    TFirmwareImageFile file(image());
     TFwrSerialBootloader upgrade(view);
-    upgrade.BootloaderUpgrade(image());
+    upgrade.BootloaderUpgrade(file);
     EXPECT_EQ(boxes(),
               QStringList{QStringLiteral(
                   "The Programmer could not communicate with the Tessra system.  | Error")});
@@ -213,12 +244,12 @@ TEST_F(SerialBootloader, APortThatCannotBeOpenedIsACommunicationFailure) {
 }
 
 TEST_F(SerialBootloader, TheDialogAbortsTheTransfer) {
-    PtyBootloader loader;
+    KlvPtyBootloader loader;
     attach(loader);
-    TestImageSpec spec;
+    KlvImageSpec spec;
     spec.deviceType = 12;
     spec.rangeEnd = 0x40000;
-    RuvoOptions().CurrentImageFile = WriteTestImage(env.path(), QStringLiteral("big.img"), spec);
+    RuvoOptions().CurrentImageFile = KlvWriteImage(env.path(), QStringLiteral("big.img"), spec);
     TFwrFrmwareProg_Form dialog(nullptr, RuvoOptions().CurrentImageFile);
     EXPECT_TRUE(dialog.BootloaderImage());
     dialog.show();
@@ -264,8 +295,8 @@ TEST_F(SerialBootloader, TheIndependentReceiverRxGetsTheSameFile) {
     cfmakeraw(&t);
     cfsetspeed(&t, B115200);
     tcsetattr(slave, TCSANOW, &t);
-    QByteArray content = MakeTestImage([] {
-        TestImageSpec s;
+    QByteArray content = KlvMakeImage([] {
+        KlvImageSpec s;
         s.rangeEnd = 0x2480;  // 9 blocks of 1024 bytes and one of 128
         return s;
     }());

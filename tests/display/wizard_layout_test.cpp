@@ -98,6 +98,9 @@ TEST_F(WizardLayout, TheAddressListUpdatesWindowShowsWholeLines) {
     const QRect tenth = memo->cursorRect(QTextCursor(memo->document()->findBlockByNumber(9)));
     EXPECT_GE(first.top(), 0);
     EXPECT_LE(tenth.bottom(), memo->viewport()->height());
+    // Nothing of the eleventh line shows under them.
+    const QRect eleventh = memo->cursorRect(QTextCursor(memo->document()->findBlockByNumber(10)));
+    EXPECT_GE(eleventh.top(), memo->viewport()->height());
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class AddressUpdateTest : public ::testing::Test {
 TEST_F(AddressUpdateTest, NewMembersAreAppendedWithTheirIdsAndTheNetworkBinding) {
     addAddress("EXISTING", "3");
     network.Members = {"12=ALPHA,", "13=BRAVO,"};
-    EXPECT_EQ(Net3GUpdateAddressList(network, T3GAddressCopy::Members),
+    EXPECT_EQ(UpdateAddressList(network, T3GAddressCopy::Members),
               QStringLiteral("2 entries copied (or merged)\r\n"));
     Dataset& t = addresses();
     ASSERT_EQ(t.recordCount(), 3);
@@ -102,7 +102,7 @@ TEST_F(AddressUpdateTest, TheCasesOfTheMatchedEntries) {
         addAddress("ALPHA", c.recordAddress, bound, bound == "NET1" ? netId : otherId);
         network.Members = {"12=ALPHA,"};
         network.Groups = {"12=ALPHA,G,1"};
-        EXPECT_EQ(Net3GUpdateAddressList(network, c.copy), QString::fromLatin1(c.report)) << c.what;
+        EXPECT_EQ(UpdateAddressList(network, c.copy), QString::fromLatin1(c.report)) << c.what;
         EXPECT_EQ(addresses().recordCount(), 1) << c.what;
         EXPECT_EQ(field("ALPHA", "RF_ADR_NETW_NAME"), c.bindingAfter) << c.what;
         EXPECT_EQ(field("ALPHA", "CALL_TYPE"), QByteArray::number(c.callTypeAfter)) << c.what;
@@ -120,7 +120,7 @@ TEST_F(AddressUpdateTest, TheCasesOfTheMatchedEntries) {
 
 TEST_F(AddressUpdateTest, NothingToCopy) {
     network.Members.clear();
-    EXPECT_EQ(Net3GUpdateAddressList(network, T3GAddressCopy::Members),
+    EXPECT_EQ(UpdateAddressList(network, T3GAddressCopy::Members),
               QStringLiteral("No entries copied"));
     EXPECT_TRUE(modifiedCalls.isEmpty());
 }
@@ -131,14 +131,14 @@ TEST_F(AddressUpdateTest, TheRecordLimitStopsTheCopy) {
     GlmBkDataLimits->maxRecords[kBookAddress] = 10;
     network.Members = {"1=M1,", "2=M2,", "3=M3,", "4=M4,", "5=M5,"};
     network.Groups = {"21=G1,G,1", "22=G2,G,1", "23=G3,G,2"};
-    EXPECT_EQ(Net3GUpdateAddressList(network, T3GAddressCopy::Members),
+    EXPECT_EQ(UpdateAddressList(network, T3GAddressCopy::Members),
               QStringLiteral("2 entries copied (or merged)\r\n\r\nNo more Address List entries "
                              "allowed"));
     EXPECT_EQ(addresses().recordCount(), 10);
-    EXPECT_EQ(Net3GUpdateAddressList(network, T3GAddressCopy::Groups),
+    EXPECT_EQ(UpdateAddressList(network, T3GAddressCopy::Groups),
               QStringLiteral("No entries copied\r\nNo more Address List entries allowed"));
     GlmBkDataLimits->maxRecords[kBookAddress] = 12;
-    EXPECT_EQ(Net3GUpdateAddressList(network, T3GAddressCopy::Groups),
+    EXPECT_EQ(UpdateAddressList(network, T3GAddressCopy::Groups),
               QStringLiteral("2 entries copied (or merged)\r\n\r\nNo more Address List entries "
                              "allowed"));
     EXPECT_EQ(field("G2", "CALL_ADDRESS"), "22");

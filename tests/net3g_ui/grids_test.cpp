@@ -217,6 +217,31 @@ TEST_F(GridTest, TheMasterFollowsInsertsDeletesAndClicks) {
     EXPECT_FALSE(members.Button(1)->isEnabled());
 }
 
+TEST_F(GridTest, EveryVisibleMemberRowHasItsMasterButton) {
+    panel.resize(700, 700);  // more rows than the buttons the grid starts with
+    TUIIndAddresses members(&panel, network);
+    show();
+    members.Grid()->setRowCount(60);
+    for (int r = 0; r < 60; ++r) {
+        members.SetCell(2, r, QString::number(r + 1));
+        members.SetCell(3, r, QStringLiteral("M%1").arg(r + 100));
+    }
+    members.PlaceButtons();
+    TRuvoStringGrid* grid = members.Grid();
+    const int lastVisible = grid->rowAt(grid->viewport()->height() - 1);
+    ASSERT_GT(lastVisible, TUIIndAddresses::kButtons);
+    for (int r = 0; r <= lastVisible; ++r) {
+        ASSERT_NE(members.Button(r), nullptr) << r;
+        ASSERT_TRUE(members.Button(r)->isVisible()) << r;
+        EXPECT_TRUE(grid->visualRect(grid->model()->index(r, 1))
+                        .contains(members.Button(r)->geometry().center()))
+            << r;
+    }
+    EXPECT_FALSE(members.Button(lastVisible + 1) && members.Button(lastVisible + 1)->isVisible());
+    QTest::mouseClick(members.Button(lastVisible), Qt::LeftButton);
+    EXPECT_EQ(members.MasterRow(), lastVisible);
+}
+
 TEST_F(GridTest, AGroupAddressMustDifferFromTheMembers) {
     TUIGrpAddresses groups(&panel, network);
     groups.nameLengthLimit = 15;

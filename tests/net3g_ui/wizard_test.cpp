@@ -122,6 +122,23 @@ TEST_F(WizardFixture, CancelWithoutChangesAsksNothingAndKeepsNoConfiguration) {
     };
     EXPECT_FALSE(runWizard());
     EXPECT_TRUE(prompts.boxes.isEmpty());
+    // On the groups' member picker the first Esc closes its list, the next the page.
+    stored().Members = {"1=ALPHA,", "12=BRAVO,"};
+    stored().Groups = {"20=TEAM,G,1,12"};
+    steps << next << next << next;
+    steps << [](TWiz3GPage& p) {
+        auto& s = as<TfrmWiz3GStep3>(p);
+        s.Editor()->OpenPicker(0);
+        s.Editor()->TogglePickerList();
+        ASSERT_TRUE(s.Editor()->PickerList()->isVisible());
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(s.Editor()->PickerList()->isVisible());
+        EXPECT_TRUE(p.isVisible());
+        key(Qt::Key_Escape);
+    };
+    EXPECT_FALSE(runWizard());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    EXPECT_EQ(networks.Find("NET1")->Groups, QList<QByteArray>{"20=TEAM,G,1,12"});
 }
 
 TEST_F(WizardFixture, AlwaysAsynchronousMakesTheFirstMemberTheMaster) {
@@ -135,6 +152,10 @@ TEST_F(WizardFixture, AlwaysAsynchronousMakesTheFirstMemberTheMaster) {
     steps << [](TWiz3GPage& p) {
         auto& s = as<TfrmWiz3GStep2>(p);
         EXPECT_EQ(s.Editor()->MasterRow(), 0);
+        // The grid has the keyboard from the start: Down moves to the second member.
+        EXPECT_EQ(focus(), s.Editor()->Grid());
+        key(Qt::Key_Down);
+        EXPECT_EQ(s.Editor()->CurrentRow(), 1);
         // The asynchronous network's master column does not apply.
         EXPECT_FALSE(s.Editor()->Button(0)->isEnabled());
         EXPECT_TRUE(s.Editor()->CellIsGreyed(1, 0));

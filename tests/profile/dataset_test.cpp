@@ -223,6 +223,107 @@ TEST_F(DatasetTest, LocateByTheOrderingTextFindsWhatAWalkWouldFind) {
     EXPECT_FALSE(t->locate(QStringLiteral("LABEL"), {B("L4")}));
 }
 
+// The look-up index is kept across edits and new records rather than made anew for each:
+// what it finds stays what a walk of the view would find.
+TEST_F(DatasetTest, LookUpsFollowTheEditsAndTheNewRecordsAfterTheirIndexWasMade) {
+    t->open();
+    t->addIndex(QStringLiteral("BY_NUM"), QStringLiteral("REC_NUM_ID"));
+    add("A", 1, 10);
+    add("B", 2, 20);
+    add("C", 3, 30);
+    auto numOf = [&](const char* label) {
+        return t->lookup(QStringLiteral("LABEL"), {B(label)}, QStringLiteral("REC_NUM_ID"));
+    };
+    auto numOfAll = [&](const char* label) {
+        return t->lookupAll(QStringLiteral("LABEL"), {B(label)}, QStringLiteral("REC_NUM_ID"));
+    };
+    auto set = [&](const char* label, const char* field, const FieldValue& v) {
+        ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B(label)}));
+        t->edit();
+        t->fieldByName(QString::fromLatin1(field)).setValue(v);
+        t->post();
+    };
+    EXPECT_EQ(numOf("B").toInt(), 20);
+    // An edit of another field keeps the record under its key; an edit of the key moves it.
+    set("B", "RX_FREQ", FieldValue::real(5));
+    EXPECT_EQ(t->lookup(QStringLiteral("LABEL"), {B("B")}, QStringLiteral("RX_FREQ")).toFloat(), 5);
+    set("B", "LABEL", B("D"));
+    EXPECT_TRUE(numOf("B").isNull());
+    EXPECT_EQ(numOf("D").toInt(), 20);
+
+    // In an ordered view a new record of a key comes first when it sorts first.
+    t->setIndexName(QStringLiteral("BY_NUM"));
+    EXPECT_EQ(numOf("A").toInt(), 10);
+    EXPECT_EQ(numOfAll("A").toInt(), 10);
+    add("A", 4, 5);
+    add("A", 6, 50);
+    EXPECT_EQ(numOf("A").toInt(), 5);
+    EXPECT_EQ(numOfAll("A").toInt(), 5);
+    // A record that moves in the order gives way to the next of its key.
+    ASSERT_TRUE(t->locate(QStringLiteral("REC_NUM_ID"), {FieldValue::integer(5)}));
+    t->edit();
+    t->fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(60);
+    t->post();
+    EXPECT_EQ(numOf("A").toInt(), 10);
+
+    // A new record the filter hides is found over all records only; a cancelled one not at all.
+    t->setFilters({Filter::equalsNumber(QStringLiteral("RX_FREQ"), 1)});
+    EXPECT_EQ(numOf("A").toInt(), 10);
+    EXPECT_EQ(numOfAll("A").toInt(), 10);
+    add("E", 7, 70);
+    EXPECT_TRUE(numOf("E").isNull());
+    EXPECT_EQ(numOfAll("E").toInt(), 70);
+    t->clearFilters();
+    t->append();
+    t->fieldByName(QStringLiteral("LABEL")).setString("F");
+    EXPECT_TRUE(numOf("F").isNull());
+    t->cancel();
+    EXPECT_TRUE(numOf("F").isNull());
+
+    // In the physical order a record inserted before the first of its key comes first.
+    t->setIndexName(QString());
+    EXPECT_EQ(numOf("A").toInt(), 10);
+    t->first();
+    t->insert();
+    t->fieldByName(QStringLiteral("LABEL")).setString("A");
+    t->fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(1);
+    t->post();
+    EXPECT_EQ(numOf("A").toInt(), 1);
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("A")}));
+    EXPECT_EQ(t->recNo(), 1);
+}
+
+// A walk that looks every record up and marks it, adding records on the way (as a compare
+// of a list does), makes each look-up index once rather than once per record.
+TEST_F(DatasetTest, AWalkThatLooksUpAndMarksEveryRecordMakesEachIndexOnce) {
+    t->open();
+    t->addIndex(QStringLiteral("BY_LABEL"), QStringLiteral("LABEL"));
+    t->setIndexName(QStringLiteral("BY_LABEL"));
+    for (int i = 0; i < 100; ++i) add(QByteArray("R" + QByteArray::number(i)).constData(), i, i);
+    const int before = t->lookupIndexesMade();
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray label = "R" + QByteArray::number(i);
+        ASSERT_EQ(t->lookup(QStringLiteral("LABEL"), {FieldValue::bytes(label)},
+                            QStringLiteral("REC_NUM_ID"))
+                      .toInt(),
+                  i);
+        ASSERT_EQ(t->lookupAll(QStringLiteral("LABEL"), {FieldValue::bytes(label)},
+                               QStringLiteral("RX_FREQ"))
+                      .toFloat(),
+                  i);
+        ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {FieldValue::bytes(label)}));
+        t->edit();
+        t->fieldByName(QStringLiteral("NOTE")).setString("compared");
+        t->post();
+        add(QByteArray("S" + label).constData(), 1000 + i, 1000 + i);
+        EXPECT_EQ(t->lookup(QStringLiteral("LABEL"), {FieldValue::bytes("S" + label)},
+                            QStringLiteral("REC_NUM_ID"))
+                      .toInt(),
+                  1000 + i);
+    }
+    EXPECT_EQ(t->lookupIndexesMade() - before, 2);  // one over the view, one over all records
+}
+
 TEST_F(DatasetTest, DetailFollowsItsMasterAndAnInsertFillsTheLinkField) {
     db->createTable(QStringLiteral("netw.db"), {fd("NETW_NAME", FieldType::ftString, 20),
                                                 fd("REC_ENTRY_ID", FieldType::ftDateTime)});

@@ -8,10 +8,10 @@
 #include <QFile>
 
 #include "editors/ui/reopen_file.h"
+#include "kelvane/firmware_image_writer.h"
 #include "profile/settings.h"
 #include "shell/main_window.h"
 #include "shell_test_support.h"
-#include "support/firmware_images.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class FirmwareCommand : public ::testing::Test {
     }
     QString image(const QString& name) {
         QDir().mkpath(s.env.file(QStringLiteral("images")));
-        return WriteTestImage(s.env.file(QStringLiteral("images")), name, TestImageSpec());
+        return KlvWriteImage(s.env.file(QStringLiteral("images")), name, KlvImageSpec());
     }
     // A step that records the upgrade dialog's caption and closes it.
     ModalScript::Step closeUpgrade() {

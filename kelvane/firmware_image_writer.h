@@ -1,13 +1,14 @@
 #pragma once
-// Firmware images for the tests, written into a test's temporary folder: the signature,
-// the header with its ranges and text addresses, the texts and a fill pattern, at any
-// width. Small images of each kind are made here instead of keeping binary files.
+// Firmware images of the simulated radio system: the signature, the header with its
+// ranges and text addresses, the texts and a fill pattern, at any width. The tests write
+// small images of each kind into their temporary folders with it (no binary files are
+// kept), and kelvane-images writes the demonstration images installed beside the program.
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
-struct TestImageSpec {
+struct KlvImageSpec {
     quint32 deviceType = 1;
     quint32 width = 1;
     quint32 rangeStart = 0;
@@ -24,9 +25,9 @@ struct TestImageSpec {
 // The image's bytes: the header, the texts 0x100 bytes into the file, 0x40 address units
 // apart (a wider image keeps each character in the last byte of its unit), and elsewhere
 // a pattern that changes with the offset.
-QByteArray MakeTestImage(const TestImageSpec& spec);
+QByteArray KlvMakeImage(const KlvImageSpec& spec);
 // Writes the image into the folder under the name; returns its path.
-QString WriteTestImage(const QString& folder, const QString& name, const TestImageSpec& spec);
+QString KlvWriteImage(const QString& folder, const QString& name, const KlvImageSpec& spec);
 // The device address a text of the generated image is at (0 assembly, 1 release, 2 first
 // build, 3 second build, 4 description, 5 language).
-quint32 TestImageTextAddress(const TestImageSpec& spec, int text);
+quint32 KlvImageTextAddress(const KlvImageSpec& spec, int text);

@@ -1,4 +1,4 @@
-#include "pty_bootloader.h"
+#include "kelvane/pty_bootloader.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,9 +26,26 @@ quint16 crc16(const QByteArray& data) {
     return crc;
 }
 
+long long baudOf(speed_t speed) {
+    switch (speed) {
+        case B9600:
+            return 9600;
+        case B19200:
+            return 19200;
+        case B38400:
+            return 38400;
+        case B57600:
+            return 57600;
+        case B230400:
+            return 230400;
+        default:
+            return 115200;
+    }
+}
+
 }  // namespace
 
-PtyBootloader::PtyBootloader(Options options) : options_(options) {
+KlvPtyBootloader::KlvPtyBootloader(Options options) : options_(options) {
     char name[256] = {};
     if (openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
         slavePath_ = QString::fromLocal8Bit(name);
@@ -40,28 +57,28 @@ PtyBootloader::PtyBootloader(Options options) : options_(options) {
     }
 }
 
-PtyBootloader::~PtyBootloader() {
+KlvPtyBootloader::~KlvPtyBootloader() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
     if (slave_ >= 0) close(slave_);
     if (master_ >= 0) close(master_);
 }
 
-QStringList PtyBootloader::commands() const {
+QStringList KlvPtyBootloader::commands() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return commands_;
 }
 
-QByteArray PtyBootloader::received() const {
+QByteArray KlvPtyBootloader::received() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return received_;
 }
 
-void PtyBootloader::write(const QByteArray& bytes) {
+void KlvPtyBootloader::write(const QByteArray& bytes) {
     if (::write(master_, bytes.constData(), static_cast<size_t>(bytes.size())) < 0) return;
 }
 
-void PtyBootloader::line(const QByteArray& text) {
+void KlvPtyBootloader::line(const QByteArray& text) {
     const QString command = QString::fromLatin1(text).trimmed();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -80,19 +97,34 @@ void PtyBootloader::line(const QByteArray& text) {
         receiving_ = true;
         gotBlock_ = false;
         block_.clear();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            uploadStart_ = received_.size();
+        }
         lastRequestMs_ = nowMs();
+        receiveStartMs_ = lastRequestMs_;
+        lastByteMs_ = lastRequestMs_;
     }
 }
 
-void PtyBootloader::xmodem(char c) {
+void KlvPtyBootloader::xmodem(char c) {
     if (block_.isEmpty()) {
         if (c == 0x04) {  // EOT
             write(QByteArray(1, 0x06));
             receiving_ = false;
+            if (onUploaded) {
+                QByteArray upload;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    upload = received_.mid(uploadStart_);
+                }
+                onUploaded(upload);
+            }
             return;
         }
-        if (c == 0x18) {
+        if (c == 0x18) {  // the sender gave up: back to the prompt
             ++cancels_;
+            receiving_ = false;
             return;
         }
         if (c != 0x01 && c != 0x02) return;
@@ -117,18 +149,40 @@ void PtyBootloader::xmodem(char c) {
     write(QByteArray(1, 0x06));
 }
 
-void PtyBootloader::run() {
+void KlvPtyBootloader::pace(long long bytes) {
+    // The bytes are taken when the line could have carried them at its speed: a byte is
+    // a start bit, eight data bits and a stop bit.
+    termios t{};
+    tcgetattr(master_, &t);
+    const long long baud = baudOf(cfgetospeed(&t));
+    const auto now = std::chrono::steady_clock::now();
+    if (lineFree_ < now) lineFree_ = now;
+    lineFree_ += std::chrono::microseconds(bytes * 10 * 1000000 / baud);
+    std::this_thread::sleep_until(lineFree_);
+}
+
+void KlvPtyBootloader::run() {
     char buffer[4096];
     while (!stop_) {
         pollfd p{master_, POLLIN, 0};
         const int ready = poll(&p, 1, 5);
-        if (receiving_ && !gotBlock_ && nowMs() - lastRequestMs_ > 30) {
+        const long long now = nowMs();
+        if (receiving_ && !gotBlock_ && now - lastRequestMs_ > 30) {
             write("C");  // asks for the first block until it comes
-            lastRequestMs_ = nowMs();
+            lastRequestMs_ = now;
+        }
+        // A sender that went silent (or never began) leaves the receiver: the boot loader
+        // shows its prompt again, as after a cancel.
+        if (receiving_ &&
+            (gotBlock_ ? now - lastByteMs_ > kSilenceMs : now - receiveStartMs_ > kNoStartMs)) {
+            receiving_ = false;
+            block_.clear();
         }
         if (ready <= 0 || !(p.revents & POLLIN)) continue;
         const ssize_t n = read(master_, buffer, sizeof buffer);
         if (n <= 0) continue;
+        lastByteMs_ = nowMs();
+        if (options_.paced) pace(n);
         for (ssize_t i = 0; i < n; ++i) {
             const char c = buffer[i];
             if (receiving_) {

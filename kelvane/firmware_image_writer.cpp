@@ -1,6 +1,6 @@
-#include "firmware_images.h"
+#include "kelvane/firmware_image_writer.h"
 
-#include <QFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -14,12 +14,12 @@ void putNumber(QByteArray& image, int offset, quint32 v) {
 
 }  // namespace
 
-quint32 TestImageTextAddress(const TestImageSpec& spec, int text) {
+quint32 KlvImageTextAddress(const KlvImageSpec& spec, int text) {
     // Texts start 0x100 bytes into the file, 0x40 units apart, whatever the width.
     return spec.rangeStart + 0x100 / spec.width + static_cast<quint32>(text) * 0x40;
 }
 
-QByteArray MakeTestImage(const TestImageSpec& spec) {
+QByteArray KlvMakeImage(const KlvImageSpec& spec) {
     const qint64 size = qint64(spec.rangeEnd - spec.rangeStart) * spec.width;
     QByteArray image(static_cast<int>(qMax<qint64>(size, 0x100 + 6 * 0x40 * spec.width)), '\0');
     for (int i = 0; i < image.size(); ++i) image[i] = char((i * 7 + 3) & 0xFF);
@@ -37,7 +37,7 @@ QByteArray MakeTestImage(const TestImageSpec& spec) {
                                  spec.build2,   spec.description, spec.language};
     const int offsets[6] = {132, 136, 144, 148, 156, 160};
     for (int t = 0; t < 6; ++t) {
-        const quint32 address = TestImageTextAddress(spec, t);
+        const quint32 address = KlvImageTextAddress(spec, t);
         putNumber(image, offsets[t], address);
         const qint64 at = qint64(address - spec.rangeStart) * spec.width;
         const QByteArray text = texts[t] + '\0';
@@ -51,9 +51,12 @@ QByteArray MakeTestImage(const TestImageSpec& spec) {
     return image;
 }
 
-QString WriteTestImage(const QString& folder, const QString& name, const TestImageSpec& spec) {
+QString KlvWriteImage(const QString& folder, const QString& name, const KlvImageSpec& spec) {
     const QString path = folder + QLatin1Char('/') + name;
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(MakeTestImage(spec));
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(KlvMakeImage(spec));
+        file.commit();
+    }
     return path;
 }
