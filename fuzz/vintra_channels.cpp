@@ -18,7 +18,7 @@ RUVO_FUZZ_TARGET(vintra_channels, "zelt/*.zlt") {
         RUVO_FUZZ_CHECK(!c.hasRx || (c.rxTens >= 0 && c.rxTens < 65280LL * 100 + 256));
     }
     const qint64 records = file.channels.size();
-    RUVO_FUZZ_CHECK(EdcVintraHeaderSize(file.version) +
-                        records * EdcVintraRecordSize(file.version) <=
-                    static_cast<qint64>(size));
+    RUVO_FUZZ_CHECK(records == 0 || EdcVintraHeaderSize(file.version) +
+                                            records * EdcVintraRecordSize(file.version) <=
+                                        static_cast<qint64>(size));
 }

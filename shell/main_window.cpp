@@ -45,6 +45,7 @@
 #include "shell/command_icons.h"
 #include "shell/engine_bridge.h"
 #include "shell/grid_actions.h"
+#include "shell/profile_converter.h"
 #include "shell/shell_strings.h"
 #include "shell/splash_screen.h"
 
@@ -342,12 +343,16 @@ void TQuorvMain_Form::buildActions() {
     connect(ActionNamed(QStringLiteral("WindowArrangeAll_Action")), &QAction::triggered, this,
             [this] { Guard([this] { ArrangeIcons(); }); });
 
-    // Tools: the profile converter is not part of this program; the firmware upgrade is
-    // offered once its dialog is.
+    // Tools: the two entries of the external profile converter are hidden from the start,
+    // and nothing shows them again; the firmware upgrade is offered once its dialog is.
     makeAction("LaunchConverter_Action", QStringLiteral("&Launch Profile Converter"), QString())
         ->setVisible(false);
+    connect(ActionNamed(QStringLiteral("LaunchConverter_Action")), &QAction::triggered, this,
+            [this] { Guard([] { RuvoLaunchProfileConverter(); }); });
     makeAction("ConvertProfile_Action", QStringLiteral("&Convert current profile ..."), QString())
         ->setVisible(false);
+    connect(ActionNamed(QStringLiteral("ConvertProfile_Action")), &QAction::triggered, this,
+            [this] { Guard([this] { RuvoConvertCurrentProfile(this); }); });
     makeAction("FirmwareUpgrade_Action", QStringLiteral("Firmware &Upgrade..."),
                QStringLiteral("Upgrade the transceiver"));
     connect(ActionNamed(QStringLiteral("FirmwareUpgrade_Action")), &QAction::triggered, this,
