@@ -49,38 +49,6 @@ void fill(Dataset& table, int count, bool reversed) {
     table.first();
 }
 
-struct Timing {
-    const char* what;
-    std::vector<double> ms;   // wall clock
-    std::vector<double> cpu;  // the GUI thread's processor time
-    double divisor = 1;       // per key instead of per run
-};
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Runs the step and the painting the event loop does after it.
-void timed(Timing& t, const std::function<void()>& step) {
-    QElapsedTimer clock;
-    const double cpu = threadCpuMs();
-    clock.start();
-    step();
-    QCoreApplication::processEvents();
-    t.ms.push_back(clock.nsecsElapsed() / 1e6 / t.divisor);
-    t.cpu.push_back((threadCpuMs() - cpu) / t.divisor);
-}
-
-void report(const Timing& t) {
-    std::vector<double> v = t.ms, c = t.cpu;
-    std::sort(v.begin(), v.end());
-    std::sort(c.begin(), c.end());
-    std::printf("%-52s median %7.2f ms   slowest %7.2f ms   processor %7.2f ms   (%zu runs)\n",
-                t.what, v[v.size() / 2], v.back(), c[c.size() / 2], v.size());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

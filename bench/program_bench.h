@@ -6,11 +6,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "profile/prompts.h"
 #include "shell/entry_routine.h"
@@ -77,3 +82,39 @@ class BenchProgram {
     std::unique_ptr<TRuvoEntry> entry_;
     TQuorvMain_Form* main_ = nullptr;
 };
+
+// The measurements of one step of a window: the wall clock and the GUI thread's processor
+// time of each run (the wall clock of a busy machine runs ahead of it), per run or, with a
+// divisor, per key.
+struct Timing {
+    const char* what;
+    std::vector<double> ms;
+    std::vector<double> cpu;
+    double divisor = 1;
+};
+
+inline double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Runs the step and the painting the event loop does after it.
+inline void timed(Timing& t, const std::function<void()>& step) {
+    QElapsedTimer clock;
+    const double cpu = threadCpuMs();
+    clock.start();
+    step();
+    QCoreApplication::processEvents();
+    t.ms.push_back(clock.nsecsElapsed() / 1e6 / t.divisor);
+    t.cpu.push_back((threadCpuMs() - cpu) / t.divisor);
+}
+
+// Prints the median and the slowest run and the median processor time.
+inline void report(const Timing& t) {
+    std::vector<double> v = t.ms, c = t.cpu;
+    std::sort(v.begin(), v.end());
+    std::sort(c.begin(), c.end());
+    std::printf("%-52s median %7.2f ms   slowest %7.2f ms   processor %7.2f ms   (%zu runs)\n",
+                t.what, v[v.size() / 2], v.back(), c[c.size() / 2], v.size());
+}

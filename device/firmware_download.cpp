@@ -286,7 +286,19 @@ void Transfer::prepare() {
                 if (++found > 64) break;  // the dialog's table of found devices
                 QByteArray product, serialText;
                 quint8 raw[12] = {};
-                TPrgProgrammingProgress_Form::PrgReadDeviceIdentity(o, product, serialText, raw);
+                try {
+                    TPrgProgrammingProgress_Form::PrgReadDeviceIdentity(o, product, serialText,
+                                                                        raw);
+                } catch (const RuvoGeneralError& e) {
+                    // A device that sits in its boot loader since an upgrade that failed or
+                    // was aborted answers only the upgrade: it is switched with the others,
+                    // so that the upgrade can be repeated.
+                    GmnLog(kLogWarning,
+                           QStringLiteral("Firmware upgrade: no identity from device %1: ")
+                                   .arg(o, 8, 16, QLatin1Char('0')) +
+                               e.message());
+                    continue;
+                }
                 const QByteArray code = serialText.left(2).toUpper();
                 if (code == "0A" || code == "0D" || code == "06" || code == "0E") {
                     singleBox = o;

@@ -112,10 +112,11 @@ void TGbkBookEditing::MakeRoomForRecords(Dataset& table, qint64 maximum, int cou
 }
 
 void TGbkBookEditing::InitRecordAccess(Dataset& table) {
-    Field& access = table.fieldByName(QStringLiteral("SYS_REC"));
-    if (!access.isNull()) return;
+    // (The network channel lists have no access word of their own.)
+    Field* access = table.findField(QStringLiteral("SYS_REC"));
+    if (!access || !access->isNull()) return;
     int word = 0;
-    TGdbDBCommonServices::WriteAccessWord(access, word);
+    TGdbDBCommonServices::WriteAccessWord(*access, word);
 }
 
 // ---------------------------------------------------------------- clipboard

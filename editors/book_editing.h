@@ -56,7 +56,8 @@ class TGbkBookEditing {
     // current one on moves up by count numbers, so that the inserts take the numbers
     // freed. Nothing when the records would not fit under the maximum.
     static void MakeRoomForRecords(Dataset& table, qint64 maximum, int count);
-    // Before a post: a record without an access word gets the word 0.
+    // Before a post: a record without an access word gets the word 0 (a list without
+    // access words is left alone).
     static void InitRecordAccess(Dataset& table);
 
     // ---- clipboard

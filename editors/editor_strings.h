@@ -219,6 +219,26 @@ inline const QString kColumnIfCentre = QStringLiteral("IF Centre");
 inline const QString kModeGridHint =
     QStringLiteral("Enter,Tab, Arrows - Navigate; DownArrow - append");
 
+// Network List editor and the network channel lists.
+inline const QString kNetworkListCaption = QStringLiteral("Network List");
+inline const QString kNetworksMenuItem = QStringLiteral("&Networks");
+inline const QString kNetworkMaximum = QStringLiteral(
+    "The maximum allowed number of networks in a profile is %1. A new entry cannot be created");
+inline const QString kNetworkChannelMaximum = QStringLiteral(
+    "The maximum number of channels in a network list is %1. A new entry cannot be created");
+inline const QString kColumnScan = QStringLiteral("Scan");
+inline const QString kColumnCallSystem = QStringLiteral("Call~System");
+inline const QString kColumnPrivacyMode = QStringLiteral("Privacy~Mode");
+inline const QString kColumnPrivacyPassword = QStringLiteral("Privacy~Password");
+inline const QString kColumnSoundingInterval = QStringLiteral("Sounding~Interval");
+inline const QString kColumnPreamble = QStringLiteral("Preamble");
+inline const QString kColumnCallDetectTime = QStringLiteral("Call Detect~Time");
+inline const QString kChannelsForNetwork = QStringLiteral("Channels for network:");
+// The find caption of the mode column of a network's channel list.
+inline const QString kFindAllowedModes = QStringLiteral("Allowed Modes");
+// The hint of a cell with a drop-down list (the same as the custom-key cell's).
+inline const QString kListCellHint = kCustomKeyHint;
+
 // The import of an older Vintra radio's channel file.
 inline const QString kImportZeltTitle = QStringLiteral("Import Zelt Channels");
 inline const QString kZeltFilter = QStringLiteral("Channel Files(*.zlt)|*.zlt|Any file(*.*)|*.*");

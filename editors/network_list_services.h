@@ -3,12 +3,18 @@
 // editors call without the Network List window: opening a device's network and network
 // channel-list tables as master and detail, the call systems the Control List offers,
 // scan-mode bits from mode names, channel ranges, password masks and the repair of the
-// channel names in the network channel lists.
+// channel names in the network channel lists; and the rules of the Network List window's
+// two grids that need no window: the defaults and greyed cells of a network row, the
+// 3G modes, and what an entry of a network's channel list gets before it is posted,
+// when it is copied, sorted, and when its network goes.
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 #include <array>
 
-class Dataset;
+#include "profile/dataset.h"
+
 class TSyxBookList;
 
 // Call systems of a network (CALL_SYSTEM).
@@ -76,4 +82,70 @@ class TWneNetworkBookServices {
     // holds the table, or its Channel List table is not open, nothing is changed: a list
     // that does not reflect the Channel List must not rename the entries.
     static void WneRepairChannelLabels(TSyxBookList& channelBookList, Dataset* channelLists);
+
+    // ---- the network rows
+    // The messages of an insert beyond the maximum of the Network List and of one
+    // network's channel list.
+    static QString WneNetworkMaximumMessage(qint64 maximum);
+    static QString WneChannelListMaximumMessage(qint64 maximum);
+    // The code of the first call system offered (the defaults and the sounding rule use
+    // it); -1 when none is.
+    static int WneFirstOfferedCallSystem(const TWneCallSystemAvailability& availability);
+    // The defaults of a network row before it is posted, each only for an empty field, in
+    // this order: SCAN_FLAG 0; CALL_SYSTEM the first call system offered; SOUNDING_INTERVAL
+    // 4 for "ALE/ZARN" and "3G ALE"; PRIVACY_MODE 0 and MINIMUM_PREAMBLE 0 unless the call
+    // system is "Voice Only" or "RFDS"; DWELL_TIME 0.
+    static void WneApplyNetworkDefaults(Dataset& networks, int firstOfferedCallSystem);
+    // Whether a cell of the network row does not apply, by the row's call system and
+    // privacy mode (null: empty): the sounding interval but for "ALE/ZARN" and "3G ALE",
+    // the privacy mode for "Voice Only", "RFDS" and "Open Selcall", the password for the
+    // privacy modes "NONE" and "PLAIN", the preamble for "Voice Only", "RFDS" and "3G ALE",
+    // the call detect time for "3G ALE"; every one of them while the call system is empty.
+    static bool WneNetworkCellGreyed(const QString& fieldName, const FieldValue& callSystem,
+                                     const FieldValue& privacyMode);
+    // The rules of a call system chosen for the row being edited: "Voice Only" and "RFDS"
+    // empty the privacy mode and the preamble, "Open Selcall" the privacy mode, and "3G
+    // ALE" the call detect time, the preamble and the sounding interval (the post gives
+    // them their defaults again). Then the password goes when the privacy mode is
+    // "NONE", "PLAIN" or empty.
+    static void WneApplyCallSystemRules(Dataset& networks);
+    static void WneApplyPrivacyRules(Dataset& networks);
+
+    // ---- the 3G modes
+    // "USBW", "LSBW", "USB 3k" and "LSB 3k" (case-sensitive, whole text).
+    static bool WneIs3GMode(const QByteArray& modeName);
+    // Of allowed mode names joined by "/": the first 3G mode, else the first mode.
+    static QByteArray WnePreferred3GMode(const QByteArray& allowedModesName);
+
+    // ---- the network channel lists
+    // The channel, mode and network tables an entry of a channel list is checked against.
+    struct TWneEntryContext {
+        Dataset* channels = nullptr;  // the device's Channel List
+        Dataset* modes = nullptr;     // the Mode List of the Channel List's device
+        bool network3G = false;       // the entry's network uses "3G ALE"
+    };
+    // Before an entry is posted: a label that names a channel takes the channel's
+    // REC_ENTRY_ID (a label that names none is emptied, and the entry goes after its
+    // post); an entry without a mode gets the channel's first allowed mode (on a 3G ALE
+    // network its first 3G mode), or, for a range or an entry without a channel, the mode
+    // at the radio type's default sideband position; SCAN_MODE follows the mode's name.
+    // An entry pasted from channels the Network List copied keeps the copied mode.
+    // Nothing is done while the Channel List table is not open.
+    static void WneChannelEntryBeforePost(Dataset& entries, const TWneEntryContext& context);
+    // After the post: an entry that names no channel (no label, or no frequency looked
+    // up) and is not a range cannot stay.
+    static bool WneChannelEntryMustGo(Dataset& entries);
+    // Copies the entries (bookmarks, in the order given) into the channel clipboard as the
+    // channel records they name, each with the entry's scan mode as its allowed modes;
+    // ranges and entries whose channel is gone are left out. The channel-clipboard marker
+    // is set when any entry was there to copy. Returns the number of rows copied.
+    static int WneCopyChannelsToClipboard(Dataset& entries, const QList<Bookmark>& selected,
+                                          Dataset& channels, Dataset& clipboard);
+    // Sorts the entries of the network shown (the detail of the network table) by their
+    // labels, ignoring letter case: REC_NUM_ID 1 to n in that order, every entry keeping
+    // its entry id and mode, its channel id and SCAN_MODE brought in line with its label
+    // and mode name. One transaction: a failure leaves the list as it was.
+    static void WneSortChannelList(Dataset& entries, const TWneEntryContext& context);
+    // Deletes the channel-list entries of a network (its REC_ENTRY_ID).
+    static void WneDeleteNetworkChannels(Dataset& channelLists, const FieldValue& networkEntryId);
 };

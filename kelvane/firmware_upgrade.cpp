@@ -70,6 +70,12 @@ int32_t Simulator::switchForwarder(uint32_t address) {
 int32_t Simulator::switchIntoUpgrade(uint32_t address) {
     Device* d = nullptr;
     uint32_t object = 0;
+    // A device still in its boot loader (an upgrade failed or was aborted) takes the
+    // switch again, so that the upgrade can be repeated.
+    Device* waiting = linked_ ? deviceAtBase(address & kBaseMask) : nullptr;
+    if (waiting && waiting->answers() && waiting->upgradeMode &&
+        address == (waiting->base | kDeviceObject))
+        return KLV_OK;
     if (int32_t s = resolve(address, d, object)) return s;
     if (object != kDeviceObject) return KLV_BAD_OBJECT;
     d->upgradeMode = true;

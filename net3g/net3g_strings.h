@@ -179,6 +179,20 @@ inline const QString kWordMessageDuration = QStringLiteral("message validity dur
 inline const QString kExportWriteFailed =
     QStringLiteral("The configuration file \"%1\" could not be written.\r\n\r\n%2");
 
+// ---- the Network List window's 3G footer and checks
+inline const QString kFooterHeader = QStringLiteral("Configuration of 3G network:");
+inline const QString kOpenWizard = QStringLiteral("Open Wizard");
+inline const QString kSelfAddressLabel = QStringLiteral("Halvern Velora network self address:");
+inline const QString kConfigurationFileLabel =
+    QStringLiteral("Halvern Velora configuration  file:");
+inline const QString kExport = QStringLiteral("Export");
+// An entry of the self-address list: the member's name and address.
+inline const QString kSelfAddressEntry = QStringLiteral("%1(%2)");
+inline const QString kChannelNeeds3GMode =
+    QStringLiteral("Channel '%1' requires a wideband or 3k mode");
+inline const QString kInvalid3GModes =
+    QStringLiteral("There are 3G ALE networks that have invalid 3G modes.");
+
 // ---- schema validation
 inline const QString kSchemaMissing = QStringLiteral("The XML schema %1 is not available.");
 inline const QString kSchemaInvalid = QStringLiteral("The XML schema %1 cannot be used: %2");

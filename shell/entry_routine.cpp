@@ -13,6 +13,7 @@
 #include "editors/ui/control_editor.h"
 #include "editors/ui/list_editors.h"
 #include "editors/ui/mode_viewer.h"
+#include "editors/ui/network_editor.h"
 #include "profile/command_line.h"
 #include "profile/constants.h"
 #include "profile/data_limits.h"
@@ -109,6 +110,7 @@ bool TRuvoEntry::StartUp() {
     RuvoRegisterListEditors();
     CtrRegisterControlEditor();
     MdbRegisterModeViewer();
+    WneRegisterNetworkEditor();
     TQuorvMain_Form::SetFirmwareUpgradeDialog(
         [] { FwrOpenFirmwareUpgradeDlg(QApplication::activeWindow()); });
 

@@ -393,8 +393,12 @@ QWidget* ComboCellEditor::makeEditor(QWidget* parent, const QModelIndex& index) 
         combo->addItem(text, value);
     }
     // A choice in the open list is written at once, as the list closes.
-    connect(combo, &QComboBox::activated, this,
-            [this, combo] { emit const_cast<ComboCellEditor*>(this)->commitData(combo); });
+    const int row = index.row();
+    connect(combo, &QComboBox::activated, this, [this, combo, row] {
+        auto* self = const_cast<ComboCellEditor*>(this);
+        emit self->commitData(combo);
+        if (self->onChosen && self->lastWriteOk()) self->onChosen(row);
+    });
     return combo;
 }
 

@@ -51,6 +51,8 @@ class GridCellEditor : public QStyledItemDelegate {
 
   protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+    // Whether the last write of the editor's text into the row was taken.
+    bool lastWriteOk() const { return lastWriteOk_; }
     // The widget that edits the cell (null: the cell is not edited in place).
     virtual QWidget* makeEditor(QWidget* parent, const QModelIndex& index) const;
     // The text the editor holds, to be written (for a mapped list: the stored value).
@@ -139,6 +141,9 @@ class ComboCellEditor : public GridCellEditor {
     std::function<QStringList(int row)> itemSource;
     // The shown text of a stored value (the value itself when no item has it).
     QString textOfValue(const QString& value) const;
+    // Runs when the user chooses an item in the open list (the same one too), after the
+    // choice was written into the row.
+    std::function<void(int row)> onChosen;
 
     QString cellText(const FieldValue& value, const FieldDef& def,
                      const GridColumn& column) const override;

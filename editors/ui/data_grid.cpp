@@ -318,12 +318,37 @@ QModelIndex DataGrid::admitCurrent(const QModelIndex& requested) {
         if (row < 0 || row >= model_->rowCount()) return {};
         return model_->index(row, focusableColumn(row, target.column()));
     }
+    const QModelIndex cur = currentIndex();
+    if (cellLeaving && cur.isValid() && cur.column() != requested.column())
+        if (!commitCellEditor() || !leaveCell()) return {};
     return model_->index(requested.row(), focusableColumn(requested.row(), requested.column()));
+}
+
+bool DataGrid::leaveCell() {
+    Dataset* ds = dataset();
+    const QModelIndex cur = currentIndex();
+    if (!cellLeaving || leavingCell_ || !cur.isValid() || !ds || !ds->active()) return true;
+    if (ds->state() != DataSetState::dsEdit && ds->state() != DataSetState::dsInsert) return true;
+    const bool wasMoving = moving_;
+    moving_ = true;
+    leavingCell_ = true;
+    bool ok = false;
+    try {
+        ok = cellLeaving(cur.row(), cur.column());
+    } catch (const std::exception& e) {
+        reportError(e);
+    }
+    leavingCell_ = false;
+    moving_ = wasMoving;
+    return ok;
 }
 
 bool DataGrid::leaveRecord() {
     Dataset* ds = dataset();
     if (!ds || !ds->active()) return true;
+    if (ds->state() != DataSetState::dsEdit && ds->state() != DataSetState::dsInsert) return true;
+    // The rules of the cell left come first (a new record nobody touched has none).
+    if (!newRecordUntouched() && !leaveCell()) return false;
     if (ds->state() != DataSetState::dsEdit && ds->state() != DataSetState::dsInsert) return true;
     const bool wasMoving = moving_;
     moving_ = true;

@@ -77,6 +77,11 @@ class DataGrid : public QTableView {
     // Whether rows may be selected now (with multi-selection on); by default while the
     // dataset is browsing.
     std::function<bool()> canMultiSelect;
+    // Runs when the current cell of a record being edited or inserted is about to be left
+    // (for another cell or row, or before the record is posted because the focus or the
+    // window goes), after the cell editor's text is written: the editor's rules of that
+    // cell. False keeps the grid on the cell.
+    std::function<bool(int row, int column)> cellLeaving;
     // Shows an error of the dataset: a refused post ("Key violation."), an insert beyond
     // the list's maximum, a value that is not a number. By default a message box with
     // the error's text; silent errors (EAbort) are never shown.
@@ -149,6 +154,7 @@ class DataGrid : public QTableView {
     // can take the focus. Invalid when the move is refused.
     QModelIndex admitCurrent(const QModelIndex& requested);
     bool leaveRecord();
+    bool leaveCell();
     void syncCurrent();
     int focusableColumn(int row, int column) const;
     int firstFocusableColumn(int row) const;
@@ -178,6 +184,7 @@ class DataGrid : public QTableView {
     bool syncing_ = false;
     bool reporting_ = false;
     bool closingEditor_ = false;
+    bool leavingCell_ = false;
     std::vector<FieldValue> newRecord_;
     bool newRecordMark_ = false;
 };

@@ -391,4 +391,35 @@ TEST_F(FirmwareDownload, VersionsForThePreChecks) {
     EXPECT_TRUE(TFirmwareDownload::OnlyControlPoint());
 }
 
+TEST_F(FirmwareDownload, TheRadioTakesTheNextUpgradeAfterAFailureOrAnAbort) {
+    // A device that stops answering once, then an abort: each time the next upgrade of the
+    // same radio goes through.
+    loadWith(QStringLiteral("upgrade_mobile.json"), [&](QJsonObject& root) {
+        root.insert(QStringLiteral("upgrade"), QJsonObject{{QStringLiteral("ackDelayPolls"), 0}});
+        addFault(root, QJsonObject{{QStringLiteral("call"), QStringLiteral("IFfGetUpgrdCmndACK")},
+                                   {QStringLiteral("status"), 9},
+                                   {QStringLiteral("lostAnswer"), true},
+                                   {QStringLiteral("times"), 1}});
+    });
+    KlvImageSpec spec;
+    spec.rangeEnd = 0x8000;
+    const QString path = image(spec);
+    EXPECT_EQ(upgrade(path),
+              QStringLiteral("The programmed devices do not respond to upgrade commands"));
+    EXPECT_EQ(upgrade(path), QString());
+    EXPECT_EQ(view.completed, 1);
+    view = RecordingView();
+    view.abortAtProgress = 2;
+    EXPECT_EQ(upgrade(path), QString());
+    EXPECT_EQ(view.completed, 0);
+    view = RecordingView();
+    EXPECT_EQ(upgrade(path), QString());
+    EXPECT_EQ(view.completed, 1);
+    QByteArray expected = KlvMakeImage(spec);
+    expected.replace(0, 16, QByteArray(16, '\xFF'));
+    EXPECT_EQ(upgraded(), expected);
+    EXPECT_EQ(version(0x00200001), QByteArray("V4.10"));
+    EXPECT_EQ(journalCount("IFlCreateLink"), journalCount("IFlCloseConnection"));
+}
+
 }  // namespace

@@ -4,6 +4,9 @@
 // blank password older firmware needs).
 #include <QFile>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -292,6 +295,52 @@ TEST_F(FirmwareDialog, PreChecksOfTheRfUnit) {
         EXPECT_FALSE(ReadWholeFile(journalPath()).contains("TSRUPG-010")) << c.name;
         EXPECT_FALSE(log().contains("TSRUPG-010")) << c.name;
     }
+}
+
+TEST_F(FirmwareDialog, ProgramAgainAfterAFailedUpgrade) {
+    // The devices stop answering once during the transfer; the message shows, the dialog
+    // returns to idle and Program again upgrades the radio (its RF unit left in its boot
+    // loader included).
+    QByteArray json = ReadWholeFile(TestDataFile(QStringLiteral("scenarios/upgrade_mobile.json")));
+    json.replace("\"V3.11\"", "\"V4.00\"");
+    QJsonDocument doc = QJsonDocument::fromJson(json);
+    QJsonObject root = doc.object();
+    root.insert(QStringLiteral("upgrade"), QJsonObject{{QStringLiteral("ackDelayPolls"), 0}});
+    root.insert(
+        QStringLiteral("faults"),
+        QJsonArray{QJsonObject{{QStringLiteral("call"), QStringLiteral("IFfGetUpgrdCmndACK")},
+                               {QStringLiteral("status"), 9},
+                               {QStringLiteral("lostAnswer"), true},
+                               {QStringLiteral("after"), 1},
+                               {QStringLiteral("times"), 1}}});
+    const QString scenario = env.file(QStringLiteral("retry.json"));
+    QFile f(scenario);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QJsonDocument(root).toJson());
+    f.close();
+    ASSERT_EQ(KlvReloadScenario(QFile::encodeName(scenario).constData()), 0);
+    KlvImageSpec spec;
+    spec.rangeEnd = 0x4000;
+    TFwrFrmwareProg_Form dialog(nullptr, image(spec));
+    dialog.show();
+    QPushButton* start = button(dialog, "FwrStartStopProg_BitBtn");
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(
+        texts(),
+        QStringList{QStringLiteral("The programmed devices do not respond to upgrade commands")});
+    EXPECT_FALSE(dialog.Upgrading());
+    EXPECT_EQ(dialog.CompletedCount(), 0);
+    prompts.boxes.clear();
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(dialog.CompletedCount(), 1);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                           "The firmware upgrade was successful. Please power the Tessra system "
+                           "off.")});
+    char version[16] = {};
+    ASSERT_EQ(IFlCreateLink(0), 0);
+    IFdGetVersion(0x00200001, version, sizeof version);
+    EXPECT_EQ(QByteArray(version), QByteArray("V4.10"));
+    EXPECT_EQ(journalCount("IFlCreateLink"), journalCount("IFlCloseConnection") + 1);
 }
 
 TEST_F(FirmwareDialog, AnImageThatCannotBeUsedShowsNoDialog) {

@@ -103,12 +103,18 @@ TEST(CallSystemAvailabilityTest, WithoutAControlListTheDefaultsAreOnlyRead) {
     defaults->clearFilters();
 }
 
-TEST(CallSystemAvailabilityTest, AValueThatIsNotANumberRaisesAndAMissingItemIsNotOffered) {
+// A damaged item does not keep the Network List from opening: its value is logged and
+// the radio type's default taken in its place; a missing item is not offered.
+TEST(CallSystemAvailabilityTest, AValueThatIsNotANumberTakesTheDefaultAndAMissingItemIsNotOffered) {
     ProfileSession s;
     GmnBuildDefaultControlList(sdsRF1);
     setItem(2033, "x");
+    setItem(2037, "1");
     TWneCallSystemAvailability a;
-    EXPECT_THROW(TWneNetworkBookServices::WneGetCallSystemAvailability(a), EConvertError);
+    ASSERT_NO_THROW(TWneNetworkBookServices::WneGetCallSystemAvailability(a));
+    EXPECT_EQ(a[kCallSystemPolice], kItalic);  // the Kelo default of 2033 is 3
+    EXPECT_EQ(a[kCallSystemMarine], kOff);
+    EXPECT_EQ(item(2033), "x");  // the table is not rewritten
     setItem(2033, "0");
     ASSERT_TRUE(DeleteWhere(Table(sdsRF1, kBookControl), "ITEM_ID", FieldValue::integer(2035)));
     TWneNetworkBookServices::WneGetCallSystemAvailability(a);

@@ -38,6 +38,14 @@ class GridTest : public ::testing::Test {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(r.left() + r.width() * 3 / 4, r.center().y()));
     }
+    // Fills the members grid with rows of addresses first + 1, first + 2, ... and valid names.
+    static void fillMembers(TUIIndAddresses& members, int rows, int first = 0) {
+        members.Grid()->setRowCount(rows);
+        for (int r = 0; r < rows; ++r) {
+            members.SetCell(2, r, QString::number(first + r));
+            members.SetCell(3, r, QStringLiteral("M%1").arg(r, 3, 10, QLatin1Char('0')));
+        }
+    }
     static QString editing(TUIBase& editor) {
         QLineEdit* e = editor.Grid()->CellEditor();
         return e ? e->text() : QStringLiteral("<no editor>");
@@ -159,11 +167,7 @@ TEST_F(GridTest, DeleteInsertAndTheFullGrid) {
     EXPECT_TRUE(members.Cell(3, 0).isEmpty());
 
     // With 1023 rows, Down on the last one beeps and adds nothing.
-    members.Grid()->setRowCount(1023);
-    for (int r = 0; r < 1023; ++r) {
-        members.SetCell(2, r, QString::number(r));
-        members.SetCell(3, r, QStringLiteral("M%1").arg(r, 3, 10, QLatin1Char('0')));
-    }
+    fillMembers(members, 1023);
     members.editRow = 1022;
     members.SelectCell(1, 1022);
     members.SetRowSelectMode();
@@ -191,11 +195,7 @@ TEST_F(GridTest, DeleteInsertAndTheFullGrid) {
 TEST_F(GridTest, TheMasterFollowsInsertsDeletesAndClicks) {
     TUIIndAddresses members(&panel, network);
     show();
-    members.Grid()->setRowCount(3);
-    for (int r = 0; r < 3; ++r) {
-        members.SetCell(2, r, QString::number(r + 1));
-        members.SetCell(3, r, QStringLiteral("M%1").arg(r + 100));
-    }
+    fillMembers(members, 3, 1);
     members.SetMasterRow(2);
     EXPECT_TRUE(members.Button(2)->isChecked());
     EXPECT_FALSE(members.Button(0)->isChecked());
@@ -221,11 +221,7 @@ TEST_F(GridTest, EveryVisibleMemberRowHasItsMasterButton) {
     panel.resize(700, 700);  // more rows than the buttons the grid starts with
     TUIIndAddresses members(&panel, network);
     show();
-    members.Grid()->setRowCount(60);
-    for (int r = 0; r < 60; ++r) {
-        members.SetCell(2, r, QString::number(r + 1));
-        members.SetCell(3, r, QStringLiteral("M%1").arg(r + 100));
-    }
+    fillMembers(members, 60, 1);
     members.PlaceButtons();
     TRuvoStringGrid* grid = members.Grid();
     const int lastVisible = grid->rowAt(grid->viewport()->height() - 1);
