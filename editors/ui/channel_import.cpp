@@ -2,6 +2,7 @@
 // Channel List replaced by the file's channels, values outside the data limits clamped
 // and their rows flagged with a "?" label.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -109,9 +110,14 @@ void TEdcChannelBookEdit_Form::EdcVintraConvert_MenuClick() {
     utilities_->PostIfEditing();
 
     TRuvoOptions& options = RuvoOptions();
-    const QString folder = options.CurrentImportZeltChannels.isEmpty()
-                               ? OptGetDataDir() + QLatin1Char('/') + kZeltFolder
-                               : QFileInfo(options.CurrentImportZeltChannels).absolutePath();
+    QString folder = options.CurrentImportZeltChannels.isEmpty()
+                         ? QString()
+                         : QFileInfo(options.CurrentImportZeltChannels).absolutePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        // The data root's "Zelt" folder, made on first use so that the dialog opens in it.
+        folder = OptGetDataDir() + QLatin1Char('/') + kZeltFolder;
+        QDir().mkpath(folder);
+    }
     const QString fileName = RuvoPrompts().openFileName(kImportZeltTitle, kZeltFilter, folder);
     if (fileName.isEmpty()) return;
     options.CurrentImportZeltChannels = fileName;
