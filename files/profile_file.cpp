@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 #include <cstdio>
@@ -616,10 +617,14 @@ class ProfileReader {
         Dataset* list = cfg.workTables[kBookNetworkChannels];
         Dataset* modes = cfg.workTables[kBookMode];
         if (!list) return;
-        if (channels) {
+        // The channels' names are listed once for all the networks' channel lists (the
+        // Channel List does not change while they are read).
+        if (channels && (channelsListed_.value(slot, -1) != channels->totalRecordCount() ||
+                         cfg.bookLists[kBookChannel].Count() != channels->recordCount())) {
             cfg.bookLists[kBookChannel].Clear();
             TGdbRefIntgrtyServices::FixEntryIds(*channels, cfg.bookLists[kBookChannel],
                                                 QStringLiteral("LABEL"));
+            channelsListed_.insert(slot, channels->totalRecordCount());
         }
         QList<Bytes> lines;
         f_.ReadSectionValues(section, lines);
@@ -793,6 +798,7 @@ class ProfileReader {
 
     TPrivateIniFile& f_;
     bool versionNote_ = false;
+    QHash<int, int> channelsListed_;  // by slot: the channel count when its names were listed
 };
 
 }  // namespace

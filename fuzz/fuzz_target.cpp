@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "../tests/support/profile_session.h"
+#include "profile/networks_3g.h"
 #include "profile/prompts.h"
+#include "profile/system_model.h"
 
 std::vector<RuvoFuzzTarget>& RuvoFuzzTargets() {
     static std::vector<RuvoFuzzTarget> targets;
@@ -69,6 +71,11 @@ void RuvoFuzzStartProfile() {
         SetRuvoPrompts(&prompts);
         session = new ProfileSession;
     }
+}
+
+RuvoFuzzProfileRun::~RuvoFuzzProfileRun() {
+    if (SyxCurrentSysCfg) SyxCurrentSysCfg->FreeDeviceConfigurations();
+    if (Current3GNetworks) Current3GNetworks->Clear();
 }
 
 QString RuvoFuzzWriteFile(const QString& name, const QByteArray& bytes) {

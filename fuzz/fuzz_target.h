@@ -67,5 +67,17 @@ inline QByteArray RuvoFuzzBytes(const uint8_t* data, size_t size) {
 // process over the built template database (a Mobile "Kelo" profile), message boxes
 // answered silently with their default button, and a private folder for files.
 void RuvoFuzzStartProfile();
+// One run of a harness over a profile: at its end (however the run ends) the run's work
+// tables and device configurations are released, so that a run leaves nothing behind
+// for the next. Without it every run would hold memory until the next one, and libFuzzer,
+// which sees more allocations than releases in such a run, would run each input a second
+// time looking for a leak.
+class RuvoFuzzProfileRun {
+  public:
+    RuvoFuzzProfileRun() { RuvoFuzzStartProfile(); }
+    ~RuvoFuzzProfileRun();
+    RuvoFuzzProfileRun(const RuvoFuzzProfileRun&) = delete;
+    RuvoFuzzProfileRun& operator=(const RuvoFuzzProfileRun&) = delete;
+};
 // Writes the bytes to a file of that name in the private folder and returns its path.
 QString RuvoFuzzWriteFile(const QString& name, const QByteArray& bytes);

@@ -11,7 +11,7 @@
 #include "profile/system_model.h"
 
 RUVO_FUZZ_TARGET(profile_reader, "profiles/*.ruvo ini/*.ruvo") {
-    RuvoFuzzStartProfile();
+    const RuvoFuzzProfileRun run;
     if (!Current3GNetworks) Current3GNetworks = new T3GNetworks;
     const QString file = RuvoFuzzWriteFile(QStringLiteral("input.ruvo"), RuvoFuzzBytes(data, size));
     try {

@@ -12,10 +12,22 @@
 
 RUVO_FUZZ_TARGET(record_decoders, "") {
     RuvoFuzzStartProfile();
-    static bool prepared = false;
-    if (!prepared) {
+    // The work tables of a Mobile profile, made when missing (at the first run, or after
+    // another harness of the same program released its profile).
+    const auto ready = [] {
+        for (int slot : {sdsRF1, sdsJB1}) {
+            const TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[slot];
+            const Dataset* control = cfg ? cfg->workTables[kBookControl] : nullptr;
+            if (!control || !control->active()) return false;
+        }
+        return true;
+    };
+    if (!ready()) {
+        SyxCurrentSysCfg->FreeDeviceConfigurations();
+        SyxCurrentSysCfg->SetSystemType(sstMobile);
+        SyxRadioType->SetRadioType(QStringLiteral("Kelo"));
+        SyxCurrentSysCfg->LoadDefaultAccessRights();
         TPrgTablePreparation::PrepareTables(prgOpen);
-        prepared = true;
     }
     if (size < 4) return;
     const int list = data[0] % 8;

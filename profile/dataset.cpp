@@ -165,9 +165,13 @@ QList<FieldDef> Dataset::fieldDefs() const {
 }
 
 int Dataset::fieldIndex(const QString& name) const {
-    for (int i = 0; i < defs_.size(); ++i)
-        if (defs_[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
-    return -1;
+    // The lists ask for the same few names for every record: each is matched once.
+    if (auto it = fieldIndexCache_.find(name); it != fieldIndexCache_.end()) return it->second;
+    int found = -1;
+    for (int i = 0; i < defs_.size() && found < 0; ++i)
+        if (defs_[i].name.compare(name, Qt::CaseInsensitive) == 0) found = i;
+    fieldIndexCache_.emplace(name, found);
+    return found;
 }
 
 Field* Dataset::findField(const QString& name) {
@@ -182,6 +186,7 @@ Field& Dataset::fieldByName(const QString& name) {
 }
 
 QList<int> Dataset::resolveFields(const QString& fields) const {
+    if (auto it = resolvedFields_.find(fields); it != resolvedFields_.end()) return it->second;
     QList<int> out;
     for (const QString& f : splitFields(fields)) {
         const int i = fieldIndex(f);
@@ -189,6 +194,7 @@ QList<int> Dataset::resolveFields(const QString& fields) const {
             throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, f));
         out << i;
     }
+    resolvedFields_.emplace(fields, out);
     return out;
 }
 
@@ -202,6 +208,8 @@ void Dataset::open() {
     defs_ = s.fields;
     dataFields_ = static_cast<int>(defs_.size());
     defs_ += extra_;
+    fieldIndexCache_.clear();
+    resolvedFields_.clear();
     fields_.clear();
     fields_.reserve(static_cast<size_t>(defs_.size()));
     for (int i = 0; i < defs_.size(); ++i) fields_.emplace_back(this, i);
@@ -393,8 +401,10 @@ void Dataset::rebuildView(const DsRow* keep) {
     const bool any = masterKey(key);
     for (auto& [id, row] : rows_)
         if (passes(*row, any, key)) view_.push_back(row.get());
-    std::sort(view_.begin(), view_.end(),
-              [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
+    // The records come in the order they were added, which is often already the view's.
+    const auto before = [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; };
+    if (!std::is_sorted(view_.begin(), view_.end(), before))
+        std::sort(view_.begin(), view_.end(), before);
     ++version_;
     // The view now shows the rows of the master's current key.
     if (masterLink_) static_cast<MasterLink*>(masterLink_.get())->lastKey = currentMasterKey();
@@ -1132,7 +1142,10 @@ void Dataset::post() {
                 notify(DataEvent::deRecordChange, r);
     } else {
         DsRow updated = editBuf_;
-        writeUpdate(updated);  // raises "Key violation." and leaves the edit open
+        // An edit that changed nothing has nothing to write (the reference repairs before
+        // a save post every record they visit).
+        if (updated.values != edited_->values)
+            writeUpdate(updated);  // raises "Key violation." and leaves the edit open
         const int oldIndex = cur_;
         DsRow* row = edited_;
         // The look-up indexes outlive an edit that changes none of their keys and leaves

@@ -389,5 +389,8 @@ class Dataset {
         lookupAllCache_;
     mutable quint64 lookupCacheVersion_ = ~0ull;
     mutable int lookupIndexesMade_ = 0;
+    // Field names and name lists already matched to field numbers (made anew at open).
+    mutable std::unordered_map<QString, int> fieldIndexCache_;
+    mutable std::unordered_map<QString, QList<int>> resolvedFields_;
     quint64 version_ = 0;  // changes whenever a row changes
 };

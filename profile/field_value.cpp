@@ -41,7 +41,12 @@ int FieldValue::compare(const FieldValue& a, const FieldValue& b) {
     const bool an = a.isNull(), bn = b.isNull();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
     if (a.isBytes() || b.isBytes()) {
-        const QByteArray x = a.toBytes(), y = b.toBytes();
+        // Two texts compare in place; a number against a text by the number's text.
+        const QByteArray* pa = std::get_if<QByteArray>(&a.v_);
+        const QByteArray* pb = std::get_if<QByteArray>(&b.v_);
+        const QByteArray ta = pa ? QByteArray() : a.toBytes(), tb = pb ? QByteArray() : b.toBytes();
+        const QByteArray& x = pa ? *pa : ta;
+        const QByteArray& y = pb ? *pb : tb;
         const int n = std::min(x.size(), y.size());
         const int c = n ? std::memcmp(x.constData(), y.constData(), static_cast<size_t>(n)) : 0;
         if (c != 0) return c < 0 ? -1 : 1;

@@ -131,6 +131,7 @@ TProfile::Header TProfile::makeHeader(qsizetype pos) const {
 void TProfile::ensureIndex() const {
     if (indexed_) return;
     headers_.clear();
+    lastFound_ = -1;
     const char* base = data_.constData();
     const qsizetype size = data_.size();
     for (qsizetype p = 0; p < size;) {
@@ -153,9 +154,15 @@ qsizetype TProfile::nextHeaderIndex(qsizetype from) const {
 // the line after its own, so a second header on the same line is never a candidate.
 int TProfile::findSection(const QByteArray& name) const {
     ensureIndex();
+    if (lastFound_ >= 0 && lastFound_ < static_cast<qsizetype>(headers_.size()) &&
+        headers_[static_cast<size_t>(lastFound_)].name == name)
+        return static_cast<int>(lastFound_);
     qsizetype i = 0;
     while (i < static_cast<qsizetype>(headers_.size())) {
-        if (headers_[static_cast<size_t>(i)].name == name) return static_cast<int>(i);
+        if (headers_[static_cast<size_t>(i)].name == name) {
+            lastFound_ = i;
+            return static_cast<int>(i);
+        }
         i = nextHeaderIndex(headers_[static_cast<size_t>(i)].body);
     }
     return -1;
@@ -383,8 +390,16 @@ void TProfile::edit(qsizetype a, qsizetype b, const QByteArray& text, qsizetype 
     auto moved = [&](qsizetype oldPos) {
         return oldPos == oldNext ? oldPos + nextShift : oldPos + delta;
     };
+    // Lines appended after a last line break, holding no "[": every header and every
+    // key index stays as it is (the index of the last section scans them when asked).
+    if (a == b && a == data_.size() && data_.endsWith(kCrLf) && !text.contains('[')) {
+        data_.append(text);
+        modified_ = true;
+        return;
+    }
     data_.replace(a, b - a, text);
     modified_ = true;
+    lastFound_ = -1;
     if (!indexed_) return;
 
     const bool oneLine = replacedLine >= 0 && text.indexOf('\r') == n - 2;

@@ -159,4 +159,7 @@ class TProfile {
     bool modified_ = false;
     mutable bool indexed_ = false;
     mutable std::vector<Header> headers_;
+    // The header the last section search found, while the headers stay as they are (the
+    // writers write one section's keys one after the other).
+    mutable qsizetype lastFound_ = -1;
 };

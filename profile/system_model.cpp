@@ -118,6 +118,16 @@ void TSyxBookList::rebuild() const {
     }
 }
 
+void TSyxBookList::Add(std::unique_ptr<TSyxBookRec> rec) {
+    items_.push_back(std::move(rec));
+    if (!indexed_) return;
+    // The first record of each key stays the one found.
+    const int i = static_cast<int>(items_.size()) - 1;
+    const quint64 id = idBits(items_.back()->entryId);
+    if (!byId_.contains(id)) byId_.insert(id, i);
+    if (!byName_.contains(items_.back()->name)) byName_.insert(items_.back()->name, i);
+}
+
 bool TSyxBookList::FindById(double id, int& index) const {
     if (!indexed_) rebuild();
     auto it = byId_.constFind(idBits(id));

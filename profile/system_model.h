@@ -115,10 +115,9 @@ class TSyxBookList {
     virtual bool FindByName(const QByteArray& name, int& index) const;
     TSyxBookRec* GetItem(int index) const { return items_.at(static_cast<size_t>(index)).get(); }
     int Count() const { return static_cast<int>(items_.size()); }
-    void Add(std::unique_ptr<TSyxBookRec> rec) {
-        items_.push_back(std::move(rec));
-        indexed_ = false;
-    }
+    // Adds a record at the end; the indexes take it in (a record read from a file after
+    // thousands of others does not have them made anew).
+    void Add(std::unique_ptr<TSyxBookRec> rec);
     // To be called after a record was renamed or given another id in place.
     void Changed() { indexed_ = false; }
 

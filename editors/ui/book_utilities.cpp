@@ -61,6 +61,9 @@ TGbkBookUtilities_cls::TGbkBookUtilities_cls(int listId, qint64 maxRecords,
                 static_cast<quint16>(cfg->listAccess[static_cast<size_t>(listId_)]);
     }
     if (!grid_) return;
+    // The utilities are a child of the grid and so are destroyed with it, after the grid's
+    // own destructor has run: from then on the grid must not be touched.
+    connect(grid_, &DataGrid::gridDestroying, this, [this] { grid_ = nullptr; });
     grid_->keyDownHook = [this](QKeyEvent& key) {
         if (editorKeyDown && editorKeyDown(key)) return true;
         return GridKeyDown(key);

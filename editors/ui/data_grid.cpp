@@ -133,6 +133,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
 }
 
 DataGrid::~DataGrid() {
+    emit gridDestroying();
     disconnect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
     // A cell editor still open when the grid goes is dropped, not written.
     if (openEditor_) dropEditor(openEditor_, QAbstractItemDelegate::NoHint);

@@ -133,6 +133,10 @@ class DataGrid : public QTableView {
     // The user changed a cell.
     void cellEdited(int row, int column);
     void stateChanged(int state);
+    // The grid is being destroyed: sent first thing in its destructor, while it is still a
+    // grid, so that helpers it owns (the book utilities) let go of it before they are
+    // destroyed with its children.
+    void gridDestroying();
 
   protected:
     bool event(QEvent* event) override;

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollBar>
 
 #include "editors/ui/book_utilities.h"
@@ -179,6 +181,21 @@ TEST_F(KeypadList, OnlyDeleteClearListAndTheAccessRightsAreOffered) {
     keys->setCurrentCell(0, 0);
     key(Qt::Key_Insert);
     EXPECT_EQ(table().recordCount(), 18);
+}
+
+// The list's utilities are destroyed with the grid, after the grid's own destructor: by
+// then they have let go of it and touch nothing of it.
+TEST_F(KeypadList, ClosingTheWindowLeavesTheUtilitiesWithoutTheGridWhileItGoes) {
+    TGbkBookUtilities_cls* utilities = window->BookUtilities();
+    ASSERT_EQ(utilities->Grid(), keys);
+    QPointer<DataGrid> grid = keys;
+    DataGrid* heldWhileGoing = keys;
+    QObject::connect(keys, &DataGrid::gridDestroying,
+                     [&heldWhileGoing, utilities] { heldWhileGoing = utilities->Grid(); });
+    qobject_cast<QMdiSubWindow*>(window->parentWidget())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(grid.isNull());
+    EXPECT_EQ(heldWhileGoing, nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "profile/dataset.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 
@@ -322,6 +323,29 @@ TEST_F(DatasetTest, AWalkThatLooksUpAndMarksEveryRecordMakesEachIndexOnce) {
                   1000 + i);
     }
     EXPECT_EQ(t->lookupIndexesMade() - before, 2);  // one over the view, one over all records
+}
+
+// A post that changes no value writes nothing to the table (the reference repairs before
+// a save post every record they visit).
+TEST_F(DatasetTest, APostThatChangesNothingWritesNothing) {
+    t->open();
+    add("A", 1, 1);
+    add("B", 2, 2);
+    const int writes = sqlite3_total_changes(db->handle());
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("B")}));
+    t->edit();
+    t->fieldByName(QStringLiteral("LABEL")).setString("B");
+    t->fieldByName(QStringLiteral("RX_FREQ")).setFloat(2);
+    t->post();
+    EXPECT_EQ(sqlite3_total_changes(db->handle()), writes);
+    t->edit();
+    t->fieldByName(QStringLiteral("RX_FREQ")).setFloat(3);
+    t->post();
+    EXPECT_EQ(sqlite3_total_changes(db->handle()), writes + 1);
+    t->close();
+    t->open();
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("B")}));
+    EXPECT_EQ(t->fieldByName(QStringLiteral("RX_FREQ")).asFloat(), 3);
 }
 
 TEST_F(DatasetTest, DetailFollowsItsMasterAndAnInsertFillsTheLinkField) {
