@@ -47,6 +47,42 @@ int TGbkNetworkLookup::CallSystemOf(const QByteArray& name) const {
     return cs.isNull() ? -1 : static_cast<int>(cs.toInt());
 }
 
+void TGbkNetworkLookup::StoreNetwork(Dataset& t, const QByteArray& chosen,
+                                     const TGbkNetworkReferenceFields& f) const {
+    const QByteArray old = t.fieldByName(f.network).asString();
+    if (chosen.isEmpty()) {
+        for (const QString& name : {f.network, f.networkId, f.channel, f.channelId, f.mode})
+            t.fieldByName(name).clear();
+        return;
+    }
+    t.fieldByName(f.network).setString(chosen);
+    const double id = NetworkId(chosen);
+    if (id != 0)
+        t.fieldByName(f.networkId).setFloat(id);
+    else
+        t.fieldByName(f.networkId).clear();
+    if (chosen != old)
+        for (const QString& name : {f.channel, f.channelId, f.mode}) t.fieldByName(name).clear();
+}
+
+void TGbkNetworkLookup::StoreChannel(Dataset& t, const QByteArray& chosen,
+                                     const TGbkNetworkReferenceFields& f) const {
+    if (chosen.isEmpty()) {
+        for (const QString& name : {f.channel, f.channelId, f.mode}) t.fieldByName(name).clear();
+        return;
+    }
+    t.fieldByName(f.channel).setString(chosen);
+    const double id = CurrentEntryId();
+    if (id != 0 && entries_) {
+        t.fieldByName(f.channelId).setFloat(id);
+        t.fieldByName(f.mode).setValue(
+            entries_->fieldByName(QStringLiteral("SCAN_MODE_NAME")).value());
+    } else {
+        t.fieldByName(f.channelId).clear();
+        t.fieldByName(f.mode).clear();
+    }
+}
+
 double TGbkNetworkLookup::CurrentEntryId() const {
     if (!entries_ || !entries_->active() || entries_->isEmpty()) return 0;
     return entries_->fieldByName(QStringLiteral("REC_ENTRY_ID")).asFloat();

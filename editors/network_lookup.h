@@ -6,9 +6,16 @@
 // the tables that the Network List editor and the engine share.
 
 #include <QByteArray>
+#include <QString>
 #include <memory>
 
 class Dataset;
+
+// The fields through which a list record refers to a network and to an entry of its
+// channel list: each name with its entry id, and the entry's scan mode.
+struct TGbkNetworkReferenceFields {
+    QString network, networkId, channel, channelId, mode;
+};
 
 class TGbkNetworkLookup {
   public:
@@ -35,6 +42,15 @@ class TGbkNetworkLookup {
     int CallSystemOf(const QByteArray& name) const;
     // The REC_ENTRY_ID of ChannelEntries' current entry (0 when empty).
     double CurrentEntryId() const;
+
+    // Writes the network chosen by name into the record (with its id; none: the whole
+    // reference is emptied). Another network than before drops the chosen channel.
+    void StoreNetwork(Dataset& record, const QByteArray& name,
+                      const TGbkNetworkReferenceFields& fields) const;
+    // Writes the channel-list entry chosen (ChannelEntries' current one) with its id and
+    // scan mode into the record; an empty label empties the channel reference.
+    void StoreChannel(Dataset& record, const QByteArray& label,
+                      const TGbkNetworkReferenceFields& fields) const;
 
   private:
     std::unique_ptr<Dataset> networks_;

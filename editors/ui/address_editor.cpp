@@ -40,6 +40,7 @@ const QString kNetworkId = QStringLiteral("NET_BK_ENTRY_ID");
 const QString kChannelId = QStringLiteral("NETW_LIST_ENTRY_ID");
 const QString kPhoneLinkId = QStringLiteral("TEL_BK_ENTRY_ID");
 const QString kAccess = QStringLiteral("Access_Rights");
+const TGbkNetworkReferenceFields kReferences{kNetwork, kNetworkId, kChannel, kChannelId, kMode};
 
 enum Column : int {
     colName = 0,
@@ -235,21 +236,22 @@ void TAdbAddressBookEdit_Form::setUpGrid() {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     grid->setColumns({
         GridColumn(kName, gbk_text::kColumnStationName),
-        GridColumn(kCallType, gbk_text::kColumnCallType)
+        GridColumn(kCallType, gbk_text::kColumnCallType, 16)
             .setAlignment(left)
             .setEditor(new ComboCellEditor(callTypeItems()))
             .setStore([this](Dataset& t, const QString& text) { storeCallType(t, text); }),
-        GridColumn(kAddress, gbk_text::kColumnCallAddress)
+        GridColumn(kAddress, gbk_text::kColumnCallAddress, 23)
             .setEditor(new TextCellEditor(kAddressLength)),
-        GridColumn(kMessage, gbk_text::kColumnMessage).setEditor(new TextCellEditor(messageLength)),
-        GridColumn(kNetwork, gbk_text::kColumnAddressNetwork)
+        GridColumn(kMessage, gbk_text::kColumnMessage, 12)
+            .setEditor(new TextCellEditor(messageLength)),
+        GridColumn(kNetwork, gbk_text::kColumnAddressNetwork, 10)
             .setEditor(networks)
             .setStore([this](Dataset& t, const QString& text) { storeNetwork(t, text); }),
-        GridColumn(kChannel, gbk_text::kColumnChannel)
+        GridColumn(kChannel, gbk_text::kColumnChannel, 10)
             .setEditor(channels)
             .setStore([this](Dataset& t, const QString& text) { storeChannel(t, text); }),
-        GridColumn(kMode, gbk_text::kColumnMode).setReadOnly(),
-        GridColumn(kPhoneLink, gbk_text::kColumnPhoneLink)
+        GridColumn(kMode, gbk_text::kColumnMode, 6).setReadOnly(),
+        GridColumn(kPhoneLink, gbk_text::kColumnPhoneLink, 10)
             .setEditor(links)
             .setStore([this](Dataset& t, const QString& text) { storePhoneLink(t, text); }),
         GridColumn(kAccess, gbk_text::kColumnAccessRights)
@@ -410,41 +412,11 @@ void TAdbAddressBookEdit_Form::storeCallType(Dataset& t, const QString& text) {
 }
 
 void TAdbAddressBookEdit_Form::storeNetwork(Dataset& t, const QString& name) {
-    const QByteArray chosen = ruvo::stringToCp1252(name);
-    const QByteArray old = t.fieldByName(kNetwork).asString();
-    if (chosen.isEmpty()) {
-        for (const QString& f : {kNetwork, kNetworkId, kChannel, kChannelId, kMode})
-            t.fieldByName(f).clear();
-        return;
-    }
-    t.fieldByName(kNetwork).setString(chosen);
-    const double id = lookup_->NetworkId(chosen);
-    if (id != 0)
-        t.fieldByName(kNetworkId).setFloat(id);
-    else
-        t.fieldByName(kNetworkId).clear();
-    // Another network drops the chosen channel.
-    if (chosen != old)
-        for (const QString& f : {kChannel, kChannelId, kMode}) t.fieldByName(f).clear();
+    lookup_->StoreNetwork(t, ruvo::stringToCp1252(name), kReferences);
 }
 
 void TAdbAddressBookEdit_Form::storeChannel(Dataset& t, const QString& label) {
-    const QByteArray chosen = ruvo::stringToCp1252(label);
-    if (chosen.isEmpty()) {
-        for (const QString& f : {kChannel, kChannelId, kMode}) t.fieldByName(f).clear();
-        return;
-    }
-    t.fieldByName(kChannel).setString(chosen);
-    const double id = lookup_->CurrentEntryId();
-    Dataset* entries = lookup_->ChannelEntries();
-    if (id != 0 && entries) {
-        t.fieldByName(kChannelId).setFloat(id);
-        t.fieldByName(kMode).setValue(
-            entries->fieldByName(QStringLiteral("SCAN_MODE_NAME")).value());
-    } else {
-        t.fieldByName(kChannelId).clear();
-        t.fieldByName(kMode).clear();
-    }
+    lookup_->StoreChannel(t, ruvo::stringToCp1252(label), kReferences);
 }
 
 void TAdbAddressBookEdit_Form::storePhoneLink(Dataset& t, const QString& name) {
@@ -715,17 +687,24 @@ void TAdbAddressBookEdit_Form::EditorDeactivated() {
     lookup_->ShowChannelsOf(0);
 }
 
+QSize TAdbAddressBookEdit_Form::sizeHint() const {
+    return {AddressBook_wwDBGrid->charactersToPixels(120),
+            AddressBook_wwDBGrid->fontMetrics().height() * 24};
+}
+
 void TAdbAddressBookEdit_Form::sizeColumns(int w) {
     DataGrid* grid = AddressBook_wwDBGrid;
     if (grid->columnCount() < 3) return;
     const int percents[] = {0, 6, 14, 10, 10, 15, 10, 11};
     int used = 0;
     for (int c = colCallType; c <= colPhoneLink; ++c) {
-        const int width = std::max(30, w * percents[c] / 100);
+        // Every column keeps room for its texts (the call type's name, a mode).
+        const int width =
+            std::max(grid->charactersToPixels(grid->column(c).width), w * percents[c] / 100);
         grid->setColumnWidth(c, width);
         used += width;
     }
-    grid->setColumnWidth(colName, std::max(60, w * 95 / 100 - used - 1));
+    grid->setColumnWidth(colName, std::max(grid->charactersToPixels(14), w * 95 / 100 - used - 1));
 }
 
 void TAdbAddressBookEdit_Form::closeEvent(QCloseEvent* event) {

@@ -68,6 +68,8 @@ class TAdbAddressBookEdit_Form : public TRuvoGridEditorForm, public TAdbAddressB
     void EditorActivated() override;
     void EditorDeactivated() override;
     void closeEvent(QCloseEvent* event) override;
+    // Wide enough for every column at its share.
+    QSize sizeHint() const override;
 
   private:
     void setUpGrid();

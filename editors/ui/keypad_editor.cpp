@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "editors/book_editing.h"
@@ -326,6 +328,15 @@ void TKeyBookEdit_Form::EditorDeactivated() {
     utilities_->PostOnDeactivate();
     KeyBk_wwDBGrid->clearSelection();
     KeyBk_wwDBGrid->selectCurrentRow();
+}
+
+QSize TKeyBookEdit_Form::sizeHint() const {
+    const DataGrid* grid = KeyBk_wwDBGrid;
+    const int rows = grid->dataset() ? grid->dataset()->recordCount() : 18;
+    return {grid->charactersToPixels(110),
+            grid->horizontalHeader()->sizeHint().height() +
+                grid->verticalHeader()->defaultSectionSize() * (std::min(rows, 18) + 1) +
+                grid->horizontalScrollBar()->sizeHint().height() + 2 * grid->frameWidth()};
 }
 
 void TKeyBookEdit_Form::closeEvent(QCloseEvent* event) {

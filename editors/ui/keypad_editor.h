@@ -63,6 +63,8 @@ class TKeyBookEdit_Form : public TRuvoGridEditorForm, public TKeyBookServices {
     void EditorActivated() override;
     void EditorDeactivated() override;
     void closeEvent(QCloseEvent* event) override;
+    // Every key in sight, with the frozen columns and a few custom-key cells beside them.
+    QSize sizeHint() const override;
 
   private:
     void setUpGrid();

@@ -203,7 +203,7 @@ void TfmNetBook::setUpGrids() {
         GridColumn(QStringLiteral("INCOMING_CALLS"), gbk_text::kColumnIncomingCalls, 13)
             .setAlignment(left)
             .setEditor(new ComboCellEditor(codedItems(kVocIncomingCalls, 3))),
-        GridColumn(kLink, gbk_text::kColumnLink, 19)
+        GridColumn(kLink, gbk_text::kColumnLink, 22)
             .setAlignment(left)
             .setEditor(new ComboCellEditor(codedItems(kVocLink, 3))),
         GridColumn(QStringLiteral("RESPONSE"), gbk_text::kColumnResponse, 11)
@@ -350,6 +350,10 @@ void TfmNetBook::resizeEvent(QResizeEvent* event) {
     layOut();
 }
 
+QSize TfmNetBook::sizeHint() const {
+    return {dgNetBook->charactersToPixels(100), dgNetBook->fontMetrics().height() * 24};
+}
+
 void TfmNetBook::layOut() {
     const QRect area = contentsRect();
     const int netHeight = area.height() / 2;
@@ -370,7 +374,9 @@ void TfmNetBook::sizeNetColumns(int w) {
     const int widths[] = {w * 15 / 100, w * 10 / 100, w * 10 / 100, w * 10 / 100, w * 15 / 100};
     int used = 0;
     for (int c = colAddress; c <= colLink; ++c) {
-        const int width = std::max(widths[c - colAddress], grid->column(c).width > 0 ? 0 : 40);
+        // A coded column keeps room for its longest text.
+        const int width = std::max(widths[c - colAddress],
+                                   grid->charactersToPixels(std::max(grid->column(c).width, 5)));
         grid->setColumnWidth(c, width);
         used += width;
     }

@@ -78,6 +78,8 @@ class TfmNetBook : public TRuvoGridEditorForm, public TfmNetBookServices {
     void EditorDeactivated() override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The grids are placed by hand: the window's first size shows both.
+    QSize sizeHint() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -32,6 +32,7 @@ const QString kMode = QStringLiteral("RF_TEL_SCAN_MODE_NAME");
 const QString kNetworkId = QStringLiteral("NET_BK_ENTRY_ID");
 const QString kChannelId = QStringLiteral("NETW_LIST_ENTRY_ID");
 const QString kAccess = QStringLiteral("Access_Rights");
+const TGbkNetworkReferenceFields kReferences{kNetwork, kNetworkId, kChannel, kChannelId, kMode};
 
 enum Column : int { colName = 0, colAddress, colNetwork, colChannel, colAccess };
 
@@ -338,41 +339,11 @@ void TTelTelecomBookEdit_Form::enterCell(int column) {
 }
 
 void TTelTelecomBookEdit_Form::storeNetwork(Dataset& links, const QString& name) {
-    const QByteArray chosen = ruvo::stringToCp1252(name);
-    const QByteArray old = links.fieldByName(kNetwork).asString();
-    if (chosen.isEmpty()) {
-        for (const QString& f : {kNetwork, kNetworkId, kChannel, kChannelId, kMode})
-            links.fieldByName(f).clear();
-        return;
-    }
-    links.fieldByName(kNetwork).setString(chosen);
-    const double id = lookup_->NetworkId(chosen);
-    if (id != 0)
-        links.fieldByName(kNetworkId).setFloat(id);
-    else
-        links.fieldByName(kNetworkId).clear();
-    // Another network drops the chosen channel.
-    if (chosen != old)
-        for (const QString& f : {kChannel, kChannelId, kMode}) links.fieldByName(f).clear();
+    lookup_->StoreNetwork(links, ruvo::stringToCp1252(name), kReferences);
 }
 
 void TTelTelecomBookEdit_Form::storeChannel(Dataset& links, const QString& label) {
-    const QByteArray chosen = ruvo::stringToCp1252(label);
-    if (chosen.isEmpty()) {
-        for (const QString& f : {kChannel, kChannelId, kMode}) links.fieldByName(f).clear();
-        return;
-    }
-    links.fieldByName(kChannel).setString(chosen);
-    const double id = lookup_->CurrentEntryId();
-    Dataset* entries = lookup_->ChannelEntries();
-    if (id != 0 && entries) {
-        links.fieldByName(kChannelId).setFloat(id);
-        links.fieldByName(kMode).setValue(
-            entries->fieldByName(QStringLiteral("SCAN_MODE_NAME")).value());
-    } else {
-        links.fieldByName(kChannelId).clear();
-        links.fieldByName(kMode).clear();
-    }
+    lookup_->StoreChannel(links, ruvo::stringToCp1252(label), kReferences);
 }
 
 void TTelTelecomBookEdit_Form::clearReference(bool network) {
@@ -435,12 +406,26 @@ void TTelTelecomBookEdit_Form::EditorDeactivated() {
     TelecomBook_wwDBGrid->selectCurrentRow();
 }
 
+QSize TTelTelecomBookEdit_Form::sizeHint() const {
+    return {TelecomBook_wwDBGrid->charactersToPixels(90),
+            TelecomBook_wwDBGrid->fontMetrics().height() * 20};
+}
+
 void TTelTelecomBookEdit_Form::sizeColumns(int w) {
     DataGrid* grid = TelecomBook_wwDBGrid;
     if (grid->columnCount() < 3) return;
+    // Each column keeps room for its title.
     const int share = w * 24 / 100;
-    for (int c : {colAddress, colNetwork, colChannel}) grid->setColumnWidth(c, share);
-    grid->setColumnWidth(colName, std::max(60, w * 9 / 10 - 3 * share - grid->columnCount() - 1));
+    int used = 0;
+    for (int c : {colAddress, colNetwork, colChannel}) {
+        QString title = grid->column(c).title.section(QLatin1Char('~'), 0, 0);
+        const int width =
+            std::max(share, grid->charactersToPixels(static_cast<int>(title.size()) + 2));
+        grid->setColumnWidth(c, width);
+        used += width;
+    }
+    grid->setColumnWidth(colName, std::max(grid->charactersToPixels(17),
+                                           w * 9 / 10 - used - grid->columnCount() - 1));
 }
 
 void TTelTelecomBookEdit_Form::closeEvent(QCloseEvent* event) {

@@ -62,6 +62,8 @@ class TTelTelecomBookEdit_Form : public TRuvoGridEditorForm, public TTelTelecomB
     void EditorActivated() override;
     void EditorDeactivated() override;
     void closeEvent(QCloseEvent* event) override;
+    // Wide enough for every column at its share.
+    QSize sizeHint() const override;
 
   private:
     void setUpGrid();
