@@ -239,4 +239,28 @@ inline const QString kFindAllowedModes = QStringLiteral("Allowed Modes");
 // The hint of a cell with a drop-down list (the same as the custom-key cell's).
 inline const QString kListCellHint = kCustomKeyHint;
 
+// The import of an older Vintra radio's channel file.
+inline const QString kImportZeltTitle = QStringLiteral("Import Zelt Channels");
+inline const QString kZeltFilter = QStringLiteral("Channel Files(*.zlt)|*.zlt|Any file(*.*)|*.*");
+inline const QString kZeltFolder = QStringLiteral("Zelt");
+inline const QString kVintraOverwrite = QStringLiteral(
+    "The Vintra channels you are about to import will be pasted over the channels in the "
+    "Channel List. Do you want to continue?");
+inline const QString kFailedToOpenFile = QStringLiteral("Failed to open the file: ");
+inline const QString kVintraEmpty =
+    QStringLiteral("The Vintra channel list you are trying to convert is empty");
+inline const QString kVintraModeNames = QStringLiteral(
+    "An error might occur in the side band conversion of Vintra channels.The first three mode "
+    "names in the Mode list need to be: USB;LSB;AM to avoid this error");
+inline const QString kVintraTruncated = QStringLiteral(
+    "The number of records in the %1 has been truncated to the maximum number of records "
+    "allowed for the current transceiver type");
+inline const QString kVintraRenamed = QStringLiteral(
+    "Records violating their data limits were found while loading a channel list and were "
+    "renamed to \"?...\"");
+inline const QString kVintraIllegal =
+    QStringLiteral("The format of the Zelt Channels file is illegal");
+inline const QString kVintraDuplicates =
+    QStringLiteral("Duplicated channel numbers in the Vintra channel list have been discarded");
+
 }  // namespace gbk_text

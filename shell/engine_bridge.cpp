@@ -4,12 +4,14 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "device/engine_callbacks.h"
 #include "device/programming_engine.h"
 #include "device/ui/device_selection_dialog.h"
 #include "device/ui/list_run_dialog.h"
+#include "profile/settings.h"
 #include "profile/shell_services.h"
 #include "profile/system_model.h"
 #include "profile/ui/dialog_owner.h"
@@ -71,6 +73,22 @@ bool ShellSaveProfile(int mode) {
     const bool written = ProfileHasFile;
     if (!written) ProfileHasFile = hadFile;
     return written;
+}
+
+bool ShellWriteProfileCopy(const QString& fileName) {
+    TRuvoOptions& options = RuvoOptions();
+    const QString exportProfile = options.CurrentExportProfile;
+    const QString importProfile = options.CurrentImportProfile;
+    const bool hadFile = ProfileHasFile;
+    const auto restore = qScopeGuard([&] {
+        options.CurrentExportProfile = exportProfile;
+        options.CurrentImportProfile = importProfile;
+        ProfileHasFile = hadFile;
+    });
+    PrgConnectAndIdentify(kPrgSave);
+    if (!PrgProgrammingProgress) return false;
+    PrgRun(kPrgSaveAs, fileName);
+    return true;
 }
 
 void ShellRunOpen() {

@@ -17,6 +17,10 @@ bool ShellRunObjectExists();
 // the user cancelled the file dialog. A failed write raises, and the profile's file
 // settings then stay as they were.
 bool ShellSaveProfile(int mode);
+// Writes the open profile to the file as Save As writes it, but as a copy: the profile
+// keeps its own file, name and state. False when no run object could be made; a failed
+// write raises.
+bool ShellWriteProfileCopy(const QString& fileName);
 // The open run: reads the file of "CurrentImportProfile" into the empty profile that the
 // connection step set up.
 void ShellRunOpen();

@@ -19,6 +19,7 @@
 #include "device/device_access.h"
 #include "device/main_window_callbacks.h"
 #include "device/ui/device_selection_dialog.h"
+#include "editors/ui/channel_editor.h"
 #include "editors/ui/reopen_file.h"
 #include "editors/ui/window_history.h"
 #include "files/profile_file.h"
@@ -44,6 +45,7 @@
 #include "shell/command_icons.h"
 #include "shell/engine_bridge.h"
 #include "shell/grid_actions.h"
+#include "shell/profile_converter.h"
 #include "shell/shell_strings.h"
 #include "shell/splash_screen.h"
 
@@ -213,11 +215,19 @@ void TQuorvMain_Form::buildActions() {
     makeAction("CompareWithTransceiver_Action", QStringLiteral("Co&mpare With Transceiver..."),
                QStringLiteral("Compare tranceiver profile with current"),
                &M::QuorvVerifyPXBDevice_BitBtnClick);
-    // The channel import and the printout belong to windows this program does not have
-    // yet: shown, disabled.
+    // The import of an older radio's channel file runs in the Channel List window, which
+    // comes forward first.
     makeAction("ImportOlderChannels_Action", QStringLiteral("&Import Zelt C&hannels ..."),
-               QStringLiteral("Import channels from an Zelt channels"))
-        ->setEnabled(false);
+               QStringLiteral("Import channels from an Zelt channels"));
+    connect(ActionNamed(QStringLiteral("ImportOlderChannels_Action")), &QAction::triggered, this,
+            [this] {
+                Guard([this] {
+                    if (auto* channels =
+                            qobject_cast<TEdcChannelBookEdit_Form*>(ShowEditor(ekChannels)))
+                        channels->EdcVintraConvert_MenuClick();
+                });
+            });
+    // The printout belongs to a window this program does not have yet: shown, disabled.
     makeAction("PrintPreview_Action", QStringLiteral("Print Pre&view"),
                QStringLiteral("Print preview of the current profile"))
         ->setEnabled(false);
@@ -333,12 +343,16 @@ void TQuorvMain_Form::buildActions() {
     connect(ActionNamed(QStringLiteral("WindowArrangeAll_Action")), &QAction::triggered, this,
             [this] { Guard([this] { ArrangeIcons(); }); });
 
-    // Tools: the profile converter is not part of this program; the firmware upgrade is
-    // offered once its dialog is.
+    // Tools: the two entries of the external profile converter are hidden from the start,
+    // and nothing shows them again; the firmware upgrade is offered once its dialog is.
     makeAction("LaunchConverter_Action", QStringLiteral("&Launch Profile Converter"), QString())
         ->setVisible(false);
+    connect(ActionNamed(QStringLiteral("LaunchConverter_Action")), &QAction::triggered, this,
+            [this] { Guard([] { RuvoLaunchProfileConverter(); }); });
     makeAction("ConvertProfile_Action", QStringLiteral("&Convert current profile ..."), QString())
         ->setVisible(false);
+    connect(ActionNamed(QStringLiteral("ConvertProfile_Action")), &QAction::triggered, this,
+            [this] { Guard([this] { RuvoConvertCurrentProfile(this); }); });
     makeAction("FirmwareUpgrade_Action", QStringLiteral("Firmware &Upgrade..."),
                QStringLiteral("Upgrade the transceiver"));
     connect(ActionNamed(QStringLiteral("FirmwareUpgrade_Action")), &QAction::triggered, this,

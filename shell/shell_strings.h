@@ -130,4 +130,22 @@ inline const QString kDumpModeRefs = QStringLiteral("\t<MODE_REFS>");
 inline const QString kDumpModeRefsEnd = QStringLiteral("\t</MODE_REFS>");
 inline const QString kDumpModeRef = QStringLiteral("\t\t<MODE_REF key=\"%1\"/>");
 
+// The external profile converter.
+inline const QString kConverterProgram = QStringLiteral("RuvoProfileConverter");
+inline const QString kConverterNotInstalled =
+    QStringLiteral("Ruvo Profile Converter is not installed on your computer.");
+inline const QString kConverterStartError =
+    QStringLiteral("Error opening Ruvo Profile Converter: %1.");
+inline const QString kConvertCaption = QStringLiteral("Convert current profile");
+inline const QString kConversionParameters = QStringLiteral(" Conversion Parameters ");
+inline const QString kSelectTargetType = QStringLiteral("Select a radio type to convert to:");
+inline const QString kOutputDirectory = QStringLiteral("Output directory:");
+inline const QString kConvertedProfileName = QStringLiteral("Converted profile name:");
+inline const QString kSelectOutputFolderHint =
+    QStringLiteral("Select the output directory for the destination Ruvo profile ");
+inline const QString kConvertButton = QStringLiteral("&Convert");
+inline const QString kCancelButton = QStringLiteral("&Cancel");
+inline const QString kDefaultConvertedName = QStringLiteral("converted_profile.ruvo");
+inline const QString kProposedProfileName = QStringLiteral("%1_from_%2.ruvo");
+
 }  // namespace shell_text

@@ -87,6 +87,17 @@ class TEdcChannelBookEdit_Form : public TRuvoEditorForm, public TEdcChannelBookS
     void EdcEdRecAcs_BitBtnClick();
     void EdcFieldAccs_BitBtnClick();
     void EdcShowFindDialog();
+    // File > Import Zelt Channels: replaces the Channel List by the channels of an older
+    // Vintra radio's channel file (editors/vintra_channels.h) chosen in a file dialog.
+    // Values outside the data limits are clamped and their rows get a "?" label; a file
+    // that cannot be opened or holds nothing leaves the list as it was.
+    void EdcVintraConvert_MenuClick();
+    // The allowed modes of a channel's sideband letters ("U", "L", "A", "LU"): a part the
+    // radio type bars for transmitting is dropped when the channel transmits (breach set);
+    // nothing left gives the type's default mode (breach set). The names are those of the
+    // Mode List's first three records whose bits are set, joined by "/".
+    static void EdcMapVintraModes(const QByteArray& letters, qint64 transmitFrequency, bool& breach,
+                                  qint64& mask, QByteArray& names);
     void EdcSelectAll();
     // Whether rows may be selected: in the name column of a list that holds channels,
     // while nothing is being edited.

@@ -132,10 +132,10 @@ TEST_F(DumpTest, TheControlListOfANewPaskVoiceProfile) {
     // Password items never show.
     for (int item : {106, 119, 162}) {
         const int at = text.indexOf(QStringLiteral("<CONTROL_REF key=\"%1_").arg(item));
-        if (at >= 0)
-            EXPECT_TRUE(text.mid(at)
-                            .section(QLatin1Char('\n'), 1, 1)
-                            .contains(QStringLiteral("default=\"******\"")));
+        if (at < 0) continue;
+        EXPECT_TRUE(text.mid(at)
+                        .section(QLatin1Char('\n'), 1, 1)
+                        .contains(QStringLiteral("default=\"******\"")));
     }
     EXPECT_TRUE(s.action(QStringLiteral("Dump_Action"))->isEnabled());
 

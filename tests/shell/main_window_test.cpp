@@ -403,14 +403,15 @@ TEST_F(MainWindowTest, PreferencesOpenModally) {
 }
 
 TEST_F(MainWindowTest, CommandsOfOtherWindowsStayDisabled) {
-    for (const char* name : {"Print_Action", "PrintPreview_Action", "ImportOlderChannels_Action",
-                             "Cut_Action", "Copy_Action", "Paste_Action", "Delete_Action",
-                             "Find_Action", "SortList_Action", "ClearList_Action"})
+    for (const char* name :
+         {"Print_Action", "PrintPreview_Action", "Cut_Action", "Copy_Action", "Paste_Action",
+          "Delete_Action", "Find_Action", "SortList_Action", "ClearList_Action"})
         EXPECT_FALSE(s.action(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char* name : {"New_Action", "Open_Action", "Close_Action", "SaveAs_Action",
-                             "LoadFromTransceiver_Action", "ProgramTransceiver_Action",
-                             "CompareWithTransceiver_Action", "Exit_Action", "ViewChannels_Action",
-                             "ViewNetworks_Action", "FirmwareUpgrade_Action"})
+    for (const char* name :
+         {"New_Action", "Open_Action", "Close_Action", "SaveAs_Action",
+          "LoadFromTransceiver_Action", "ProgramTransceiver_Action",
+          "CompareWithTransceiver_Action", "Exit_Action", "ViewChannels_Action",
+          "ViewNetworks_Action", "FirmwareUpgrade_Action", "ImportOlderChannels_Action"})
         EXPECT_TRUE(s.action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_FALSE(s.action(QStringLiteral("Save_Action"))->isEnabled());  // not modified
 }

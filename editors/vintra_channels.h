@@ -1,0 +1,46 @@
+#pragma once
+// The channel files of the maker's older Vintra radios (extension ".zlt"): a header with
+// the format version, then one fixed-size record per channel - the channel number, the
+// transmit and receive frequencies in kHz and tens of Hz, the sideband letters and the
+// channel name - until a channel number of 0 or the end of the file. Version 4.0 and
+// later files have a longer header and longer records. Numbers are little-endian.
+//
+// EdcReadVintraChannels reads the whole file before anything is imported, so that a file
+// that cannot be used leaves the Channel List as it was; the Channel List window's import
+// (editors/ui/channel_editor.h) turns the records into channels.
+
+#include <QByteArray>
+#include <QList>
+
+// One channel of the file.
+struct TEdcVintraChannel {
+    quint16 number = 0;
+    // The frequencies in tens of Hz (whole kHz x 100 + the tens of Hz), when present.
+    bool hasTx = false;
+    qint64 txTens = 0;
+    bool hasRx = false;
+    qint64 rxTens = 0;
+    QByteArray modeLetters;  // "U", "L", "A", "LU" or anything else (up to 4 characters)
+    QByteArray name;         // up to 20 characters
+};
+
+struct TEdcVintraFile {
+    // False when not even the start of the header could be read (an empty file).
+    bool hasHeader = false;
+    double version = 0;
+    // The channels in file order, up to the end mark, the end of the file or the first
+    // channel whose number is smaller than the one expected.
+    QList<TEdcVintraChannel> channels;
+    // A channel number went backwards: the channels before it are kept.
+    bool illegalOrder = false;
+};
+
+// The layout of the file by its version.
+constexpr int kEdcVintraHeaderStart = 6;  // three bytes not read, three of version text
+int EdcVintraHeaderSize(double version);
+int EdcVintraRecordSize(double version);
+// The longest file that can hold channels: the longest header and 65535 records.
+constexpr qint64 kEdcVintraMaxFileSize = 6 + 47 + 65535LL * 51;
+
+// Reads a channel file's bytes; never fails (what cannot be read is not there).
+TEdcVintraFile EdcReadVintraChannels(const QByteArray& bytes);
