@@ -20,6 +20,7 @@
 #include "editors/book_helpers.h"
 #include "editors/channel_list_services.h"
 #include "editors/editor_strings.h"
+#include "editors/net_list_services.h"
 #include "editors/ui/book_utilities.h"
 #include "editors/ui/cell_editors.h"
 #include "editors/ui/data_grid.h"
@@ -376,6 +377,9 @@ void TWneNetworkBookEdit_Form::attachNetworkEvents() {
             networkUtilities_->UpdateGridEditMode();
             if (!networkPaste_) {
                 wne3GNetworkRename(name);
+                // A NET names its network by name only: the NETs follow a renamed network.
+                if (!oldName_.isEmpty() && oldName_ != name)
+                    TfmNetBookServices::NetFollowNetworkRename(oldName_, name);
                 // A network's 3G configuration goes with its call system once the row
                 // with the new call system is posted (not while it is only chosen).
                 const FieldValue code = d.fieldByName(kCallSystem).value();

@@ -14,10 +14,12 @@
 #include "controls_fixture.h"
 #include "editors/book_editing.h"
 #include "editors/ui/book_utilities.h"
+#include "editors/ui/net_editor.h"
 #include "editors/ui/window_history.h"
 #include "network_fixture.h"
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
+#include "support/list_fixtures.h"
 
 namespace {
 
@@ -540,6 +542,26 @@ TEST_F(NetworkList, RenamingA3GNetworkRenamesItsConfigurationAndItsSelfAddress) 
     const QByteArray text = ReadWholeFile(file);
     EXPECT_TRUE(text.contains("[RF1 NET2 3GParameters]")) << text.left(400).toStdString();
     EXPECT_FALSE(text.contains("NET1 3GParameters"));
+}
+
+TEST_F(NetworkList, TheNetsOfARenamedNetworkNameTheNewName) {
+    openNetworks();
+    typeNetwork(QStringLiteral("NORTH"));
+    nets->postPending();
+    // The NET List window open beside it shows the same table.
+    Dataset& netList = *static_cast<TfmNetBook*>(openEditor(ekNets))->NetTable();
+    openNetworks();
+    AddRecord(netList, {{"NET_NAME", FieldValue::bytes("OPS")},
+                        {"NETWORK_NAME", FieldValue::bytes("NORTH")}});
+    AddRecord(netList, {{"NET_NAME", FieldValue::bytes("AIR")},
+                        {"NETWORK_NAME", FieldValue::bytes("SOUTH")}});
+    nets->setCurrentCell(0, ncName);
+    type(QStringLiteral("NORTHERN"));
+    key(Qt::Key_Tab);
+    nets->postPending();
+    EXPECT_EQ(networkField("NETW_NAME"), "NORTHERN");
+    EXPECT_EQ(ValueOf(netList, "NET_NAME", FieldValue::bytes("OPS"), "NETWORK_NAME"), "NORTHERN");
+    EXPECT_EQ(ValueOf(netList, "NET_NAME", FieldValue::bytes("AIR"), "NETWORK_NAME"), "SOUTH");
 }
 
 TEST_F(NetworkList, AnotherCallSystemDropsThe3GConfigurationOnlyWhenTheRowIsPosted) {

@@ -16,12 +16,13 @@
 
 namespace {
 
-// The runtime folder of the whole test run, made before any test changes $TMPDIR.
-QTemporaryDir* const gRuntime = [] {
-    auto* dir = new QTemporaryDir;
-    QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir->path()));
-    return dir;
+// The runtime folder of the whole test run, made before any test changes $TMPDIR and
+// removed when the run ends.
+const QString gRuntime = [] {
+    static QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    return dir.path();
 }();
 
 }  // namespace
