@@ -16,6 +16,7 @@
 
 #include "editors/table_preparation.h"
 #include "files/profile_file.h"
+#include "maximal_profile.h"
 #include "profile/constants.h"
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
@@ -26,104 +27,6 @@
 #include "single_pass_parse.h"
 
 namespace {
-
-struct Session {
-    QTemporaryDir dir;
-    Session() {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
-        qputenv("TMPDIR", QFile::encodeName(dir.path()));
-        OptSetDefaults();
-        TGdbDBCommonServices::SetFolders(QFileInfo(QStringLiteral(RUVO_TEMPLATE_DB)).absolutePath(),
-                                         TGdbDBCommonServices::MakePrivateFolder());
-        TGdbDBCommonServices::OpenDatabase();
-        GstCreateGlobalConstants();
-        SyxCurrentSysCfg = new TSyxCurrentSysCfg_cls;
-        GlmBkDataLimits = new TGlmBkDataLimits_cls;
-        SyxRadioType = new TSyxRadioType_cls;
-        Current3GNetworks = new T3GNetworks;
-        newProfile();
-    }
-    ~Session() {
-        SyxCurrentSysCfg->FreeDeviceConfigurations();
-        TGdbDBCommonServices::CloseDatabase(false);
-        GstFreeGlobalConstants();
-    }
-    void newProfile() {
-        SyxCurrentSysCfg->FreeDeviceConfigurations();
-        SyxCurrentSysCfg->SetSystemType(sstMobile);
-        SyxRadioType->SetRadioType(QStringLiteral("Kelox"));
-        SyxCurrentSysCfg->LoadDefaultAccessRights();
-        Current3GNetworks->Clear();
-    }
-};
-
-Dataset& T(int slot, int list) {
-    return *SyxDeviceTable[slot]->workTables[list];
-}
-
-void add(Dataset& t, const QList<QPair<const char*, FieldValue>>& values) {
-    t.append();
-    t.fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(t.recordCount());
-    for (const auto& [name, v] : values) t.fieldByName(QString::fromLatin1(name)).setValue(v);
-    t.post();
-}
-
-FieldValue B(const QByteArray& s) {
-    return FieldValue::bytes(s);
-}
-FieldValue N(double v) {
-    return FieldValue::real(v);
-}
-
-// Fills the profile: `scale` 1 is the maximal profile, 2 has every count doubled.
-void fill(int scale) {
-    TPrgTablePreparation::PrepareTables(prgSave);
-    Dataset& ch = T(sdsRF1, kBookChannel);
-    ch.disableControls();
-    for (int i = 0; i < 2000 * scale; ++i)
-        add(ch, {{"LABEL", B("CH" + QByteArray::number(i))},
-                 {"REC_ENTRY_ID", N(GmnNextUniqueId())},
-                 {"RX_FREQ", N(2000 + i)},
-                 {"TX_FREQ", N(2000 + i)},
-                 {"ALLOWED_MODES", FieldValue::integer(3)},
-                 {"ALLOWED_MODES_NAME", B("USB/LSB")}});
-    ch.enableControls();
-    Dataset& nets = T(sdsRF1, kBookNetwork);
-    Dataset& list = T(sdsRF1, kBookNetworkChannels);
-    for (int n = 0; n < 20 * scale; ++n) {
-        add(nets, {{"NETW_NAME", B("NET" + QByteArray::number(n))},
-                   {"REC_ENTRY_ID", N(GmnNextUniqueId())},
-                   {"CALL_SYSTEM", FieldValue::integer(0)}});
-        for (int e = 0; e < 100; ++e)
-            add(list, {{"RF_LABEL", B("CH" + QByteArray::number(e))},
-                       {"REC_ENTRY_ID", N(GmnNextUniqueId())},
-                       {"SCAN_MODE", FieldValue::integer(1)},
-                       {"SCAN_MODE_NAME", B("USB")}});
-    }
-    Dataset& netList = T(sdsRF1, kBookNet);
-    Dataset& members = T(sdsRF1, kBookNetMembers);
-    for (int n = 0; n < 20 * scale; ++n) {
-        add(netList, {{"NET_NAME", B("N" + QByteArray::number(n))},
-                      {"NET_BK_ENTRY_ID", N(GmnNextUniqueId())},
-                      {"NET_ADDRESS", B(QByteArray::number(100 + n))}});
-        for (int m = 0; m < 20; ++m)
-            add(members, {{"NTLIST_NAME", B("M" + QByteArray::number(m))},
-                          {"REC_ENTRY_ID", N(GmnNextUniqueId())}});
-    }
-    Dataset& links = T(sdsJB1, kBookPhoneLink);
-    for (int i = 0; i < 30 * scale; ++i)
-        add(links, {{"TELECOM_NAME", B("PL" + QByteArray::number(i))},
-                    {"REC_ENTRY_ID", N(GmnNextUniqueId())},
-                    {"TEL_CALL_ADDRESS", B("555" + QByteArray::number(i))},
-                    {"RF_TEL_NETW_NAME", B("NET0")}});
-    Dataset& addr = T(sdsJB1, kBookAddress);
-    for (int i = 0; i < 500 * scale; ++i)
-        add(addr, {{"STATION_NAME", B("ST" + QByteArray::number(i))},
-                   {"REC_ENTRY_ID", N(GmnNextUniqueId())},
-                   {"CALL_TYPE", FieldValue::integer(0)},
-                   {"CALL_ADDRESS", B(QByteArray::number(1000 + i))},
-                   {"RF_ADR_NETW_NAME", B("NET1")}});
-}
 
 // The least thread CPU time and wall time of the rounds of one step.
 struct Least {
@@ -153,14 +56,14 @@ std::map<int, Figures> gFigures;  // by scale
 // Saves, parses and opens the profile in rounds (the machine may be busy: each step's
 // least time counts).
 void saveAndOpen(benchmark::State& state, int scale) {
-    Session s;
+    BenchProfileSession s;
     const QString file = s.dir.filePath(QStringLiteral("max.ruvo"));
     Figures& fig = gFigures[scale];
     for (auto _ : state) {
         // Each round saves the profile as filled (an open keeps only what the limits take).
         state.PauseTiming();
         s.newProfile();
-        fill(scale);
+        FillMaximalProfile(scale, prgSave);
         state.ResumeTiming();
         QElapsedTimer round;
         round.start();
@@ -186,7 +89,7 @@ void saveAndOpen(benchmark::State& state, int scale) {
     state.counters["save_ms"] = fig.save.cpuMs;
     state.counters["open_ms"] = fig.open.cpuMs;
     state.counters["parse_ms"] = fig.parse.cpuMs;
-    state.counters["channels_read"] = T(sdsRF1, kBookChannel).recordCount();
+    state.counters["channels_read"] = bench_profile::T(sdsRF1, kBookChannel).recordCount();
 }
 
 void BM_SaveAndOpenMaximalProfile(benchmark::State& state) {
