@@ -62,15 +62,24 @@ class SilentPrompts : public Prompts {
 
 }  // namespace
 
+namespace {
+// Kept to the end of the search and not destroyed at exit: the database services it
+// started are process-wide statics of their own, gone before it at exit. A replay ends
+// it itself (RuvoFuzzEndProfile), so that its temporary folder goes with it.
+ProfileSession* gSession = nullptr;
+}  // namespace
+
 void RuvoFuzzStartProfile() {
     static SilentPrompts prompts;
-    // Kept to the end of the process and never destroyed: the database services it
-    // started are process-wide statics of their own, gone before it at exit.
-    static ProfileSession* session = nullptr;
-    if (!session) {
+    if (!gSession) {
         SetRuvoPrompts(&prompts);
-        session = new ProfileSession;
+        gSession = new ProfileSession;
     }
+}
+
+void RuvoFuzzEndProfile() {
+    delete gSession;
+    gSession = nullptr;
 }
 
 RuvoFuzzProfileRun::~RuvoFuzzProfileRun() {

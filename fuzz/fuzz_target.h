@@ -67,6 +67,9 @@ inline QByteArray RuvoFuzzBytes(const uint8_t* data, size_t size) {
 // process over the built template database (a Mobile "Kelo" profile), message boxes
 // answered silently with their default button, and a private folder for files.
 void RuvoFuzzStartProfile();
+// Ends that profile and removes its private folder (a replay of the inputs in a test run
+// calls it once all inputs ran; a search never ends it).
+void RuvoFuzzEndProfile();
 // One run of a harness over a profile: at its end (however the run ends) the run's work
 // tables and device configurations are released, so that a run leaves nothing behind
 // for the next. Without it every run would hold memory until the next one, and libFuzzer,

@@ -669,20 +669,11 @@ void TEdcChannelBookEdit_Form::closeEvent(QCloseEvent* event) {
     TRuvoEditorForm::closeEvent(event);
 }
 
-void TEdcChannelBookEdit_Form::showEvent(QShowEvent* event) {
-    TRuvoEditorForm::showEvent(event);
-    if (shownOnce_) return;
-    shownOnce_ = true;
-    // The window history learns of the window once its View command is known.
-    if (TRuvoMainWindowAccess* main = RuvoMainWindow())
-        if (TRuvoBrowser* history = main->Browser()) {
-            history->Add(viewMenuItem);
-            if (clipboardWindow_) history->Visit(this);
-        }
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        KeepTitleBar(sub);
-        sub->showMaximized();
-    }
+void TEdcChannelBookEdit_Form::FirstShown() {
+    if (clipboardWindow_)
+        if (TRuvoMainWindowAccess* main = RuvoMainWindow())
+            if (TRuvoBrowser* history = main->Browser()) history->Visit(this);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
 }
 
 void TEdcChannelBookEdit_Form::EdcSizeColumns(int clientWidth) {

@@ -128,7 +128,7 @@ class TEdcChannelBookEdit_Form : public TRuvoEditorForm, public TEdcChannelBookS
     void EditorActivated() override;
     void EditorDeactivated() override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
 
   private:
     void setUpGrid();
@@ -141,7 +141,6 @@ class TEdcChannelBookEdit_Form : public TRuvoEditorForm, public TEdcChannelBookS
     void findNext(TRuvoFindDialog& dialog);
 
     bool clipboardWindow_;
-    bool shownOnce_ = false;
     TGbkBookUtilities_cls* utilities_ = nullptr;
     QPointer<TRuvoFindDialog> findDialog_;
     QList<TEdcModeChoice> modes_;

@@ -1063,13 +1063,7 @@ void TCtrControlBookEdit_Form::EditorDeactivated() {
     }
 }
 
-void TCtrControlBookEdit_Form::showEvent(QShowEvent* event) {
-    TRuvoEditorForm::showEvent(event);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) KeepTitleBar(sub);
-    if (shownOnce_) return;
-    shownOnce_ = true;
-    if (TRuvoMainWindowAccess* main = RuvoMainWindow())
-        if (TRuvoBrowser* history = main->Browser()) history->Add(viewMenuItem);
+void TCtrControlBookEdit_Form::FirstShown() {
     fitWidths();
     if (!rows_.isEmpty() && current_ >= 0)
         QMetaObject::invokeMethod(

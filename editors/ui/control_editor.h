@@ -120,7 +120,7 @@ class TCtrControlBookEdit_Form : public TRuvoEditorForm, public TCtrControlBookS
     void EditorReactivated() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
@@ -164,7 +164,6 @@ class TCtrControlBookEdit_Form : public TRuvoEditorForm, public TCtrControlBookS
     QList<Row> rows_;
     int current_ = -1;
     int messagesTotal_ = 0;
-    bool shownOnce_ = false;
     bool writing_ = false;
     TCtrHidingOptions builtWith_;
     QString builtRadioType_;

@@ -7,6 +7,7 @@
 #include <QProxyStyle>
 
 #include "editors/ui/main_window_access.h"
+#include "editors/ui/window_history.h"
 #include "profile/system_model.h"
 
 namespace {
@@ -50,6 +51,17 @@ void TRuvoEditorForm::KeepTitleBar(QMdiSubWindow* window) {
     static QPointer<KeepTitleBarStyle> style;
     if (!style) style = new KeepTitleBarStyle;
     if (window && window->style() != style) window->setStyle(style);
+}
+
+void TRuvoEditorForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // Once only: setting the style again would bring a minimised window back up.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) KeepTitleBar(sub);
+    if (TRuvoMainWindowAccess* main = RuvoMainWindow())
+        if (TRuvoBrowser* history = main->Browser()) history->Add(viewMenuItem);
+    FirstShown();
 }
 
 TRuvoEditorForm::~TRuvoEditorForm() {

@@ -88,6 +88,12 @@ class TRuvoEditorForm : public QWidget {
     static void KeepTitleBar(QMdiSubWindow* window);
 
   protected:
+    // The first show keeps the window's own title bar in the workspace, enters the
+    // window's View command into the window history (it is known by then) and then runs
+    // FirstShown.
+    void showEvent(QShowEvent* event) override;
+    // What the window does once, when it is first shown; the base does nothing.
+    virtual void FirstShown() {}
     // Follows the main window's workspace: EditorActivated runs when this window becomes
     // the active one, EditorDeactivated when another window does, EditorReactivated when
     // it is made active again while it already is (after a dialog had the focus). The
@@ -119,4 +125,5 @@ class TRuvoEditorForm : public QWidget {
   private:
     void subWindowActivated(QMdiSubWindow* window);
     bool active_ = false;
+    bool shownOnce_ = false;
 };

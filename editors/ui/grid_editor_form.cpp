@@ -33,17 +33,9 @@ void TRuvoGridEditorForm::VisitHistory() {
         if (TRuvoBrowser* history = main->Browser()) history->Visit(this);
 }
 
-void TRuvoGridEditorForm::showEvent(QShowEvent* event) {
-    TRuvoEditorForm::showEvent(event);
-    if (shownOnce_) return;
-    shownOnce_ = true;
-    // The window history learns of the window once its View command is known.
-    if (TRuvoMainWindowAccess* main = RuvoMainWindow())
-        if (TRuvoBrowser* history = main->Browser()) history->Add(viewMenuItem);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        KeepTitleBar(sub);
+void TRuvoGridEditorForm::FirstShown() {
+    if (qobject_cast<QMdiSubWindow*>(parentWidget()))
         TGbkBookUtilities_cls::RestoreEditorWindowState(this);
-    }
 }
 
 void TRuvoGridEditorForm::closeEvent(QCloseEvent* event) {

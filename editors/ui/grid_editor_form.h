@@ -31,10 +31,9 @@ class TRuvoGridEditorForm : public TRuvoEditorForm {
     // Records a visit of the window in the main window's history.
     void VisitHistory();
 
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    bool shownOnce_ = false;
     QPointer<TRuvoFindDialog> findDialog_;
 };

@@ -288,15 +288,12 @@ void TMdbModeBkEdit_Form::EditorDeactivated() {
     MdbModeBk_wwDBGrid->selectCurrentRow();
 }
 
+void TMdbModeBkEdit_Form::FirstShown() {
+    MdbModeBk_wwDBGrid->setFocus(Qt::OtherFocusReason);
+}
+
 void TMdbModeBkEdit_Form::showEvent(QShowEvent* event) {
     TRuvoEditorForm::showEvent(event);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) KeepTitleBar(sub);
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        if (TRuvoMainWindowAccess* main = RuvoMainWindow())
-            if (TRuvoBrowser* history = main->Browser()) history->Add(viewMenuItem);
-        MdbModeBk_wwDBGrid->setFocus(Qt::OtherFocusReason);
-    }
     layoutColumns();
 }
 

@@ -54,6 +54,7 @@ class TMdbModeBkEdit_Form : public TRuvoEditorForm {
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
 
   private:
     void setUpGrid();
@@ -64,7 +65,6 @@ class TMdbModeBkEdit_Form : public TRuvoEditorForm {
     bool gridKeys(QKeyEvent& key);
 
     Dataset* modes_ = nullptr;
-    bool shownOnce_ = false;
 };
 
 // The open Mode List window (null while there is none).

@@ -923,14 +923,7 @@ void TWneNetworkBookEdit_Form::EditorDeactivated() {
     windowActive_ = false;
 }
 
-void TWneNetworkBookEdit_Form::showEvent(QShowEvent* event) {
-    TRuvoEditorForm::showEvent(event);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) KeepTitleBar(sub);
-    if (shownOnce_) return;
-    shownOnce_ = true;
-    // The window history learns of the window once its View command is known.
-    if (TRuvoMainWindowAccess* main = RuvoMainWindow())
-        if (TRuvoBrowser* history = main->Browser()) history->Add(viewMenuItem);
+void TWneNetworkBookEdit_Form::FirstShown() {
     WneResizePanels();
 }
 

@@ -149,7 +149,7 @@ class TWneNetworkBookEdit_Form : public TRuvoEditorForm, public TWneNetworkBookS
     void EditorDeactivated() override;
     void EditorReactivated() override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
@@ -211,7 +211,6 @@ class TWneNetworkBookEdit_Form : public TRuvoEditorForm, public TWneNetworkBookS
     FieldValue deletedId_;
     bool windowActive_ = false;
     bool networkPaste_ = false;
-    bool shownOnce_ = false;
     bool fillingSelfIds_ = false;
     bool channelGridWired_ = false;
 };

@@ -33,6 +33,14 @@ void PrintTo(const ReplayInput& input, std::ostream* os) {
 
 class FuzzReplay : public ::testing::TestWithParam<ReplayInput> {};
 
+// The harnesses' shared profile ends with the run, and its temporary folder with it.
+class EndProfile : public ::testing::Environment {
+  public:
+    void TearDown() override { RuvoFuzzEndProfile(); }
+};
+[[maybe_unused]] ::testing::Environment* const kEndProfile =
+    ::testing::AddGlobalTestEnvironment(new EndProfile);
+
 TEST_P(FuzzReplay, IsHandled) {
     const RuvoFuzzTarget& target = RuvoFuzzTargets()[GetParam().target];
     QFile f(GetParam().file);
