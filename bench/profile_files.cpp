@@ -53,6 +53,19 @@ struct Figures {
 };
 std::map<int, Figures> gFigures;  // by scale
 
+// The two timed steps, kept as functions of their own so that a profiler can single
+// them out.
+[[gnu::noinline]] void TimedSave(const QString& file) {
+    TPrgTablePreparation::PrepareTables(prgSave);
+    TPrgProfileFiles::WriteProfileFile(file);
+}
+[[gnu::noinline]] void TimedOpen(const QString& file) {
+    TPrgTablePreparation::PrepareTables(prgOpen);
+    TPrgProfileFiles::ReadProfileFile(file);
+    TPrgProfileFiles::PrgAddMissingControlItems();
+    GlmBkDataLimits->LoadLimits();
+}
+
 // Saves, parses and opens the profile in rounds (the machine may be busy: each step's
 // least time counts).
 void saveAndOpen(benchmark::State& state, int scale) {
@@ -67,22 +80,14 @@ void saveAndOpen(benchmark::State& state, int scale) {
         state.ResumeTiming();
         QElapsedTimer round;
         round.start();
-        fig.save.measure([&] {
-            TPrgTablePreparation::PrepareTables(prgSave);
-            TPrgProfileFiles::WriteProfileFile(file);
-        });
+        fig.save.measure([&] { TimedSave(file); });
         fig.parse.measure([&] {
             const ParsedIni parsed = SinglePassParse(file);
             fig.keys = 0;
             for (const auto& section : parsed) fig.keys += static_cast<int>(section.size());
         });
         s.newProfile();
-        fig.open.measure([&] {
-            TPrgTablePreparation::PrepareTables(prgOpen);
-            TPrgProfileFiles::ReadProfileFile(file);
-            TPrgProfileFiles::PrgAddMissingControlItems();
-            GlmBkDataLimits->LoadLimits();
-        });
+        fig.open.measure([&] { TimedOpen(file); });
         state.SetIterationTime(round.nsecsElapsed() / 1e9);
     }
     fig.fileBytes = QFileInfo(file).size();

@@ -22,6 +22,7 @@
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/field_lookup.h"
 #include "profile/list_facts.h"
 #include "profile/networks_3g.h"
 #include "profile/private_ini.h"
@@ -45,7 +46,7 @@ Bytes slotCode(int slot) {
     return SyxSlotInfo(slot).profileCode;
 }
 Field& F(Dataset& t, const char* name) {
-    return t.fieldByName(QString::fromLatin1(name));
+    return FieldNamed(t, name);
 }
 
 TSyxDeviceConfiguration_cls& config(int slot) {
@@ -78,7 +79,7 @@ Bytes rangeLabelToFile(Bytes label) {
 
 class ProfileWriter {
   public:
-    explicit ProfileWriter(TPrivateIniFile& f) : f_(f) {}
+    explicit ProfileWriter(TIniTextBuilder& f) : f_(f) {}
 
     void write() {
         writeGeneral();
@@ -87,11 +88,10 @@ class ProfileWriter {
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (!SyxCurrentSysCfg->HasSlot(slot)) continue;
             const Bytes code = slotCode(slot);
-            RuvoIniWriteString("Devices", "Dev" + Bytes::number(++n), code, f_);
+            writeString("Devices", "Dev" + Bytes::number(++n), code);
             const Bytes device = sectionName("Device", code);
-            RuvoIniWriteInteger(device, "Type", slot, f_);
-            RuvoIniWriteString(device, "Label",
-                               QuorvLngGlobalConst->text(kVocSlotText + slot).toLatin1(), f_);
+            writeInteger(device, "Type", slot);
+            writeString(device, "Label", QuorvLngGlobalConst->text(kVocSlotText + slot).toLatin1());
             QList<Bytes> data;
             if (slot == rfSlot) {
                 controlSection(slot);
@@ -109,28 +109,25 @@ class ProfileWriter {
                 data = {"Control", "PhoneLink", "Address", "Macro", "Keypad"};
                 mergeMobileControlList();
             }
-            RuvoIniWriteString(device, "Data", data.join('\x04'), f_);
+            writeString(device, "Data", data.join('\x04'));
         }
     }
 
   private:
     void writeGeneral() {
-        RuvoIniWriteString("General", "RuvoVersion", kProfileFileVersion, f_);
-        RuvoIniWriteString("General", "RuvoDate", kProfileFileDate, f_);
-        RuvoIniWriteString("General", "FormatVersion", kProfileFileVersion, f_);
+        writeString("General", "RuvoVersion", kProfileFileVersion);
+        writeString("General", "RuvoDate", kProfileFileDate);
+        writeString("General", "FormatVersion", kProfileFileVersion);
         const QDateTime now = QDateTime::currentDateTime();
         const QLocale locale = QLocale::system();
-        RuvoIniWriteStringRaw(
-            "General", "Created",
-            ruvo::stringToCp1252(locale.toString(now.date(), QLocale::ShortFormat) +
-                                 QLatin1Char(' ') +
-                                 locale.toString(now.time(), QLocale::LongFormat)),
-            f_);
-        RuvoIniWriteString("General", "TransceiverType", SyxRadioType->currentName.toLatin1(), f_);
+        writeRaw("General", "Created",
+                 ruvo::stringToCp1252(locale.toString(now.date(), QLocale::ShortFormat) +
+                                      QLatin1Char(' ') +
+                                      locale.toString(now.time(), QLocale::LongFormat)));
+        writeString("General", "TransceiverType", SyxRadioType->currentName.toLatin1());
         const TPrgProfileFileState& st = PrgProfileFileState();
-        if (!st.profileName.isEmpty())
-            RuvoIniWriteString("General", "ProfileName", st.profileName, f_);
-        RuvoIniWriteString("General", "Comment", st.comment, f_);
+        if (!st.profileName.isEmpty()) writeString("General", "ProfileName", st.profileName);
+        writeString("General", "Comment", st.comment);
     }
 
     Dataset* table(int slot, int list) {
@@ -148,7 +145,7 @@ class ProfileWriter {
         QList<Bytes> words;
         for (int k = 0; k < r.count; ++k)
             words << Bytes::number(config(slot).fieldAccess[static_cast<size_t>(r.first + k)]);
-        RuvoIniWriteString(section, "ItemAccess", words.join('\x04'), f_);
+        writeString(section, "ItemAccess", words.join('\x04'));
     }
 
     // The Control List: in a Mobile system each device's section holds that device's
@@ -156,8 +153,8 @@ class ProfileWriter {
     void controlSection(int slot) {
         Dataset* t = config(slot).workTables[kBookControl];
         if (!t || !t->active()) {
-            RuvoIniWriteInteger(sectionName("Control", slotCode(slot)), "ListAccess",
-                                config(slot).listAccess[kBookControl], f_);
+            writeInteger(sectionName("Control", slotCode(slot)), "ListAccess",
+                         config(slot).listAccess[kBookControl]);
             return;
         }
         const bool mobile = SyxCurrentSysCfg->systemType == sstMobile;
@@ -178,8 +175,7 @@ class ProfileWriter {
     void bookSection(int slot, int list, const Bytes& prefix, const Bytes& keyPrefix) {
         const Bytes code = slotCode(slot);
         const Bytes section = sectionName(prefix, code);
-        RuvoIniWriteInteger(section, "ListAccess",
-                            config(slot).listAccess[static_cast<size_t>(list)], f_);
+        writeInteger(section, "ListAccess", config(slot).listAccess[static_cast<size_t>(list)]);
         Dataset& t = *table(slot, list);
         TPbkEncoder encoder = PbkEncoderOf(list);
         Dataset* channels = list == kBookNetwork ? config(slot).workTables[kBookChannel] : nullptr;
@@ -202,7 +198,7 @@ class ProfileWriter {
                 const int item = static_cast<int>(F(t, "ITEM_ID").asInteger());
                 number = item <= 999 ? item - base : item;
             }
-            RuvoIniWriteString(section, keyPrefix + Bytes::number(number), text, f_);
+            writeString(section, keyPrefix + Bytes::number(number), text);
             int p = 0;
             const Bytes name = PbkNextField(text, p);
             if (list == kBookNetwork) {
@@ -224,27 +220,26 @@ class ProfileWriter {
         const int mf = list->fieldIndex(QStringLiteral("SCAN_MODE_NAME"));
         for (int r = 0; r < list->recordCount(); ++r) {
             const Bytes label = rangeLabelToFile(list->rowValue(r, lf).toBytes());
-            RuvoIniWriteString(section, "Chan" + Bytes::number(r + 1),
-                               label + '/' + list->rowValue(r, mf).toBytes(), f_);
+            writeString(section, "Chan" + Bytes::number(r + 1),
+                        label + '/' + list->rowValue(r, mf).toBytes());
         }
     }
 
     void lines3G(const Bytes& section, const Bytes& key, const QList<Bytes>& lines) {
         int n = 0;
         for (const Bytes& line : lines)
-            RuvoIniWriteStringRaw(section, key + Bytes::number(++n), Profile3GLineText(line), f_);
+            writeRaw(section, key + Bytes::number(++n), Profile3GLineText(line));
     }
 
     void sections3G(const Bytes& code, const Bytes& network) {
         const T3GNetwork* net = Current3GNetworks ? Current3GNetworks->Find(network) : nullptr;
         if (!net) return;
         const Bytes base = code + ' ' + network + ' ';
-        RuvoIniWriteStringRaw(base + "3GParameters", "3GParameters", net->GetParametersText(), f_);
+        writeRaw(base + "3GParameters", "3GParameters", net->GetParametersText());
         lines3G(base + "3GMembers", "3GMember", net->Members);
         lines3G(base + "3GGroups", "3GGroup", net->Groups);
         if (net->HasMessaging)
-            RuvoIniWriteStringRaw(base + "MPParameters", "MPParameters", net->GetMessagingText(),
-                                  f_);
+            writeRaw(base + "MPParameters", "MPParameters", net->GetMessagingText());
         lines3G(base + "MPExternalContacts", "MPExtContact", net->ExternalContacts);
     }
 
@@ -254,8 +249,7 @@ class ProfileWriter {
         const Bytes section = slotCode(slot) + ' ' + net + " Members";
         const int nf = members->fieldIndex(QStringLiteral("NTLIST_NAME"));
         for (int r = 0; r < members->recordCount(); ++r)
-            RuvoIniWriteString(section, "Memb" + Bytes::number(r + 1),
-                               members->rowValue(r, nf).toBytes(), f_);
+            writeString(section, "Memb" + Bytes::number(r + 1), members->rowValue(r, nf).toBytes());
     }
 
     void macroLine(int slot, Dataset& keys, int n) {
@@ -276,8 +270,7 @@ class ProfileWriter {
             if (!line.isEmpty()) line += '\x04';
             line += name + '\x04' + id.toBytes();
         }
-        RuvoIniWriteString(sectionName("Macro", slotCode(slot)), "Macro" + Bytes::number(n), line,
-                           f_);
+        writeString(sectionName("Macro", slotCode(slot)), "Macro" + Bytes::number(n), line);
     }
 
     void customKeyActions(int slot) {
@@ -293,8 +286,8 @@ class ProfileWriter {
             if (blob.mid(1, 99).indexOf('\xFD') < 0) continue;
             const int zero = blob.indexOf('\0');
             if (zero >= 0) blob.truncate(zero);
-            RuvoIniWriteStringRaw(sectionName("CustomKeyAction", slotCode(slot)),
-                                  "Action" + Bytes::number(++n), RuvoEscapeBlob(blob), f_);
+            writeRaw(sectionName("CustomKeyAction", slotCode(slot)), "Action" + Bytes::number(++n),
+                     RuvoEscapeBlob(blob));
         }
     }
 
@@ -308,7 +301,20 @@ class ProfileWriter {
         jb->emptyTable();
     }
 
-    TPrivateIniFile& f_;
+    // The escaped value, the number, and the text as it is (only the file class's bracket
+    // escaping), as RuvoIniWriteString, RuvoIniWriteInteger and RuvoIniWriteStringRaw
+    // write them.
+    void writeString(const Bytes& section, const Bytes& key, const Bytes& value) {
+        f_.WriteString(section, key, RuvoEscapeValue(value));
+    }
+    void writeInteger(const Bytes& section, const Bytes& key, qint32 value) {
+        f_.WriteString(section, key, Bytes::number(value));
+    }
+    void writeRaw(const Bytes& section, const Bytes& key, const Bytes& text) {
+        f_.WriteString(section, key, text);
+    }
+
+    TIniTextBuilder& f_;
 };
 
 // ---------------------------------------------------------------- reader
@@ -462,6 +468,10 @@ class ProfileReader {
         if (list == kBookChannel) TEdcChannelBookServices::EdcBuildDeviceModeList(slot);
 
         TPbkDecoder decoder = PbkDecoderOf(list);
+        // The value of a key is taken from its line; a key met again reads, as a lookup
+        // does, the first line of that key.
+        QSet<Bytes> keysSeen;
+        keysSeen.reserve(lines.size());
         int i = 1;
         for (const Bytes& line : lines) {
             if (i > count) break;
@@ -477,7 +487,14 @@ class ProfileReader {
                                             .arg(ruvo::cp1252ToString(key.mid(keyPrefix.size()))));
                 number = v;
             }
-            Bytes text = RuvoIniReadString(section, key, Bytes(), f_);
+            bool firstOfKey = false;
+            if (eq >= 0 && key.size() >= 2) {
+                const qsizetype before = keysSeen.size();
+                keysSeen.insert(key);
+                firstOfKey = keysSeen.size() != before;
+            }
+            Bytes text = firstOfKey ? RuvoUnescapeValue(line.mid(eq + 1))
+                                    : RuvoIniReadString(section, key, Bytes(), f_);
             int word = 0;
             const int sep = text.lastIndexOf('\x04');
             if (sep >= 0) {
@@ -873,7 +890,10 @@ void TPrgProfileFiles::WriteProfileFile(const QString& fileName) {
     try {
         auto file = RuvoOpenPrivateIni(temp, RuvoFileAccess::OwnerOnly);
         try {
-            ProfileWriter(*file).write();
+            // The whole text is put together first and handed to the file at once.
+            TIniTextBuilder text;
+            ProfileWriter(text).write();
+            text.WriteTo(*file);
         } catch (...) {
             file.reset();
             throw;

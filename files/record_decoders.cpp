@@ -5,6 +5,7 @@
 #include "profile/data_limits.h"
 #include "profile/dataset.h"
 #include "profile/db_services.h"
+#include "profile/field_lookup.h"
 #include "profile/prompts.h"
 #include "profile/system_model.h"
 #include "profile/text_cipher.h"
@@ -17,7 +18,7 @@ Dataset& workTable(int slot, int listId) {
 }
 
 Field& F(Dataset& t, const char* name) {
-    return t.fieldByName(QString::fromLatin1(name));
+    return FieldNamed(t, name);
 }
 
 // A record appended by the compare as the device's copy of a differing record.
@@ -62,7 +63,8 @@ bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int acc
     if (copy) TGbkBookServices::AssignTemporaryLabel(label);
     F(t, "REC_NUM_ID").setInteger(recordNumber);
     F(t, "REC_ENTRY_ID").setFloat(GmnNextUniqueId());
-    const TGlmBkDataLimits_cls limits = GlmBkDataLimits ? *GlmBkDataLimits : TGlmBkDataLimits_cls();
+    static const TGlmBkDataLimits_cls kNoLimits;
+    const TGlmBkDataLimits_cls& limits = GlmBkDataLimits ? *GlmBkDataLimits : kNoLimits;
     bool violation = false;
     auto frequency = [&](const QByteArray& hzText, qint32 minKHz, qint32 maxKHz, Field& target) {
         qint64 hz = PbkNumberOf(hzText);

@@ -100,12 +100,26 @@ QByteArray TProfile::EscapeBrackets(const QByteArray& text) {
 }
 
 QByteArray TProfile::UnescapeBrackets(const char* begin, const char* end) {
-    QByteArray out;
-    out.reserve(end - begin);
-    for (const char* p = begin; p < end; ++p) {
-        if (*p == '\\' && p + 1 < end && (p[1] == '[' || p[1] == ']')) ++p;
-        out.append(*p);
+    // Most lines hold no backslash at all: they are copied in one piece, and otherwise the
+    // runs between backslashes are.
+    const char* bs =
+        static_cast<const char*>(std::memchr(begin, '\\', static_cast<size_t>(end - begin)));
+    if (!bs) return QByteArray(begin, end - begin);
+    QByteArray out(end - begin, Qt::Uninitialized);
+    char* w = out.data();
+    const char* p = begin;
+    while (bs) {
+        std::memcpy(w, p, static_cast<size_t>(bs - p));
+        w += bs - p;
+        p = bs;
+        if (p + 1 < end && (p[1] == '[' || p[1] == ']')) ++p;
+        *w++ = *p++;
+        bs = p < end ? static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)))
+                     : nullptr;
     }
+    std::memcpy(w, p, static_cast<size_t>(end - p));
+    w += end - p;
+    out.truncate(w - out.constData());
     return out;
 }
 
@@ -342,6 +356,15 @@ void TProfile::WriteString(const QByteArray& section, const QByteArray& key,
     edit(r.sig, r.endWithBreak, line + kCrLf, r.start);
 }
 
+void TProfile::SetBytes(const QByteArray& bytes) {
+    checkWritable();
+    data_ = bytes;
+    modified_ = true;
+    indexed_ = false;
+    headers_.clear();
+    lastFound_ = -1;
+}
+
 void TProfile::DeleteKey(const QByteArray& section, const QByteArray& key) {
     const int h = findSection(section);
     if (h < 0) return;
@@ -367,9 +390,16 @@ void TProfile::RemoveLineBreaks(QByteArray& bytes) {
     char* d = bytes.data();
     for (qsizetype start = 0; start < bytes.size(); start += kBlock) {
         const qsizetype stop = std::min(start + kBlock, bytes.size());
+        // The runs between line-break bytes move down in one piece.
         qsizetype w = start;
-        for (qsizetype r = start; r < stop; ++r)
-            if (d[r] != '\r' && d[r] != '\n') d[w++] = d[r];
+        qsizetype r = start;
+        while (r < stop) {
+            qsizetype e = r;
+            while (e < stop && d[e] != '\r' && d[e] != '\n') ++e;
+            if (w != r) std::memmove(d + w, d + r, static_cast<size_t>(e - r));
+            w += e - r;
+            r = e + 1;
+        }
     }
 }
 
@@ -618,4 +648,67 @@ void TProfile::WriteBool(const QByteArray& section, const QByteArray& key, bool 
 
 void TProfile::WriteFloat(const QByteArray& section, const QByteArray& key, double value) {
     WriteString(section, key, FloatText(value));
+}
+
+// ---------------------------------------------------------------------------------------
+// Building a whole file
+
+void TIniTextBuilder::WriteString(const QByteArray& section, const QByteArray& key,
+                                  const QByteArray& value) {
+    writes_.push_back({section, key, value});
+    if (!regular_) return;
+    // A CR splits a line; a key the file class would not find again (shorter than two
+    // bytes, holding "=", or starting with a blank it trims) is left to the file class.
+    if (section.contains('\r') || key.contains('\r') || value.contains('\r') || key.size() < 2 ||
+        key.contains('=') || static_cast<unsigned char>(key.at(0)) <= 32) {
+        regular_ = false;
+        return;
+    }
+    QByteArray line = TProfile::EscapeBrackets(key) + '=' + TProfile::EscapeBrackets(value);
+    auto s = byName_.constFind(section);
+    if (s == byName_.constEnd()) {
+        Section fresh;
+        fresh.header = '[' + TProfile::EscapeBrackets(section) + ']';
+        // A name the file class reads back as another (one ending with a backslash, which
+        // escapes the closing bracket) is left to the file class.
+        const QByteArray read = TProfile::UnescapeBrackets(
+            fresh.header.constData(), fresh.header.constData() + fresh.header.size());
+        if (read.mid(1, read.size() - 2) != section) {
+            regular_ = false;
+            return;
+        }
+        s = byName_.insert(section, sections_.size());
+        fresh.bytes = fresh.header.size() + 2;
+        sections_.push_back(std::move(fresh));
+    }
+    Section& target = sections_[*s];
+    if (auto k = target.keys.constFind(key); k != target.keys.constEnd()) {
+        QByteArray& old = target.lines[*k];
+        target.bytes += line.size() - old.size();
+        old = std::move(line);
+        return;
+    }
+    target.keys.insert(key, target.lines.size());
+    target.bytes += line.size() + 2;
+    target.lines.push_back(std::move(line));
+}
+
+void TIniTextBuilder::WriteTo(TProfile& file) const {
+    if (!regular_ || !file.Bytes().isEmpty()) {
+        for (const auto& [section, key, value] : writes_) file.WriteString(section, key, value);
+        return;
+    }
+    qsizetype total = 0;
+    for (const Section& s : sections_) total += s.bytes;
+    QByteArray text;
+    text.reserve(total);
+    for (const Section& s : sections_) {
+        text += s.header;
+        text += kCrLf;
+        for (const QByteArray& line : s.lines) {
+            text += line;
+            text += kCrLf;
+        }
+    }
+    file.SetBytes(text);
 }

@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -68,6 +69,11 @@ class TProfile {
     // its section (before the next header) when missing, replaces a differing line in
     // place and leaves an identical line alone.
     void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+    // Replaces the whole text in memory (written back by UpdateFile), as a series of
+    // writes would have left it. Raises EWriteError on a read-only file.
+    void SetBytes(const QByteArray& bytes);
+    // True when a header of that name exists.
+    bool HasSection(const QByteArray& section) const { return findSection(section) >= 0; }
     // Removes the first line of the section with that key; nothing when missing.
     void DeleteKey(const QByteArray& section, const QByteArray& key);
     // Removes the first section of that name from its "[" up to the next header's "[" or
@@ -162,4 +168,30 @@ class TProfile {
     // The header the last section search found, while the headers stay as they are (the
     // writers write one section's keys one after the other).
     mutable qsizetype lastFound_ = -1;
+};
+
+// The text that writing keys one after the other into an empty file gives (sections in the
+// order they were first written, each section's keys in the order they were first written,
+// a key written again changing its line in place), put together without looking anything
+// up in the text: a writer of a whole file builds it here and hands it to the file at once.
+class TIniTextBuilder {
+  public:
+    // As TProfile::WriteString.
+    void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+    // Puts the text into the file, which must hold nothing yet; writes that the file class
+    // would read back differently (a line break inside a name or value, a key it would
+    // not find again) are made through the file class one by one instead.
+    void WriteTo(TProfile& file) const;
+
+  private:
+    struct Section {
+        QByteArray header;
+        std::vector<QByteArray> lines;
+        QHash<QByteArray, size_t> keys;
+        qsizetype bytes = 0;
+    };
+    std::vector<Section> sections_;
+    QHash<QByteArray, size_t> byName_;
+    std::vector<std::array<QByteArray, 3>> writes_;
+    bool regular_ = true;
 };

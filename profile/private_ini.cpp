@@ -35,7 +35,7 @@ QByteArray decipherName(const unsigned char* stored, int n) {
 }
 
 QByteArray digestOf(const QByteArray& data) {
-    const QByteArray name = decipherName(kStoredDigestName, sizeof kStoredDigestName);
+    static const QByteArray name = decipherName(kStoredDigestName, sizeof kStoredDigestName);
     if (name != kRipemd256Name) throw RuvoGeneralError(QStringLiteral("Unknown digest algorithm"));
     return RuvoRipemd256(data);
 }
@@ -48,15 +48,32 @@ void appendHexEscape(QByteArray& out, unsigned char b) {
     out.append(kHex[b & 15]);
 }
 
+bool plainByte(unsigned char b) {
+    return b >= 0x20 && b <= 0x7E && b != ',' && b != '/' && b != '\\';
+}
+
 QByteArray escape(const QByteArray& value, bool blob) {
+    // A value of printable bytes that need no escape is its own text.
+    const char* data = value.constData();
+    qsizetype plain = 0;
+    while (plain < value.size() && plainByte(static_cast<unsigned char>(data[plain]))) ++plain;
+    if (plain == value.size()) return value;
     QByteArray out;
     out.reserve(value.size() + value.size() / 4);
+    out.append(data, plain);
     bool mark = false;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const auto b = static_cast<unsigned char>(value.at(i));
+    for (qsizetype i = plain; i < value.size(); ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
         if (i > 0 && mark) out.append(',');
         mark = true;
-        if (b == ',' || b == '/' || b == '\\') {
+        if (plainByte(b)) {
+            // The run of plain bytes from here goes in one piece.
+            qsizetype j = i + 1;
+            while (j < value.size() && plainByte(static_cast<unsigned char>(data[j]))) ++j;
+            out.append(data + i, j - i);
+            i = j - 1;
+            mark = false;
+        } else if (b == ',' || b == '/' || b == '\\') {
             appendHexEscape(out, b);
         } else if (b >= 1 && b <= 4 && !blob) {
             out.append(',');
@@ -86,12 +103,15 @@ QByteArray TPrivateIniFile::DecipherName(const QByteArray& stored) {
     return signatureCipher().Decipher(stored);
 }
 
+// The names are deciphered once; every signing and check asks for them.
 QByteArray TPrivateIniFile::SignatureSection() {
-    return decipherName(kStoredSection, sizeof kStoredSection);
+    static const QByteArray name = decipherName(kStoredSection, sizeof kStoredSection);
+    return name;
 }
 
 QByteArray TPrivateIniFile::SignatureKey() {
-    return decipherName(kStoredKey, sizeof kStoredKey);
+    static const QByteArray name = decipherName(kStoredKey, sizeof kStoredKey);
+    return name;
 }
 
 bool TPrivateIniFile::IsProfileFileName(const QString& fileName) {
@@ -120,11 +140,17 @@ void TPrivateIniFile::SignIfProfileFile() {
         return;
     // Sign what is finally written: appending the signature's section first ends a last
     // line that has no line break, which changes the signed bytes. The signature always
-    // has the same length, so writing it again changes nothing else.
-    WriteString(SignatureSection(), SignatureKey(), ComputeSignature());
+    // has the same length, so writing it again changes nothing else. A file that ends
+    // with a line break and has no signature yet keeps its bytes when the section is
+    // appended: the first signature is the final one.
+    const QByteArray section = SignatureSection();
+    const QByteArray key = SignatureKey();
+    const bool appendedAsIs =
+        !HasSection(section) && (Bytes().isEmpty() || Bytes().endsWith("\r\n"));
+    WriteString(section, key, ComputeSignature());
+    if (appendedAsIs) return;
     const QByteArray final = ComputeSignature();
-    if (FindValue(SignatureSection(), SignatureKey()) != final)
-        WriteString(SignatureSection(), SignatureKey(), final);
+    if (FindValue(section, key) != final) WriteString(section, key, final);
 }
 
 void TPrivateIniFile::CloseAndFree(std::unique_ptr<TPrivateIniFile>& file, bool sign) {
@@ -196,9 +222,16 @@ QByteArray RuvoUnescapeValue(const QByteArray& text) {
     if (n < 0) n = text.size();
     QByteArray out;
     out.reserve(n);
+    const char* data = text.constData();
     for (qsizetype i = 0; i < n;) {
-        const char c = text.at(i);
-        if (c == ',') {
+        const char c = data[i];
+        if (c != ',' && c != '\\') {
+            // The plain bytes up to the next comma or backslash go in one piece.
+            qsizetype j = i + 1;
+            while (j < n && data[j] != ',' && data[j] != '\\') ++j;
+            out.append(data + i, j - i);
+            i = j;
+        } else if (c == ',') {
             out.append('\x04');
             ++i;
         } else if (c == '\\' && i + 1 < n && (text.at(i + 1) == 'x' || text.at(i + 1) == 'X')) {
@@ -210,11 +243,8 @@ QByteArray RuvoUnescapeValue(const QByteArray& text) {
                 throw EConvertError(ruvo::str::kNotAnInteger.arg(QString::fromLatin1(run)));
             out.append(static_cast<char>(value & 0xFF));
             i = stop < n ? stop + 1 : n;
-        } else if (c == '\\') {
-            i += 2;  // a backslash and the character after it vanish
         } else {
-            out.append(c);
-            ++i;
+            i += 2;  // a backslash and the character after it vanish
         }
     }
     return out;

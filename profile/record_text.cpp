@@ -7,6 +7,7 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/field_lookup.h"
 #include "profile/profile_strings.h"
 #include "profile/prompts.h"
 #include "profile/system_model.h"
@@ -26,7 +27,7 @@ Dataset& workTable(int slot, int listId) {
 }
 
 Field& F(Dataset& t, const char* name) {
-    return t.fieldByName(QString::fromLatin1(name));
+    return FieldNamed(t, name);
 }
 
 QByteArray join(std::initializer_list<QByteArray> fields) {

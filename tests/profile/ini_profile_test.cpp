@@ -433,4 +433,70 @@ TEST_F(IniTest, EditsAndReadsAgreeWithTheLiteralRules) {
     }
 }
 
+// A whole file put together by the text builder holds the bytes that the same writes one
+// by one into an empty file give, also where a name or value holds what the file class
+// reads differently (line breaks, brackets, short keys, "=").
+TEST_F(IniTest, TheTextBuilderWritesWhatTheWritesOneByOneWrite) {
+    const std::vector<QByteArray> sections = {"S", "T", "S]", "[S", "a", "", "S T", "T\\"};
+    const std::vector<QByteArray> keys = {"k1", "k2", "Chan10", "k[", "a b", "k1 ", "ab"};
+    const std::vector<QByteArray> oddKeys = {"k", "=", "a=b", " k1", ""};
+    const std::vector<QByteArray> valuePieces = {"v", "w", "[", "]", "\\", "=", " ", "x[T]", "0"};
+    const std::vector<QByteArray> oddPieces = {"\r", "\r\n", "\n"};
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 rng(seed);
+        // Every third run writes something the file class reads differently.
+        const bool odd = seed % 3 == 0;
+        std::uniform_int_distribution<int> sDist(0, static_cast<int>(sections.size()) - 1),
+            kDist(0, static_cast<int>(keys.size()) - 1), pick(0, 19);
+        TProfile direct(put({}, QStringLiteral("direct.ini")));
+        TIniTextBuilder built;
+        for (int step = 0; step < 40; ++step) {
+            const QByteArray& s = sections[static_cast<size_t>(sDist(rng))];
+            QByteArray k = keys[static_cast<size_t>(kDist(rng))];
+            QByteArray v = randomText(rng, 4, valuePieces);
+            if (odd && pick(rng) == 0) k = oddKeys[static_cast<size_t>(pick(rng)) % oddKeys.size()];
+            if (odd && pick(rng) == 0)
+                v += oddPieces[static_cast<size_t>(pick(rng)) % oddPieces.size()];
+            direct.WriteString(s, k, v);
+            built.WriteString(s, k, v);
+        }
+        TProfile target(put({}, QStringLiteral("built.ini")));
+        built.WriteTo(target);
+        ASSERT_EQ(target.Bytes(), direct.Bytes()) << "seed " << seed;
+        ASSERT_TRUE(target.IndexMatchesBytes());
+    }
+}
+
+// The line-break step of the signature and the bracket unescaping against their plain
+// byte-by-byte forms.
+TEST_F(IniTest, LineBreakRemovalAndBracketUnescapingKeepTheirBytes) {
+    const std::vector<QByteArray> pieces = {
+        "a", "bc", "\r", "\n", "\r\n", "\\", "\\[", "\\]", "[", "]", std::string(700, 'x').c_str()};
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::mt19937 rng(seed);
+        const QByteArray text = randomText(rng, 60, pieces);
+        QByteArray expected = text;
+        for (qsizetype start = 0; start < expected.size(); start += 1024) {
+            const qsizetype stop = std::min<qsizetype>(start + 1024, expected.size());
+            qsizetype w = start;
+            for (qsizetype r = start; r < stop; ++r)
+                if (expected[r] != '\r' && expected[r] != '\n') expected[w++] = expected[r];
+        }
+        QByteArray got = text;
+        TProfile::RemoveLineBreaks(got);
+        ASSERT_EQ(got, expected) << "seed " << seed;
+
+        QByteArray plain;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == '\\' && i + 1 < text.size() &&
+                (text[i + 1] == '[' || text[i + 1] == ']'))
+                ++i;
+            plain += text[i];
+        }
+        ASSERT_EQ(TProfile::UnescapeBrackets(text.constData(), text.constData() + text.size()),
+                  plain)
+            << "seed " << seed;
+    }
+}
+
 }  // namespace

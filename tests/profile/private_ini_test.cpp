@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <random>
 
 #include "../support/test_env.h"
 #include "profile/errors.h"
@@ -53,6 +54,53 @@ TEST(RuvoEscape, EveryByteComesBack) {
     QByteArray separatorsAsFour = all;
     for (int b = 1; b <= 3; ++b) separatorsAsFour[b] = '\x04';
     EXPECT_EQ(RuvoUnescapeValue(RuvoEscapeValue(all)), separatorsAsFour);
+}
+
+// The escaping and unescaping against their plain byte-by-byte forms, over random texts of
+// plain bytes, separators, escapes and other bytes.
+QByteArray referenceEscape(const QByteArray& value, bool blob) {
+    QByteArray out;
+    bool mark = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const auto b = static_cast<unsigned char>(value.at(i));
+        if (i > 0 && mark) out.append(',');
+        mark = true;
+        if (b == ',' || b == '/' || b == '\\') {
+            out.append(QByteArray("\\x") +
+                       QByteArray::number(b, 16).toUpper().rightJustified(2, '0'));
+        } else if (b >= 1 && b <= 4 && !blob) {
+            out.append(',');
+            mark = false;
+        } else if (b >= 0x20 && b <= 0x7E) {
+            out.append(static_cast<char>(b));
+            mark = false;
+        } else {
+            out.append(QByteArray("\\x") +
+                       QByteArray::number(b, 16).toUpper().rightJustified(2, '0'));
+        }
+    }
+    return out;
+}
+
+TEST(RuvoEscape, RunsOfPlainBytesEscapeAsByteByByte) {
+    const QList<QByteArray> pieces = {"ab",         "CH12",       ",",          "/",    "\\",
+                                      B("\x01", 1), B("\x04", 1), B("\x00", 1), "\xFD", "\r\n",
+                                      " ",          "\\x4",       "\\q"};
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> len(0, 12), pick(0, static_cast<int>(pieces.size()) - 1);
+        QByteArray value;
+        for (int i = len(rng); i > 0; --i) value += pieces[pick(rng)];
+        ASSERT_EQ(RuvoEscapeValue(value), referenceEscape(value, false)) << "seed " << seed;
+        ASSERT_EQ(RuvoEscapeBlob(value), referenceEscape(value, true)) << "seed " << seed;
+        const QByteArray zeroCut =
+            value.left(value.indexOf('\0') < 0 ? value.size() : value.indexOf('\0'));
+        QByteArray separators = zeroCut;
+        for (char& c : separators)
+            if (c >= 1 && c <= 4) c = 4;
+        ASSERT_EQ(RuvoUnescapeValue(RuvoEscapeBlob(value)), value) << "seed " << seed;
+        ASSERT_EQ(RuvoUnescapeValue(RuvoEscapeValue(zeroCut)), separators) << "seed " << seed;
+    }
 }
 
 TEST(RuvoUnescape, Rules) {
