@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "device/compare_counters.h"
 #include "device/engine_callbacks.h"
@@ -59,6 +61,45 @@ constexpr char kCurrentVersionPrefix[] = "5.18";
 bool isDeviceMode(int mode) {
     return mode == kPrgProgram || mode == kPrgLoad || mode == kPrgCompare;
 }
+
+// The record each list is on when a Program or Compare begins, put back when the run
+// ends: the run prepares, walks and marks the lists, which would leave the windows on
+// another row than the user's. Kept by slot and list (not by table object) and put back
+// only where the record is still there.
+class TPrgListPositions {
+  public:
+    TPrgListPositions() {
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            for (int list = 0; list < kBookCount; ++list)
+                if (Dataset* table = tableOf(slot, list); table && table->active())
+                    if (const Bookmark b = table->bookmark()) positions_.push_back({slot, list, b});
+    }
+    void restore() noexcept {
+        for (const Position& p : positions_) {
+            Dataset* table = tableOf(p.slot, p.list);
+            if (!table || !table->active() || table->state() != DataSetState::dsBrowse) continue;
+            try {
+                if (table->bookmarkValid(p.bookmark)) table->gotoBookmark(p.bookmark);
+            } catch (const std::exception& e) {
+                GmnLog(kLogError, QStringLiteral("Current record of list %1 not put back: %2")
+                                      .arg(p.list)
+                                      .arg(QString::fromLocal8Bit(e.what())));
+            }
+        }
+    }
+
+  private:
+    struct Position {
+        int slot;
+        int list;
+        Bookmark bookmark;
+    };
+    static Dataset* tableOf(int slot, int list) {
+        TSyxDeviceConfiguration_cls* cfg = SyxDeviceTable[slot];
+        return cfg ? cfg->workTables[static_cast<size_t>(list)] : nullptr;
+    }
+    std::vector<Position> positions_;
+};
 
 // Every work table of the open profile, saved before a load replaces them and put back
 // when the load fails, so that a failed load leaves the open profile as it was. The
@@ -466,6 +507,8 @@ void TPrgProgrammingProgress_Form::Run(int mode, const QString& fileName) {
     SaveDeviceSelection(selection);
 
     std::exception_ptr failure;
+    std::optional<TPrgListPositions> positions;
+    if (mode == kPrgProgram || mode == kPrgCompare) positions.emplace();
     try {
         if (isDeviceMode(mode)) {
             if (!PrgSkipOwnLink || !gLinkOpen) openLink();
@@ -499,6 +542,7 @@ void TPrgProgrammingProgress_Form::Run(int mode, const QString& fileName) {
             if (!failure) failure = std::current_exception();
         }
     }
+    if (positions) positions->restore();
     RestoreDeviceSelection(selection);
     closeLink();
     if (!errorTexts.isEmpty())

@@ -32,11 +32,10 @@ void TAdbAddressBookServices::AdbResolveReferences(Dataset* addresses, Dataset* 
         done = true;
     }
     TGdbRefIntgrtyServices::FixChannelReferences(
-        channelLists, QStringLiteral("RF_LABEL"), false, QStringLiteral("NETW_LIST_ENTRY_ID"),
-        QStringLiteral("RF_ADR_NET_LIST_LABEL"), addresses);
-    TGdbRefIntgrtyServices::FixChannelReferences(
-        channelLists, QStringLiteral("SCAN_MODE_NAME"), false, QStringLiteral("NETW_LIST_ENTRY_ID"),
-        QStringLiteral("RF_ADR_SCAN_MODE_NAME"), addresses);
+        channelLists,
+        {{QStringLiteral("RF_LABEL"), QStringLiteral("RF_ADR_NET_LIST_LABEL")},
+         {QStringLiteral("SCAN_MODE_NAME"), QStringLiteral("RF_ADR_SCAN_MODE_NAME")}},
+        false, QStringLiteral("NETW_LIST_ENTRY_ID"), addresses);
     TGdbRefIntgrtyServices::FixChannelReferences(phoneLinks, QStringLiteral("TELECOM_NAME"), false,
                                                  QStringLiteral("TEL_BK_ENTRY_ID"),
                                                  QStringLiteral("RF_ADR_TELECOM_NAME"), addresses);

@@ -21,11 +21,10 @@ void TTelTelecomBookServices::TelSyncLookupFields(Dataset* phoneLinks, Dataset* 
         channelListRepaired = true;
     }
     TGdbRefIntgrtyServices::FixChannelReferences(
-        channelLists, QStringLiteral("RF_LABEL"), false, QStringLiteral("NETW_LIST_ENTRY_ID"),
-        QStringLiteral("RF_TEL_NET_LIST_LABEL"), phoneLinks);
-    TGdbRefIntgrtyServices::FixChannelReferences(
-        channelLists, QStringLiteral("SCAN_MODE_NAME"), false, QStringLiteral("NETW_LIST_ENTRY_ID"),
-        QStringLiteral("RF_TEL_SCAN_MODE_NAME"), phoneLinks);
+        channelLists,
+        {{QStringLiteral("RF_LABEL"), QStringLiteral("RF_TEL_NET_LIST_LABEL")},
+         {QStringLiteral("SCAN_MODE_NAME"), QStringLiteral("RF_TEL_SCAN_MODE_NAME")}},
+        false, QStringLiteral("NETW_LIST_ENTRY_ID"), phoneLinks);
     if (!phoneLinks || !phoneLinks->active()) return;
     TableStateGuard pass(phoneLinks);
     pass.holdViews().detachEvents();

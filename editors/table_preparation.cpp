@@ -11,8 +11,16 @@
 #include "profile/db_services.h"
 #include "profile/list_facts.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 
 namespace {
+
+// What one preparation has done so far.
+struct PreparationRun {
+    // The network channel-list table whose channel names were repaired from the Channel
+    // List in this run: the Phone Link and Address Lists' repairs need not repeat it.
+    Dataset* repairedChannelLists = nullptr;
+};
 
 bool isFileMode(int mode) {
     return mode == prgSave || mode == prgSaveAs || mode == prgOpen;
@@ -54,7 +62,18 @@ void prepareControlList(int slot, int mode) {
     TGdbDBCommonServices::CopyTable(jb, *cfg.workTables[kBookControl]);
 }
 
-void prepareList(int slot, int list, int mode) {
+// Whether the networks' channel lists were repaired earlier in this run; the device's own
+// channel book list then mirrors the Channel List as the repair would have left it.
+bool channelListsRepaired(const PreparationRun& run, const TGbkNetworkTables& rf,
+                          TSyxDeviceConfiguration_cls& cfg) {
+    if (!rf.channelLists || rf.channelLists != run.repairedChannelLists || !rf.channels ||
+        !rf.channels->active())
+        return false;
+    TEdcChannelBookServices::EdcRebuildChannelBookList(*rf.channels, cfg.bookLists[kBookChannel]);
+    return true;
+}
+
+void prepareList(int slot, int list, int mode, PreparationRun& run) {
     TSyxDeviceConfiguration_cls& cfg = GbkDeviceConfiguration(slot);
     switch (list) {
         case kBookControl:
@@ -71,11 +90,16 @@ void prepareList(int slot, int list, int mode) {
             TWneNetworkBookServices::WneOpenNetworkTables(slot, cfg.workTables[kBookNetwork],
                                                           cfg.workTables[kBookNetworkChannels]);
             if (repairs(mode)) {
+                // Both passes walk every network's entries: the link to the networks is
+                // suspended once for the two.
+                Dataset* entries = cfg.workTables[kBookNetworkChannels];
+                TableStateGuard allEntries(entries);
+                allEntries.suspendMaster();
                 TGdbRefIntgrtyServices::FixNetworkReferences(
-                    &cfg.bookLists[kBookChannel], cfg.workTables[kBookNetworkChannels], false,
+                    &cfg.bookLists[kBookChannel], entries, false,
                     QStringLiteral("CHAN_BK_ENTRY_ID"), QStringLiteral("RF_LABEL"));
-                TGdbDBCommonServices::UpdateScanModeNames(cfg.workTables[kBookNetworkChannels],
-                                                          *cfg.workTables[kBookMode]);
+                TGdbDBCommonServices::UpdateScanModeNames(entries, *cfg.workTables[kBookMode]);
+                run.repairedChannelLists = entries;
             }
             break;
         case kBookPhoneLink:
@@ -85,7 +109,10 @@ void prepareList(int slot, int list, int mode) {
             if (repairs(mode)) {
                 TGbkBookServices::RefreshNetworkLookups();
                 const TGbkNetworkTables rf = TGbkBookServices::GetNetworkTables();
-                bool repaired = false;
+                // The channel names of the networks' lists were repaired a moment ago when
+                // the Network List was prepared in this run; the repair would change
+                // nothing.
+                bool repaired = channelListsRepaired(run, rf, cfg);
                 TTelTelecomBookServices::TelSyncLookupFields(
                     cfg.workTables[kBookPhoneLink], rf.networks, repaired,
                     &cfg.bookLists[kBookChannel], rf.channelLists);
@@ -98,7 +125,7 @@ void prepareList(int slot, int list, int mode) {
             if (repairs(mode)) {
                 TAdbAddressBookServices::AdbReloadDeviceTables(slot);
                 const TGbkNetworkTables rf = TGbkBookServices::GetNetworkTables();
-                bool done = false;
+                bool done = channelListsRepaired(run, rf, cfg);
                 TAdbAddressBookServices::AdbResolveReferences(
                     cfg.workTables[kBookAddress], rf.networks, done, cfg.workTables[kBookPhoneLink],
                     &cfg.bookLists[kBookChannel], rf.channelLists);
@@ -141,9 +168,10 @@ bool TPrgTablePreparation::ListProcessed(int slot, int listId, int mode) {
 }
 
 void TPrgTablePreparation::PrepareTables(int mode) {
+    PreparationRun run;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (!SyxCurrentSysCfg->HasSlot(slot) || !slotSelected(slot)) continue;
         for (int list = kBookControl; list <= kBookMode; ++list)
-            if (ListProcessed(slot, list, mode)) prepareList(slot, list, mode);
+            if (ListProcessed(slot, list, mode)) prepareList(slot, list, mode, run);
     }
 }

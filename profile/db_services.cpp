@@ -555,12 +555,13 @@ void TGdbRefIntgrtyServices::FixEntryIds(Dataset& table, TSyxBookList& list,
                                             table.rowValue(r, idf).toFloat()));
 }
 
-void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R, const QString& rn,
-                                                  bool deleteUnmatched, const QString& idField,
-                                                  const QString& n, Dataset* T) {
-    if (!R || !T || !R->active() || !T->active()) return;
-    TableStateGuard suspendR(R);
-    suspendR.holdViews().suspendMaster();
+namespace {
+
+// One pass of the reference repair over the referring table T; the referenced table R
+// has its master link (if it had one, rHadMaster) suspended by the caller.
+void fixChannelReferencesPass(Dataset* R, const QString& rn, bool deleteUnmatched,
+                              const QString& idField, const QString& n, Dataset* T,
+                              bool rHadMaster) {
     TableStateGuard suspendT(T);
     suspendT.holdViews().detachEvents().suspendMaster();
     Field& tid = T->fieldByName(idField);
@@ -574,8 +575,8 @@ void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R, const QString& rn,
             continue;
         }
         const bool byId = R->locate(QStringLiteral("REC_ENTRY_ID"), {tid.value()});
-        const bool byName = !byId && !tname.isNull() && !suspendR.hadMaster() &&
-                            R->locate(rn, {FieldValue::bytes(name)});
+        const bool byName =
+            !byId && !tname.isNull() && !rHadMaster && R->locate(rn, {FieldValue::bytes(name)});
         if (byId || byName) {
             const QByteArray current = R->fieldByName(rn).asString();
             // A reference found by its name takes the record's id, so that a later
@@ -604,6 +605,25 @@ void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R, const QString& rn,
             T->next();
         }
     }
+}
+
+}  // namespace
+
+void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R, const QString& rn,
+                                                  bool deleteUnmatched, const QString& idField,
+                                                  const QString& n, Dataset* T) {
+    FixChannelReferences(R, {{rn, n}}, deleteUnmatched, idField, T);
+}
+
+void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R,
+                                                  const QList<QPair<QString, QString>>& nameFields,
+                                                  bool deleteUnmatched, const QString& idField,
+                                                  Dataset* T) {
+    if (!R || !T || !R->active() || !T->active()) return;
+    TableStateGuard suspendR(R);
+    suspendR.holdViews().suspendMaster();
+    for (const auto& [rn, n] : nameFields)
+        fixChannelReferencesPass(R, rn, deleteUnmatched, idField, n, T, suspendR.hadMaster());
 }
 
 void TGdbRefIntgrtyServices::FixNetworkReferences(TSyxBookList* L, Dataset* T, bool deleteUnmatched,

@@ -133,6 +133,14 @@ class TGdbRefIntgrtyServices {
     static void FixChannelReferences(Dataset* referenced, const QString& referencedNameField,
                                      bool deleteUnmatched, const QString& idField,
                                      const QString& nameField, Dataset* referring);
+    // FixChannelReferences for several name fields of the referring table that refer to
+    // the same referenced table by one id field (name field of the referenced table, name
+    // field of the referring table), one after the other: as as many calls, with the
+    // referenced table's master link suspended once for all of them.
+    static void FixChannelReferences(Dataset* referenced,
+                                     const QList<QPair<QString, QString>>& nameFields,
+                                     bool deleteUnmatched, const QString& idField,
+                                     Dataset* referring);
     static void FixNetworkReferences(TSyxBookList* bookList, Dataset* referring,
                                      bool deleteUnmatched, const QString& idField,
                                      const QString& nameField);

@@ -65,4 +65,18 @@ TEST_F(ChannelRadio, AChannelListEditedInItsWindowIsProgrammedAndComparedWithThe
     EXPECT_EQ(differs.states.at(0), QStringLiteral("Same"));
 }
 
+TEST_F(ChannelRadio, ProgramAndCompareLeaveTheCurrentChannelWhereTheUserLeftIt) {
+    typeChannel(QStringLiteral("Alpha"), QStringLiteral("2182"));
+    typeChannel(QStringLiteral("Bravo"), QStringLiteral("4125"));
+    typeChannel(QStringLiteral("Charlie"), QStringLiteral("6215"));
+    clickCell(grid, 1, 0);
+    ASSERT_EQ(grid->currentIndex().row(), 1);
+    ASSERT_EQ(run("ProgramTransceiver_Action").caption, QStringLiteral("Done"));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->currentIndex().data().toString(), QStringLiteral("Bravo"));
+    ASSERT_EQ(run("CompareWithTransceiver_Action").caption, QStringLiteral("Done"));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->currentIndex().data().toString(), QStringLiteral("Bravo"));
+}
+
 }  // namespace
