@@ -1,6 +1,7 @@
 #include "profile/database.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "profile/errors.h"
 
@@ -98,7 +99,11 @@ void RaiseSqliteError(sqlite3* db, int rc, const QString& what) {
 // ---------------------------------------------------------------- Statement
 
 Statement::~Statement() {
-    if (stmt_) sqlite3_finalize(stmt_);
+    if (!stmt_) return;
+    if (home_)
+        home_->giveBack(key_, stmt_);
+    else
+        sqlite3_finalize(stmt_);
 }
 
 void Statement::bind(int index, const FieldValue& value, bool asText) {
@@ -199,11 +204,48 @@ std::unique_ptr<Database> Database::open(const QString& path, bool readOnly) {
 
 Database::~Database() {
     if (!db_) return;
+    for (auto& [key, stmt] : kept_) sqlite3_finalize(stmt);
+    kept_.clear();
     if (inTransaction_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
 }
 
+Statement Database::kept(const char* sql) const {
+    auto it = kept_.find(sql);
+    sqlite3_stmt* stmt = nullptr;
+    if (it != kept_.end()) {
+        // Taken out while in use, so that a nested use prepares its own.
+        stmt = it->second;
+        kept_.erase(it);
+    } else {
+        const int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) RaiseSqliteError(db_, rc, QString());
+    }
+    Statement st(db_, stmt);
+    st.home_ = const_cast<Database*>(this);
+    st.key_ = sql;
+    return st;
+}
+
+void Database::giveBack(const char* key, sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!kept_.emplace(key, stmt).second) sqlite3_finalize(stmt);
+}
+
+void Database::schemaMayChange(const QString& sql) {
+    // Changes of records and transaction steps keep the structure; anything else (a
+    // ROLLBACK may undo a CREATE) reads it again.
+    static const char* const kKeeps[] = {"SELECT",  "INSERT", "UPDATE", "DELETE", "SAVEPOINT",
+                                         "RELEASE", "BEGIN",  "COMMIT", "PRAGMA"};
+    const QStringView head = QStringView(sql).trimmed();
+    for (const char* k : kKeeps)
+        if (head.startsWith(QLatin1String(k), Qt::CaseInsensitive)) return;
+    schemas_.clear();
+}
+
 Statement Database::prepare(const QString& sql) {
+    schemaMayChange(sql);
     sqlite3_stmt* stmt = nullptr;
     const QByteArray u = sql.toUtf8();
     const int rc =
@@ -213,6 +255,11 @@ Statement Database::prepare(const QString& sql) {
 }
 
 void Database::exec(const QString& sql) {
+    schemaMayChange(sql);
+    execKnown(sql);
+}
+
+void Database::execKnown(const QString& sql) {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (err) sqlite3_free(err);
@@ -240,14 +287,10 @@ QString Database::quote(const QString& identifier) {
 }
 
 bool Database::tableExists(const QString& table) const {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1, &stmt,
-                       nullptr);
-    const QByteArray u = table.toUtf8();
-    sqlite3_bind_text(stmt, 1, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
-    sqlite3_finalize(stmt);
-    return found;
+    if (schemas_.count(table)) return true;
+    Statement st = kept("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
+    st.bindText(1, table);
+    return st.step();
 }
 
 QStringList Database::tableNames() const {
@@ -265,12 +308,12 @@ QStringList Database::tableNames() const {
 }
 
 TableSchema Database::schema(const QString& table) const {
+    if (auto it = schemas_.find(table); it != schemas_.end()) return it->second;
     if (!tableExists(table))
         throw EDatabaseError(QStringLiteral("Table does not exist: %1").arg(table));
     TableSchema s;
     {
-        Statement st = const_cast<Database*>(this)->prepare(
-            QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"));
+        Statement st = kept("SELECT name, type FROM pragma_table_info(?) ORDER BY cid");
         st.bindText(1, table);
         while (st.step()) {
             const QString name = st.columnText(0);
@@ -282,9 +325,8 @@ TableSchema Database::schema(const QString& table) const {
             s.fields << def;
         }
     }
-    Statement st = const_cast<Database*>(this)->prepare(
-        QStringLiteral("SELECT name, fields, options FROM %1 WHERE table_name=? ORDER BY pos")
-            .arg(quote(QString::fromLatin1(kMetaTable))));
+    Statement st =
+        kept("SELECT name, fields, options FROM \"_ruvo_indexes\" WHERE table_name=? ORDER BY pos");
     st.bindText(1, table);
     while (st.step()) {
         IndexDef ix;
@@ -293,6 +335,7 @@ TableSchema Database::schema(const QString& table) const {
         ix.options = static_cast<int>(st.columnInt(2));
         s.indexes << ix;
     }
+    schemas_[table] = s;
     return s;
 }
 
@@ -304,54 +347,72 @@ void Database::createTable(const QString& table, const QList<FieldDef>& fields) 
         cols << quote(f.name) + QLatin1Char(' ') + f.declaredType();
     }
     dropTable(table);
-    exec(QStringLiteral("CREATE TABLE %1(%2)").arg(quote(table), cols.join(QStringLiteral(", "))));
+    schemas_.erase(table);
+    execKnown(
+        QStringLiteral("CREATE TABLE %1(%2)").arg(quote(table), cols.join(QStringLiteral(", "))));
 }
 
 void Database::dropTable(const QString& table) {
     dropIndexes(table);
-    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quote(table)));
+    schemas_.erase(table);
+    execKnown(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quote(table)));
 }
 
 void Database::addIndex(const QString& table, const IndexDef& index) {
     int pos = 0;
     {
-        Statement st = prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE table_name=?")
-                                   .arg(quote(QString::fromLatin1(kMetaTable))));
+        Statement st = kept("SELECT COUNT(*) FROM \"_ruvo_indexes\" WHERE table_name=?");
         st.bindText(1, table);
         if (st.step()) pos = static_cast<int>(st.columnInt(0));
     }
     if (index.isUnique()) {
         QStringList cols;
         for (const QString& f : index.fields) cols << quote(f);
-        exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2(%3)")
-                 .arg(quote(table + QLatin1Char('|') + index.name), quote(table),
-                      cols.join(QLatin1Char(','))));
+        execKnown(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2(%3)")
+                      .arg(quote(table + QLatin1Char('|') + index.name), quote(table),
+                           cols.join(QLatin1Char(','))));
     }
-    Statement st =
-        prepare(QStringLiteral("INSERT OR REPLACE INTO %1(table_name, name, fields, options, pos) "
-                               "VALUES(?,?,?,?,?)")
-                    .arg(quote(QString::fromLatin1(kMetaTable))));
+    Statement st = kept(
+        "INSERT OR REPLACE INTO \"_ruvo_indexes\"(table_name, name, fields, options, pos) "
+        "VALUES(?,?,?,?,?)");
     st.bindText(1, table);
     st.bindText(2, index.name);
-    st.bindText(3, index.fields.join(QLatin1Char(';')));
+    const QString fields = index.fields.join(QLatin1Char(';'));
+    st.bindText(3, fields);
     st.bindInt(4, index.options);
     st.bindInt(5, pos);
     st.step();
+    // The kept schema takes the new index last, as reading it again would give it; a name
+    // given again is read again.
+    if (auto it = schemas_.find(table); it != schemas_.end()) {
+        QList<IndexDef>& list = it->second.indexes;
+        const bool known = std::any_of(list.begin(), list.end(),
+                                       [&](const IndexDef& ix) { return ix.name == index.name; });
+        if (known) {
+            schemas_.erase(it);
+        } else {
+            IndexDef ix;
+            ix.name = index.name;
+            ix.fields = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            ix.options = index.options;
+            list << ix;
+        }
+    }
 }
 
 void Database::dropIndexes(const QString& table) {
     if (readOnly_) return;
+    schemas_.erase(table);
     QStringList names;
     {
-        Statement st = prepare(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? "
-                           "AND sql IS NOT NULL"));
+        Statement st = kept(
+            "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? AND sql IS NOT NULL");
         st.bindText(1, table);
         while (st.step()) names << st.columnText(0);
     }
-    for (const QString& n : names) exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quote(n)));
-    Statement st = prepare(QStringLiteral("DELETE FROM %1 WHERE table_name=?")
-                               .arg(quote(QString::fromLatin1(kMetaTable))));
+    for (const QString& n : names)
+        execKnown(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quote(n)));
+    Statement st = kept("DELETE FROM \"_ruvo_indexes\" WHERE table_name=?");
     st.bindText(1, table);
     st.step();
 }

@@ -75,12 +75,17 @@ struct TableSchema {
     QList<IndexDef> indexes;
 };
 
+class Database;
+
 // A prepared statement, reset for reuse when released.
 class Statement {
   public:
     Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
     Statement(const Statement&) = delete;
-    Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
+    Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_), home_(o.home_), key_(o.key_) {
+        o.stmt_ = nullptr;
+    }
+    // A statement of the database's own kept statements goes back to it when released.
     ~Statement();
     void bind(int index, const FieldValue& value, bool asText);
     void bindText(int index, const QString& text);
@@ -95,8 +100,11 @@ class Statement {
     void reset();
 
   private:
+    friend class Database;
     sqlite3* db_;
     sqlite3_stmt* stmt_;
+    Database* home_ = nullptr;
+    const char* key_ = nullptr;
 };
 
 class Dataset;
@@ -139,14 +147,25 @@ class Database {
     qint64& rowIdMark(const QString& table) { return rowIdMarks_[table]; }
 
   private:
+    friend class Statement;
     Database() = default;
     void ensureMetaTable();
+    // The database's own statements (fixed texts) are prepared once and kept.
+    Statement kept(const char* sql) const;
+    void giveBack(const char* key, sqlite3_stmt* stmt);
+    // A statement that may change what tables and indexes there are drops the kept schemas.
+    void schemaMayChange(const QString& sql);
+    // Runs a statement whose effect on the kept schemas the caller looks after.
+    void execKnown(const QString& sql);
     QString path_;
     bool readOnly_ = false;
     bool inTransaction_ = false;
     sqlite3* db_ = nullptr;
     QList<Dataset*> datasets_;
     std::unordered_map<QString, qint64> rowIdMarks_;  // nodes stay put: datasets keep pointers
+    mutable std::unordered_map<const char*, sqlite3_stmt*> kept_;
+    // The schema of each table read so far, kept while the table's structure stays.
+    mutable std::unordered_map<QString, TableSchema> schemas_;
 };
 
 [[noreturn]] void RaiseSqliteError(sqlite3* db, int rc, const QString& what);

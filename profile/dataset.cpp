@@ -216,7 +216,6 @@ void Dataset::open() {
     indexes_ = s.indexes;
     rowIdMark_ = &db_->rowIdMark(tableName_);
     loadRows();
-    if (!db_->readOnly()) prepareStatements();
     db_->registerDataset(this);
     state_ = DataSetState::dsBrowse;
     computeOrder();
@@ -234,6 +233,7 @@ void Dataset::close() {
     deleteStmt_.reset();
     rowIdStmt_.reset();
     rows_.clear();
+    sorted_.clear();
     view_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
@@ -244,34 +244,40 @@ void Dataset::close() {
     notify(DataEvent::deLayoutChange, 0);
 }
 
-void Dataset::prepareStatements() {
-    QStringList cols{QStringLiteral("\"_seq\"")}, marks{QStringLiteral("?")}, sets;
-    for (int i = 0; i < dataFields_; ++i) {
-        cols << Database::quote(defs_[i].name);
-        marks << QStringLiteral("?");
-        sets << Database::quote(defs_[i].name) + QStringLiteral("=?");
-    }
+Statement& Dataset::statement(std::unique_ptr<Statement>& slot) {
+    // Each statement is prepared at its first use: many tables are only ever filled.
+    if (slot) return *slot;
     const QString t = Database::quote(tableName_);
-    insertStmt_ = std::make_unique<Statement>(
-        db_->prepare(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-                         .arg(t, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))));
-    updateStmt_ = std::make_unique<Statement>(
-        db_->prepare(QStringLiteral("UPDATE %1 SET \"_seq\"=?,%2 WHERE rowid=?")
-                         .arg(t, sets.join(QLatin1Char(',')))));
-    deleteStmt_ = std::make_unique<Statement>(
-        db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(t)));
-    rowIdStmt_ = std::make_unique<Statement>(
-        db_->prepare(QStringLiteral("UPDATE %1 SET rowid=? WHERE rowid=?").arg(t)));
+    QString sql;
+    if (&slot == &insertStmt_ || &slot == &updateStmt_) {
+        QStringList cols{QStringLiteral("\"_seq\"")}, marks{QStringLiteral("?")}, sets;
+        for (int i = 0; i < dataFields_; ++i) {
+            cols << Database::quote(defs_[i].name);
+            marks << QStringLiteral("?");
+            sets << Database::quote(defs_[i].name) + QStringLiteral("=?");
+        }
+        sql = &slot == &insertStmt_
+                  ? QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                        .arg(t, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                  : QStringLiteral("UPDATE %1 SET \"_seq\"=?,%2 WHERE rowid=?")
+                        .arg(t, sets.join(QLatin1Char(',')));
+    } else if (&slot == &deleteStmt_) {
+        sql = QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(t);
+    } else {
+        sql = QStringLiteral("UPDATE %1 SET rowid=? WHERE rowid=?").arg(t);
+    }
+    slot = std::make_unique<Statement>(db_->prepare(sql));
+    return *slot;
 }
 
 void Dataset::loadRows() {
     rows_.clear();
+    sorted_.clear();
     maxSeq_ = 0;
     QStringList cols{QStringLiteral("rowid"), QStringLiteral("\"_seq\"")};
     for (int i = 0; i < dataFields_; ++i) cols << Database::quote(defs_[i].name);
     Statement st = db_->prepare(QStringLiteral("SELECT %1 FROM %2")
                                     .arg(cols.join(QLatin1Char(',')), Database::quote(tableName_)));
-    rows_.reserve(256);
     while (st.step()) {
         auto row = std::make_unique<DsRow>();
         row->rowid = st.columnInt(0);
@@ -280,7 +286,8 @@ void Dataset::loadRows() {
         for (int i = 0; i < dataFields_; ++i) row->values.push_back(st.column(i + 2, defs_[i]));
         maxSeq_ = std::max(maxSeq_, row->seq);
         *rowIdMark_ = std::max(*rowIdMark_, row->rowid);
-        rows_.emplace(row->rowid, std::move(row));
+        const qint64 id = row->rowid;
+        rows_.emplace_hint(rows_.end(), id, std::move(row));
     }
     ++version_;
 }
@@ -343,8 +350,8 @@ void Dataset::computeOrder() {
     }
 }
 
-int Dataset::compareRows(const DsRow& a, const DsRow& b) const {
-    for (int i : orderIdx_) {
+int Dataset::compareBy(const std::vector<int>& order, const DsRow& a, const DsRow& b) const {
+    for (int i : order) {
         const int c =
             FieldValue::compare(a.values[static_cast<size_t>(i)], b.values[static_cast<size_t>(i)]);
         if (c != 0) return c;
@@ -394,17 +401,95 @@ bool Dataset::passes(const DsRow& row, bool masterHasRow,
     return true;
 }
 
+const std::vector<DsRow*>& Dataset::sortedRows() const {
+    for (auto it = sorted_.begin(); it != sorted_.end(); ++it) {
+        if (it->order != orderIdx_) continue;
+        sorted_.splice(sorted_.begin(), sorted_, it);
+        return sorted_.front().rows;
+    }
+    SortedRows s;
+    s.order = orderIdx_;
+    s.rows.reserve(rows_.size());
+    for (const auto& [id, row] : rows_) s.rows.push_back(row.get());
+    // The records come in the order they were added, which is often already this one.
+    const auto before = [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; };
+    if (!std::is_sorted(s.rows.begin(), s.rows.end(), before))
+        std::sort(s.rows.begin(), s.rows.end(), before);
+    sorted_.push_front(std::move(s));
+    // A table is seldom shown in more than a few orders; the least recently used goes.
+    constexpr size_t kKeptOrders = 6;
+    if (sorted_.size() > kKeptOrders) sorted_.pop_back();
+    return sorted_.front().rows;
+}
+
+void Dataset::sortedInsert(DsRow* row) {
+    for (SortedRows& s : sorted_) {
+        auto at = std::lower_bound(
+            s.rows.begin(), s.rows.end(), row,
+            [&](const DsRow* x, const DsRow* y) { return compareBy(s.order, *x, *y) < 0; });
+        s.rows.insert(at, row);
+    }
+}
+
+void Dataset::sortedErase(const DsRow* row) {
+    for (SortedRows& s : sorted_) {
+        auto at = std::lower_bound(
+            s.rows.begin(), s.rows.end(), row,
+            [&](const DsRow* x, const DsRow* y) { return compareBy(s.order, *x, *y) < 0; });
+        if (at == s.rows.end() || *at != row) at = std::find(s.rows.begin(), s.rows.end(), row);
+        if (at != s.rows.end()) s.rows.erase(at);
+    }
+}
+
+void Dataset::sortedUpdate(DsRow* row, const std::vector<FieldValue>& before) {
+    for (SortedRows& s : sorted_) {
+        const bool moved = std::any_of(s.order.begin(), s.order.end(), [&](int i) {
+            return !(before[static_cast<size_t>(i)] == row->values[static_cast<size_t>(i)]);
+        });
+        if (!moved) continue;
+        auto old = std::find(s.rows.begin(), s.rows.end(), row);
+        if (old != s.rows.end()) s.rows.erase(old);
+        auto at = std::lower_bound(
+            s.rows.begin(), s.rows.end(), row,
+            [&](const DsRow* x, const DsRow* y) { return compareBy(s.order, *x, *y) < 0; });
+        s.rows.insert(at, row);
+    }
+}
+
 void Dataset::rebuildView(const DsRow* keep) {
     view_.clear();
-    view_.reserve(rows_.size());
     std::vector<FieldValue> key;
     const bool any = masterKey(key);
-    for (auto& [id, row] : rows_)
-        if (passes(*row, any, key)) view_.push_back(row.get());
-    // The records come in the order they were added, which is often already the view's.
-    const auto before = [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; };
-    if (!std::is_sorted(view_.begin(), view_.end(), before))
-        std::sort(view_.begin(), view_.end(), before);
+    const std::vector<DsRow*>& all = sortedRows();
+    auto from = all.begin(), to = all.end();
+    if (master_ && !any) {
+        from = to;
+    } else if (master_) {
+        // The master fields lead the order, so the rows of the master's key lie together;
+        // they are found by halving when the key's values are of the fields' own kind (a
+        // number against a text compares by text, in another order than the index's).
+        bool ordered = key.size() <= masterIdx_.size();
+        for (size_t k = 0; k < key.size() && ordered; ++k)
+            ordered = defs_[masterIdx_[k]].isNumeric() ? key[k].isInteger() || key[k].isReal()
+                                                       : key[k].isBytes();
+        if (ordered) {
+            const auto cmpKey = [&](const DsRow* r) {
+                for (size_t k = 0; k < key.size(); ++k) {
+                    const int c =
+                        FieldValue::compare(r->values[static_cast<size_t>(masterIdx_[k])], key[k]);
+                    if (c != 0) return c;
+                }
+                return 0;
+            };
+            from = std::partition_point(all.begin(), all.end(),
+                                        [&](const DsRow* r) { return cmpKey(r) < 0; });
+            to = std::partition_point(from, all.end(),
+                                      [&](const DsRow* r) { return cmpKey(r) == 0; });
+        }
+    }
+    view_.reserve(static_cast<size_t>(to - from));
+    for (auto it = from; it != to; ++it)
+        if (passes(**it, any, key)) view_.push_back(*it);
     ++version_;
     // The view now shows the rows of the master's current key.
     if (masterLink_) static_cast<MasterLink*>(masterLink_.get())->lastKey = currentMasterKey();
@@ -704,13 +789,7 @@ const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue
     auto& cache = (allRows ? lookupAllCache_ : lookupCache_)[keyFields];
     if (cache.empty()) {
         ++lookupIndexesMade_;
-        std::vector<const DsRow*> rows(view_.begin(), view_.end());
-        if (allRows) {
-            rows.clear();
-            for (const auto& [id, r] : rows_) rows.push_back(r.get());
-            std::sort(rows.begin(), rows.end(),
-                      [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
-        }
+        const std::vector<DsRow*>& rows = allRows ? sortedRows() : view_;
         for (const DsRow* r : rows)
             if (r != pending_.get()) cache.emplace(lookupKey(*r, idx), r);
     }
@@ -1033,7 +1112,7 @@ void Dataset::writeInsert(DsRow& row) {
             row.values[static_cast<size_t>(i)] = FieldValue::integer(mx + 1);
         }
     }
-    Statement& st = *insertStmt_;
+    Statement& st = statement(insertStmt_);
     st.reset();
     st.bind(1, FieldValue::real(row.seq), false);
     for (int i = 0; i < dataFields_; ++i)
@@ -1044,7 +1123,7 @@ void Dataset::writeInsert(DsRow& row) {
     // The database gives the id of a deleted last row to the next new row; a bookmark of
     // the deleted row would find the new one. Such a row takes an id never given.
     if (row.rowid <= *rowIdMark_) {
-        Statement& renumber = *rowIdStmt_;
+        Statement& renumber = statement(rowIdStmt_);
         renumber.reset();
         renumber.bindInt(1, *rowIdMark_ + 1);
         renumber.bindInt(2, row.rowid);
@@ -1056,7 +1135,7 @@ void Dataset::writeInsert(DsRow& row) {
 }
 
 void Dataset::writeUpdate(const DsRow& row) {
-    Statement& st = *updateStmt_;
+    Statement& st = statement(updateStmt_);
     st.reset();
     st.bind(1, FieldValue::real(row.seq), false);
     for (int i = 0; i < dataFields_; ++i)
@@ -1110,7 +1189,8 @@ void Dataset::post() {
         const bool lookupsHold = lookupsCurrent();
         maxSeq_ = std::max(maxSeq_, row.seq);
         DsRow* placed = pending_.get();
-        rows_.emplace(row.rowid, std::move(pending_));
+        rows_.emplace_hint(rows_.end(), row.rowid, std::move(pending_));
+        sortedInsert(placed);
         view_.erase(view_.begin() + pos);
         placed->calcValid = false;
         state_ = DataSetState::dsBrowse;
@@ -1151,7 +1231,9 @@ void Dataset::post() {
         // The look-up indexes outlive an edit that changes none of their keys and leaves
         // the row in its place (a compare marks every record without rebuilding them).
         const bool lookupsHold = lookupsCurrent() && !changesLookupKeys(*row, updated);
+        std::vector<FieldValue> before = std::move(row->values);
         row->values = std::move(updated.values);
+        sortedUpdate(row, before);
         row->calcValid = false;
         edited_ = nullptr;
         state_ = DataSetState::dsBrowse;
@@ -1238,10 +1320,11 @@ void Dataset::deleteRecord() {
     if (beforeDelete) beforeDelete(*this);
     const int pos = cur_;
     DsRow* row = view_[static_cast<size_t>(pos)];
-    deleteStmt_->reset();
-    deleteStmt_->bindInt(1, row->rowid);
-    deleteStmt_->step();
-    deleteStmt_->reset();
+    Statement& del = statement(deleteStmt_);
+    del.reset();
+    del.bindInt(1, row->rowid);
+    del.step();
+    del.reset();
     if (state_ == DataSetState::dsEdit) {
         // The edit of the deleted record goes with it.
         edited_ = nullptr;
@@ -1250,6 +1333,7 @@ void Dataset::deleteRecord() {
         setState(DataSetState::dsBrowse);
     }
     view_.erase(view_.begin() + pos);
+    sortedErase(row);
     rows_.erase(row->rowid);
     ++version_;
     const int n = static_cast<int>(view_.size());
@@ -1272,6 +1356,7 @@ void Dataset::emptyTable() {
     if (state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert) cancel();
     db_->exec(QStringLiteral("DELETE FROM %1").arg(Database::quote(tableName_)));
     rows_.clear();
+    sorted_.clear();
     view_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
@@ -1316,13 +1401,16 @@ void Dataset::batchAppendFrom(Dataset& source) {
             row->seq = (maxSeq_ += 1024);
             writeInsert(*row);
             added.push_back(row->rowid);
-            rows_.emplace(row->rowid, std::move(row));
+            const qint64 id = row->rowid;
+            rows_.emplace_hint(rows_.end(), id, std::move(row));
         }
+        sorted_.clear();
         db_->exec(QStringLiteral("RELEASE batch_append"));
     } catch (...) {
         db_->exec(QStringLiteral("ROLLBACK TO batch_append"));
         db_->exec(QStringLiteral("RELEASE batch_append"));
         for (qint64 id : added) rows_.erase(id);
+        sorted_.clear();
         ++version_;
         throw;
     }
@@ -1346,6 +1434,7 @@ void Dataset::deleteWhere(const QString& field, const FieldValue& value) {
     const DsRow* keep = activeRow();
     const int oldCur = cur_;
     bool keepGone = false;
+    sorted_.clear();
     for (auto it = rows_.begin(); it != rows_.end();) {
         const FieldValue& rv = it->second->values[static_cast<size_t>(f)];
         if (!rv.isNull() && !v.isNull() && FieldValue::compare(rv, v) == 0) {

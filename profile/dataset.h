@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <list>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -301,7 +303,14 @@ class Dataset {
     bool passes(const DsRow& row) const;
     bool passes(const DsRow& row, bool masterHasRow, const std::vector<FieldValue>& key) const;
     bool masterKey(std::vector<FieldValue>& key) const;
-    int compareRows(const DsRow& a, const DsRow& b) const;
+    int compareRows(const DsRow& a, const DsRow& b) const { return compareBy(orderIdx_, a, b); }
+    int compareBy(const std::vector<int>& order, const DsRow& a, const DsRow& b) const;
+    // Every record in the current order (no filter, no master), kept from earlier uses.
+    const std::vector<DsRow*>& sortedRows() const;
+    // The kept orders follow a record that comes, goes or changes.
+    void sortedInsert(DsRow* row);
+    void sortedErase(const DsRow* row);
+    void sortedUpdate(DsRow* row, const std::vector<FieldValue>& before);
     size_t sortedPosition(const DsRow& row) const;
     int viewIndexOf(const DsRow* row) const;
     void computeOrder();
@@ -324,7 +333,7 @@ class Dataset {
     void writeUpdate(const DsRow& row);
     void reposition(DsRow* row, int oldIndex);
     QList<int> resolveFields(const QString& fields) const;
-    void prepareStatements();
+    Statement& statement(std::unique_ptr<Statement>& slot);
     void renumberSeq();
     static QByteArray keyBytes(const FieldDef& def, const FieldValue& v);
     const DsRow* lookupRow(const QString& keyFields, const QList<FieldValue>& keys,
@@ -353,7 +362,17 @@ class Dataset {
     QStringList orderFields_;
     std::vector<int> orderIdx_;  // fields of the order, then the primary key's fields
 
-    std::unordered_map<qint64, std::unique_ptr<DsRow>> rows_;
+    // By row id, which is the order the records were added in: a view of a table filled in
+    // its index order comes out already sorted.
+    std::map<qint64, std::unique_ptr<DsRow>> rows_;
+    // Every record in each order asked for lately (the fields of the order, then the primary
+    // key's and the physical order), kept up to date as records come, go and change, so
+    // that switching between indexes and following a master take no sort.
+    struct SortedRows {
+        std::vector<int> order;
+        std::vector<DsRow*> rows;
+    };
+    mutable std::list<SortedRows> sorted_;
     std::vector<DsRow*> view_;
     int cur_ = -1;
     bool bof_ = true;

@@ -1,5 +1,6 @@
 #include "profile/field_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,33 @@ QByteArray FieldValue::toBytes() const {
 }
 
 int FieldValue::compare(const FieldValue& a, const FieldValue& b) {
+    // Values of one kind, as the fields of a column are, compare without conversions.
+    if (a.v_.index() == b.v_.index()) {
+        switch (a.v_.index()) {
+            case 0:
+                return 0;
+            case 1: {
+                const qint64 x = *std::get_if<qint64>(&a.v_), y = *std::get_if<qint64>(&b.v_);
+                return x == y ? 0 : (x < y ? -1 : 1);
+            }
+            case 2: {
+                const double x = *std::get_if<double>(&a.v_), y = *std::get_if<double>(&b.v_);
+                if (x == y) return 0;
+                if (x < y) return -1;
+                if (x > y) return 1;
+                break;  // NaN: as below
+            }
+            default: {
+                const QByteArray& x = *std::get_if<QByteArray>(&a.v_);
+                const QByteArray& y = *std::get_if<QByteArray>(&b.v_);
+                const qsizetype n = std::min(x.size(), y.size());
+                const int c =
+                    n ? std::memcmp(x.constData(), y.constData(), static_cast<size_t>(n)) : 0;
+                if (c != 0) return c < 0 ? -1 : 1;
+                return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+            }
+        }
+    }
     const bool an = a.isNull(), bn = b.isNull();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
     if (a.isBytes() || b.isBytes()) {

@@ -659,4 +659,87 @@ TEST_F(DatasetTest, ADetailFollowsAMasterRowThatMovedInTheMastersOrder) {
     EXPECT_EQ(labels(), "c");
 }
 
+// Switching back and forth between indexes while records come, go and change shows every
+// order as a fresh sort would: the orders kept from earlier switches follow the changes.
+TEST_F(DatasetTest, OrdersKeptAcrossIndexSwitchesFollowInsertsEditsAndDeletes) {
+    t->open();
+    t->addIndex(QStringLiteral("LABEL"), QStringLiteral("LABEL"));
+    t->addIndex(QStringLiteral("REC_NUM_ID"), QStringLiteral("REC_NUM_ID"));
+    add("D", 1, 4);
+    add("B", 2, 1);
+    add("C", 3, 3);
+    add("A", 4, 2);
+    t->setIndexName(QStringLiteral("LABEL"));
+    EXPECT_EQ(labels(), "A B C D");
+    t->setIndexName(QStringLiteral("REC_NUM_ID"));
+    EXPECT_EQ(labels(), "B A C D");
+    add("E", 5, 0);  // joins both kept orders
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("C")}));
+    t->edit();  // moves in both orders
+    t->fieldByName(QStringLiteral("LABEL")).setString("0");
+    t->fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(9);
+    t->post();
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("A")}));
+    t->deleteRecord();
+    EXPECT_EQ(labels(), "E B D 0");
+    t->setIndexName(QStringLiteral("LABEL"));
+    EXPECT_EQ(labels(), "0 B D E");
+    t->setIndexName(QString());  // the physical order
+    EXPECT_EQ(labels(), "D B 0 E");
+    t->close();
+    t->open();
+    t->setIndexName(QStringLiteral("LABEL"));
+    EXPECT_EQ(labels(), "0 B D E");
+}
+
+// A detail shows the rows of its master's key found in its index order, and, when the
+// master's key is of another kind than the detail's field, the same rows a walk finds.
+TEST_F(DatasetTest, ADetailShowsItsMastersRowsWhateverTheKindOfTheKey) {
+    db->createTable(QStringLiteral("netw.db"),
+                    {fd("NETW_NAME", FieldType::ftString, 20), fd("NUM", FieldType::ftInteger),
+                     fd("NUM_TEXT", FieldType::ftString, 5)});
+    Dataset nets(*db, QStringLiteral("netw.db"));
+    nets.open();
+    nets.appendRecord({{QStringLiteral("NETW_NAME"), B("N1")},
+                       {QStringLiteral("NUM"), FieldValue::integer(2)},
+                       {QStringLiteral("NUM_TEXT"), B("2")}});
+    t->open();
+    t->addIndex(QStringLiteral("REC_NUM_ID"), QStringLiteral("REC_NUM_ID;LABEL"));
+    t->setIndexName(QStringLiteral("REC_NUM_ID"));
+    add("c", 1, 2);
+    add("a", 1, 10);
+    add("b", 1, 2);
+    add("d", 1, 1);
+    t->setMasterSource(&nets, QStringLiteral("NUM"));
+    EXPECT_EQ(labels(), "b c");
+    t->setMasterSource(&nets, QStringLiteral("NUM_TEXT"));
+    EXPECT_EQ(labels(), "b c");
+    t->clearMasterSource();
+    EXPECT_EQ(labels(), "d b c a");
+}
+
+// The table structure read once is kept, and follows new indexes, dropped and re-made
+// tables and a rolled-back change of structure.
+TEST_F(DatasetTest, TheKeptTableStructureFollowsItsChanges) {
+    t->open();
+    t->addIndex(QStringLiteral("LABEL"), QStringLiteral("LABEL"), ixUnique);
+    Dataset other(*db, QStringLiteral("chan.db"));
+    other.open();
+    EXPECT_TRUE(other.hasIndex(QStringLiteral("LABEL")));
+    other.close();
+    t->close();
+    db->exec(QStringLiteral("SAVEPOINT s"));
+    db->createTable(QStringLiteral("chan.db"), {fd("ONLY", FieldType::ftInteger)});
+    EXPECT_EQ(db->schema(QStringLiteral("chan.db")).fields.size(), 1);
+    EXPECT_TRUE(db->schema(QStringLiteral("chan.db")).indexes.isEmpty());
+    db->exec(QStringLiteral("ROLLBACK TO s"));
+    db->exec(QStringLiteral("RELEASE s"));
+    EXPECT_EQ(db->schema(QStringLiteral("chan.db")).fields.size(), 6);
+    t->open();
+    EXPECT_TRUE(t->hasIndex(QStringLiteral("LABEL")));
+    db->dropTable(QStringLiteral("chan.db"));
+    EXPECT_FALSE(db->tableExists(QStringLiteral("chan.db")));
+    EXPECT_THROW(db->schema(QStringLiteral("chan.db")), EDatabaseError);
+}
+
 }  // namespace
