@@ -9,6 +9,7 @@
 #include "profile/dataset.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
+#include "profile/field_lookup.h"
 #include "profile/system_model.h"
 #include "profile/table_state_guard.h"
 #include "profile/table_transaction.h"
@@ -176,17 +177,19 @@ void TWneNetworkBookServices::WneGetCallSystemAvailability(
     availability[kCallSystemOpenSelcall] = availability[kCallSystemHalvernSelcall];
 }
 
-void TWneNetworkBookServices::WneSetScanModeBit(Dataset& entries, Dataset& modes) {
-    if (!entries.active() || !modes.active()) return;
-    const QByteArray name = entries.fieldByName(QStringLiteral("SCAN_MODE_NAME")).asString();
-    const int modeName = modes.fieldIndex(QStringLiteral("MODE_NAME"));
-    int position = -1;
-    for (int r = 0; r < modes.recordCount() && modeName >= 0; ++r) {
-        if (modes.rowValue(r, modeName).toBytes() == name) {
-            position = r;
-            break;
-        }
+TWneScanModeBits::TWneScanModeBits(Dataset* modes) {
+    if (!modes || !modes->active()) return;
+    active_ = true;
+    const int modeName = modes->fieldIndex(QStringLiteral("MODE_NAME"));
+    for (int r = 0; r < modes->recordCount() && modeName >= 0; ++r) {
+        const QByteArray name = modes->rowValue(r, modeName).toBytes();
+        if (!positions_.contains(name)) positions_.insert(name, r);
     }
+}
+
+void TWneScanModeBits::set(Dataset& entries) const {
+    if (!active_ || !entries.active()) return;
+    const int position = positions_.value(FieldNamed(entries, "SCAN_MODE_NAME").asString(), -1);
     // SCAN_MODE is a 32-bit field.
     if (position < 0 || position > 30) return;
     const bool browsing = entries.state() == DataSetState::dsBrowse;
@@ -194,8 +197,12 @@ void TWneNetworkBookServices::WneSetScanModeBit(Dataset& entries, Dataset& modes
         if (entries.isEmpty()) return;
         entries.edit();
     }
-    entries.fieldByName(QStringLiteral("SCAN_MODE")).setInteger(qint64(1) << position);
+    FieldNamed(entries, "SCAN_MODE").setInteger(qint64(1) << position);
     if (browsing) entries.post();
+}
+
+void TWneNetworkBookServices::WneSetScanModeBit(Dataset& entries, Dataset& modes) {
+    TWneScanModeBits(&modes).set(entries);
 }
 
 void TWneNetworkBookServices::WneRepairChannelLabels(TSyxBookList& channelBookList,

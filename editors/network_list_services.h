@@ -9,6 +9,7 @@
 // when it is copied, sorted, and when its network goes.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <array>
@@ -41,6 +42,22 @@ struct TWneCallSystemFlags {
     bool operator==(const TWneCallSystemFlags&) const = default;
 };
 using TWneCallSystemAvailability = std::array<TWneCallSystemFlags, kWneCallSystemCount>;
+
+// The scan-mode bit of a channel-list entry, as WneSetScanModeBit sets it, with the Mode
+// List's names matched once: a file's channel lists set it for thousands of entries.
+class TWneScanModeBits {
+  public:
+    // A null or closed Mode List sets nothing.
+    explicit TWneScanModeBits(Dataset* modes);
+    // SCAN_MODE of the entry from its SCAN_MODE_NAME: the bit of the first mode of that
+    // name in the Mode List as it was when this was made (positions 0 to 30); an entry
+    // being browsed is edited and posted.
+    void set(Dataset& entries) const;
+
+  private:
+    bool active_ = false;
+    QHash<QByteArray, int> positions_;
+};
 
 class TWneNetworkBookServices {
   public:

@@ -645,6 +645,12 @@ class ProfileReader {
         }
         QList<Bytes> lines;
         f_.ReadSectionValues(section, lines);
+        Field& recNum = F(*list, "REC_NUM_ID");
+        Field& entryId = F(*list, "REC_ENTRY_ID");
+        Field& rfLabel = F(*list, "RF_LABEL");
+        Field& scanModeName = F(*list, "SCAN_MODE_NAME");
+        Field& channelId = F(*list, "CHAN_BK_ENTRY_ID");
+        const TWneScanModeBits scanModeBits(modes);
         int pos = 0;
         for (const Bytes& line : lines) {
             const int eq = line.indexOf('=');
@@ -659,15 +665,14 @@ class ProfileReader {
                 label += "...";
             }
             list->append();
-            F(*list, "REC_NUM_ID").setInteger(++pos);
-            F(*list, "REC_ENTRY_ID").setFloat(GmnNextUniqueId());
-            F(*list, "RF_LABEL").setString(label);
-            F(*list, "SCAN_MODE_NAME").setString(mode);
-            if (modes) TWneNetworkBookServices::WneSetScanModeBit(*list, *modes);
+            recNum.setInteger(++pos);
+            entryId.setFloat(GmnNextUniqueId());
+            rfLabel.setString(label);
+            scanModeName.setString(mode);
+            scanModeBits.set(*list);
             int index = -1;
             if (!range && cfg.bookLists[kBookChannel].FindByName(label, index))
-                F(*list, "CHAN_BK_ENTRY_ID")
-                    .setFloat(cfg.bookLists[kBookChannel].GetItem(index)->entryId);
+                channelId.setFloat(cfg.bookLists[kBookChannel].GetItem(index)->entryId);
             list->post();
         }
     }

@@ -218,6 +218,11 @@ QByteArray RuvoEscapeBlob(const QByteArray& value) {
 }
 
 QByteArray RuvoUnescapeValue(const QByteArray& text) {
+    // A text without commas, backslashes and zero bytes is its own value.
+    const char* plain = text.constData();
+    qsizetype k = 0;
+    while (k < text.size() && plain[k] != ',' && plain[k] != '\\' && plain[k] != '\0') ++k;
+    if (k == text.size()) return text;
     qsizetype n = text.indexOf('\0');
     if (n < 0) n = text.size();
     QByteArray out;

@@ -1,6 +1,7 @@
 #include "profile/record_text.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 
 #include "profile/data_limits.h"
@@ -31,7 +32,10 @@ Field& F(Dataset& t, const char* name) {
 }
 
 QByteArray join(std::initializer_list<QByteArray> fields) {
+    qsizetype size = 0;
+    for (const QByteArray& f : fields) size += f.size() + 1;
     QByteArray out;
+    out.reserve(size + 8);
     bool first = true;
     for (const QByteArray& f : fields) {
         if (!first) out += kPbkFieldSep;
@@ -41,8 +45,17 @@ QByteArray join(std::initializer_list<QByteArray> fields) {
     return out;
 }
 
+// The decimal text of the number, as QByteArray::number writes it.
+void appendNumber(QByteArray& text, qint64 n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    text.append(digits, end - digits);
+}
+
 void appendAccess(QByteArray& text, bool withAccessWord, int word) {
-    if (withAccessWord) text += kPbkFieldSep + QByteArray::number(word);
+    if (!withAccessWord) return;
+    text += kPbkFieldSep;
+    appendNumber(text, word);
 }
 
 // kHz to Hz, rounded to the nearest integer with halves to even; null or zero is 0.
@@ -221,11 +234,19 @@ void PbkEncodeChannelRecord(int slot, int listId, QByteArray& text, int, bool wi
                             int& accessWord) {
     Dataset& t = workTable(slot, listId);
     const quint32 modes = static_cast<quint32>(F(t, "ALLOWED_MODES").asInteger());
-    const QByteArray tx =
-        F(t, "TX_FREQ").isNull() ? QByteArray() : QByteArray::number(kHzToHz(F(t, "TX_FREQ")));
+    Field& tx = F(t, "TX_FREQ");
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
-    text = join({F(t, "LABEL").asString(), QByteArray::number(kHzToHz(F(t, "RX_FREQ"))), tx,
-                 QByteArray::number(std::popcount(modes)), QByteArray::number(modes)});
+    // Every channel is encoded on a save: the text is written in one buffer.
+    text = F(t, "LABEL").asString();
+    text.reserve(text.size() + 48);
+    text += kPbkFieldSep;
+    appendNumber(text, kHzToHz(F(t, "RX_FREQ")));
+    text += kPbkFieldSep;
+    if (!tx.isNull()) appendNumber(text, kHzToHz(tx));
+    text += kPbkFieldSep;
+    appendNumber(text, std::popcount(modes));
+    text += kPbkFieldSep;
+    appendNumber(text, modes);
     appendAccess(text, withAccessWord, accessWord);
 }
 
