@@ -191,7 +191,10 @@ void TGlmBkDataLimits_cls::ResolveAllowedModes(const TSyxBookList& modes, bool& 
         return;
     }
     for (int b = 0; b < modes.Count() && b < 31; ++b)
-        if (mask & (qint64(1) << b)) names += modes.GetItem(b)->name + '/';
+        if (mask & (qint64(1) << b)) {
+            names += modes.GetItem(b)->name;
+            names += '/';
+        }
     if (!names.isEmpty()) names.chop(1);
 }
 

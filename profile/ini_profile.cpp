@@ -655,58 +655,75 @@ void TProfile::WriteFloat(const QByteArray& section, const QByteArray& key, doub
 
 void TIniTextBuilder::WriteString(const QByteArray& section, const QByteArray& key,
                                   const QByteArray& value) {
-    writes_.push_back({section, key, value});
-    if (!regular_) return;
+    if (!irregular_.empty()) {
+        irregular_.push_back({section, key, value});
+        return;
+    }
+    Section* target =
+        last_ < sections_.size() && sections_[last_].name == section ? &sections_[last_] : nullptr;
+    bool regular = !key.contains('\r') && !value.contains('\r') && key.size() >= 2 &&
+                   !key.contains('=') && static_cast<unsigned char>(key.at(0)) > 32;
+    if (regular && !target) {
+        if (auto s = byName_.constFind(section); s != byName_.constEnd()) {
+            last_ = *s;
+            target = &sections_[last_];
+        } else if (section.contains('\r')) {
+            regular = false;
+        } else {
+            // A name the file class reads back as another (one ending with a backslash,
+            // which escapes the closing bracket) is left to the file class.
+            const QByteArray header = '[' + TProfile::EscapeBrackets(section) + ']';
+            const QByteArray read =
+                TProfile::UnescapeBrackets(header.constData(), header.constData() + header.size());
+            if (read.mid(1, read.size() - 2) != section) {
+                regular = false;
+            } else {
+                last_ = sections_.size();
+                byName_.insert(section, last_);
+                sections_.push_back(Section{section, {}, {}});
+                target = &sections_[last_];
+            }
+        }
+    }
     // A CR splits a line; a key the file class would not find again (shorter than two
     // bytes, holding "=", or starting with a blank it trims) is left to the file class.
-    if (section.contains('\r') || key.contains('\r') || value.contains('\r') || key.size() < 2 ||
-        key.contains('=') || static_cast<unsigned char>(key.at(0)) <= 32) {
-        regular_ = false;
+    if (!regular) {
+        irregular_.push_back({section, key, value});
         return;
     }
-    QByteArray line = TProfile::EscapeBrackets(key) + '=' + TProfile::EscapeBrackets(value);
-    auto s = byName_.constFind(section);
-    if (s == byName_.constEnd()) {
-        Section fresh;
-        fresh.header = '[' + TProfile::EscapeBrackets(section) + ']';
-        // A name the file class reads back as another (one ending with a backslash, which
-        // escapes the closing bracket) is left to the file class.
-        const QByteArray read = TProfile::UnescapeBrackets(
-            fresh.header.constData(), fresh.header.constData() + fresh.header.size());
-        if (read.mid(1, read.size() - 2) != section) {
-            regular_ = false;
-            return;
-        }
-        s = byName_.insert(section, sections_.size());
-        fresh.bytes = fresh.header.size() + 2;
-        sections_.push_back(std::move(fresh));
-    }
-    Section& target = sections_[*s];
-    if (auto k = target.keys.constFind(key); k != target.keys.constEnd()) {
-        QByteArray& old = target.lines[*k];
-        target.bytes += line.size() - old.size();
-        old = std::move(line);
+    if (auto k = target->keys.constFind(key); k != target->keys.constEnd()) {
+        target->lines[*k].value = value;
         return;
     }
-    target.keys.insert(key, target.lines.size());
-    target.bytes += line.size() + 2;
-    target.lines.push_back(std::move(line));
+    target->keys.insert(key, target->lines.size());
+    target->lines.push_back(Line{key, value});
 }
 
 void TIniTextBuilder::WriteTo(TProfile& file) const {
-    if (!regular_ || !file.Bytes().isEmpty()) {
-        for (const auto& [section, key, value] : writes_) file.WriteString(section, key, value);
+    if (!irregular_.empty() || !file.Bytes().isEmpty()) {
+        // The regular writes, in the order of their sections and keys with their last
+        // values, leave the file as the writes themselves did.
+        for (const Section& s : sections_)
+            for (const Line& line : s.lines) file.WriteString(s.name, line.key, line.value);
+        for (const auto& [section, key, value] : irregular_) file.WriteString(section, key, value);
         return;
     }
-    qsizetype total = 0;
-    for (const Section& s : sections_) total += s.bytes;
     QByteArray text;
+    qsizetype total = 0;
+    for (const Section& s : sections_) {
+        total += s.name.size() + 8;
+        for (const Line& line : s.lines) total += line.key.size() + line.value.size() + 8;
+    }
     text.reserve(total);
     for (const Section& s : sections_) {
-        text += s.header;
+        text += '[';
+        text += TProfile::EscapeBrackets(s.name);
+        text += ']';
         text += kCrLf;
-        for (const QByteArray& line : s.lines) {
-            text += line;
+        for (const Line& line : s.lines) {
+            text += TProfile::EscapeBrackets(line.key);
+            text += '=';
+            text += TProfile::EscapeBrackets(line.value);
             text += kCrLf;
         }
     }

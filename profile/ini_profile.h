@@ -184,14 +184,18 @@ class TIniTextBuilder {
     void WriteTo(TProfile& file) const;
 
   private:
+    struct Line {
+        QByteArray key, value;
+    };
     struct Section {
-        QByteArray header;
-        std::vector<QByteArray> lines;
+        QByteArray name;
+        std::vector<Line> lines;
         QHash<QByteArray, size_t> keys;
-        qsizetype bytes = 0;
     };
     std::vector<Section> sections_;
     QHash<QByteArray, size_t> byName_;
-    std::vector<std::array<QByteArray, 3>> writes_;
-    bool regular_ = true;
+    size_t last_ = 0;  // the section written last (writers write a section's keys in a row)
+    // The writes from the first that is not regular on, made through the file class
+    // after the ones before it.
+    std::vector<std::array<QByteArray, 3>> irregular_;
 };

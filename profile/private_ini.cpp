@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 
 #include "profile/atomic_file.h"
 #include "profile/errors.h"
@@ -55,36 +56,45 @@ bool plainByte(unsigned char b) {
 QByteArray escape(const QByteArray& value, bool blob) {
     // A value of printable bytes that need no escape is its own text.
     const char* data = value.constData();
+    const qsizetype n = value.size();
     qsizetype plain = 0;
-    while (plain < value.size() && plainByte(static_cast<unsigned char>(data[plain]))) ++plain;
-    if (plain == value.size()) return value;
-    QByteArray out;
-    out.reserve(value.size() + value.size() / 4);
-    out.append(data, plain);
+    while (plain < n && plainByte(static_cast<unsigned char>(data[plain]))) ++plain;
+    if (plain == n) return value;
+    // Every byte takes at most five (a comma and a four-byte escape): the text is written
+    // into a buffer of that size and cut to what it holds.
+    QByteArray out(plain + (n - plain) * 5, Qt::Uninitialized);
+    char* w = out.data();
+    std::memcpy(w, data, static_cast<size_t>(plain));
+    w += plain;
+    auto hexEscape = [&w](unsigned char b) {
+        *w++ = '\\';
+        *w++ = 'x';
+        *w++ = kHex[b >> 4];
+        *w++ = kHex[b & 15];
+    };
     bool mark = false;
-    for (qsizetype i = plain; i < value.size(); ++i) {
+    for (qsizetype i = plain; i < n; ++i) {
         const auto b = static_cast<unsigned char>(data[i]);
-        if (i > 0 && mark) out.append(',');
+        if (i > 0 && mark) *w++ = ',';
         mark = true;
         if (plainByte(b)) {
             // The run of plain bytes from here goes in one piece.
             qsizetype j = i + 1;
-            while (j < value.size() && plainByte(static_cast<unsigned char>(data[j]))) ++j;
-            out.append(data + i, j - i);
+            while (j < n && plainByte(static_cast<unsigned char>(data[j]))) ++j;
+            std::memcpy(w, data + i, static_cast<size_t>(j - i));
+            w += j - i;
             i = j - 1;
             mark = false;
         } else if (b == ',' || b == '/' || b == '\\') {
-            appendHexEscape(out, b);
+            hexEscape(b);
         } else if (b >= 1 && b <= 4 && !blob) {
-            out.append(',');
-            mark = false;
-        } else if (b >= 0x20 && b <= 0x7E) {
-            out.append(static_cast<char>(b));
+            *w++ = ',';
             mark = false;
         } else {
-            appendHexEscape(out, b);
+            hexEscape(b);
         }
     }
+    out.truncate(w - out.constData());
     return out;
 }
 
