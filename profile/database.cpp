@@ -303,15 +303,14 @@ TableState& Database::tableState(const QString& table) {
     return ts;
 }
 
-void Database::addPending(TableState& table, qint64 rowid, double seq,
-                          const std::vector<FieldValue>& values, const QList<FieldDef>& fields) {
+void Database::addPending(TableState& table, std::shared_ptr<const DsRow> row,
+                          const QList<FieldDef>& fields) {
     if (table.pending.empty()) {
         table.pendingFields = fields;
         pendingTables_.push_back(&table);
     }
-    PendingRow& row = table.pending[rowid];
-    row.seq = seq;
-    row.values = values;
+    const qint64 id = row->rowid;
+    table.pending.emplace_hint(table.pending.end(), id, std::move(row));
 }
 
 void Database::writePending(TableState& table) {
@@ -333,9 +332,9 @@ void Database::writePending(TableState& table) {
         auto it = table.pending.begin();
         st.reset();
         st.bindInt(1, it->first);
-        st.bind(2, FieldValue::real(it->second.seq), false);
+        st.bind(2, FieldValue::real(it->second->seq), false);
         for (int i = 0; i < table.pendingFields.size(); ++i)
-            st.bind(i + 3, it->second.values[static_cast<size_t>(i)],
+            st.bind(i + 3, it->second->values[static_cast<size_t>(i)],
                     table.pendingFields[i].isText());
         st.step();
         table.pending.erase(it);
@@ -438,6 +437,17 @@ void Database::createTable(const QString& table, const QList<FieldDef>& fields) 
     dropTable(table);
     execKnown(
         QStringLiteral("CREATE TABLE %1(%2)").arg(quote(table), cols.join(QStringLiteral(", "))));
+    // The new table's structure is known: its fields as their declared types give them
+    // back, and no index.
+    TableSchema made;
+    for (const FieldDef& f : fields) {
+        if (f.kind != FieldKind::fkData || f.name.startsWith(QLatin1Char('_'))) continue;
+        FieldDef def;
+        if (!FieldDef::fromDeclaredType(f.name, f.declaredType(), def))
+            return;  // read, and refused
+        made.fields << def;
+    }
+    schemas_[table] = made;
 }
 
 void Database::dropTable(const QString& table) {
@@ -450,9 +460,11 @@ void Database::dropTable(const QString& table) {
 }
 
 void Database::addIndex(const QString& table, const IndexDef& index) {
-    writePending(tableState(table));  // a unique index is checked against every record
+    if (index.isUnique()) writePending(tableState(table));  // checked against every record
     int pos = 0;
-    {
+    if (auto it = schemas_.find(table); it != schemas_.end()) {
+        pos = static_cast<int>(it->second.indexes.size());  // the table's index records
+    } else {
         Statement st = kept("SELECT COUNT(*) FROM \"_ruvo_indexes\" WHERE table_name=?");
         st.bindText(1, table);
         if (st.step()) pos = static_cast<int>(st.columnInt(0));

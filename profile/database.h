@@ -110,11 +110,7 @@ class Statement {
 
 class Dataset;
 
-// A new record kept back from the file (see TableState).
-struct PendingRow {
-    double seq = 0;
-    std::vector<FieldValue> values;
-};
+struct DsRow;
 
 // What the database keeps of each table for the datasets open over it.
 struct TableState {
@@ -127,7 +123,8 @@ struct TableState {
     // file in one go before any statement reads or changes the database (most work tables
     // are filled, read from memory and dropped without ever being read back); dropped with
     // the table. Their keys were checked against all the table's records in memory.
-    std::map<qint64, PendingRow> pending;
+    // The records are shared with the dataset, which keeps their values current.
+    std::map<qint64, std::shared_ptr<const DsRow>> pending;
     QList<FieldDef> pendingFields;  // the data fields of the pending records
 };
 
@@ -158,8 +155,8 @@ class Database {
 
     // ---- pending records
     TableState& tableState(const QString& table);
-    void addPending(TableState& table, qint64 rowid, double seq,
-                    const std::vector<FieldValue>& values, const QList<FieldDef>& fields);
+    void addPending(TableState& table, std::shared_ptr<const DsRow> row,
+                    const QList<FieldDef>& fields);
     void writePending(TableState& table);
     void writeAllPending();
     void dropPending(TableState& table);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "profile/errors.h"
 #include "profile/text.h"
@@ -283,7 +284,7 @@ void Dataset::loadRows() {
     Statement st = db_->prepare(QStringLiteral("SELECT %1 FROM %2")
                                     .arg(cols.join(QLatin1Char(',')), Database::quote(tableName_)));
     while (st.step()) {
-        auto row = std::make_unique<DsRow>();
+        auto row = std::make_shared<DsRow>();
         row->rowid = st.columnInt(0);
         row->seq = st.columnDouble(1);
         row->values.reserve(static_cast<size_t>(dataFields_));
@@ -771,15 +772,25 @@ bool Dataset::locate(const QString& fields, const QList<FieldValue>& values, int
     return false;
 }
 
-QByteArray Dataset::keyBytes(const FieldDef& def, const FieldValue& v) {
+void Dataset::appendKey(QByteArray& key, const FieldDef& def, const FieldValue& v) {
     // Numbers by their exact value (an integer and the same float meet); texts by their
     // bytes, an empty text and null alike.
     if (def.isNumeric()) {
-        if (v.isNull()) return QByteArrayLiteral("Z");
-        const double d = v.toFloat();
-        return 'N' + QByteArray(reinterpret_cast<const char*>(&d), sizeof d);
+        if (v.isNull()) {
+            key += 'Z';
+        } else {
+            const double d = v.toFloat();
+            key += 'N';
+            key.append(reinterpret_cast<const char*>(&d), sizeof d);
+        }
+    } else {
+        key += 'S';
+        if (const QByteArray* b = v.bytesIf())
+            key += *b;
+        else
+            key += v.toBytes();
     }
-    return 'S' + v.toBytes();
+    key += '\0';
 }
 
 const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue>& keys,
@@ -801,14 +812,21 @@ const DsRow* Dataset::lookupRow(const QString& keyFields, const QList<FieldValue
             if (r != pending_.get()) cache.emplace(lookupKey(*r, idx), r);
     }
     QByteArray k;
-    for (int i = 0; i < keys.size(); ++i) k += keyBytes(defs_[idx[i]], keys[i]) + '\0';
+    k.reserve(32);
+    for (int i = 0; i < keys.size(); ++i) appendKey(k, defs_[idx[i]], keys[i]);
     auto it = cache.find(k);
     return it == cache.end() ? nullptr : it->second;
 }
 
 QByteArray Dataset::lookupKey(const DsRow& row, const QList<int>& fields) const {
     QByteArray k;
-    for (int i : fields) k += keyBytes(defs_[i], valueOfRow(row, i)) + '\0';
+    k.reserve(32);
+    for (int i : fields) {
+        if (i < dataFields_)
+            appendKey(k, defs_[i], row.values[static_cast<size_t>(i)]);
+        else
+            appendKey(k, defs_[i], valueOfRow(row, i));
+    }
     return k;
 }
 
@@ -1110,7 +1128,7 @@ void Dataset::beginInsert(int viewPos) {
     scrolled();
 }
 
-void Dataset::writeInsert(DsRow& row) {
+bool Dataset::writeInsert(DsRow& row) {
     for (int i = 0; i < dataFields_; ++i) {
         if (defs_[i].type == FieldType::ftAutoInc && row.values[static_cast<size_t>(i)].isNull()) {
             qint64 mx = 0;
@@ -1120,10 +1138,9 @@ void Dataset::writeInsert(DsRow& row) {
         }
     }
     if (defers()) {
-        checkUnique(row.values, 0);
+        checkUnique(row.values, 0, nullptr);
         row.rowid = ++table_->rowIdMark;
-        db_->addPending(*table_, row.rowid, row.seq, row.values, dataDefs_);
-        return;
+        return true;
     }
     db_->writePending(*table_);  // the file checks the key against every record
     Statement& st = statement(insertStmt_);
@@ -1147,51 +1164,103 @@ void Dataset::writeInsert(DsRow& row) {
     }
     table_->rowIdMark = row.rowid;
     db_->changedBy(this);
+    return false;
 }
 
 bool Dataset::defers() const {
     return inStep_ && table_ && table_->open == 1 && !db_->readOnly();
 }
 
-bool Dataset::uniqueKey(const std::vector<int>& fields, const std::vector<FieldValue>& values,
-                        QByteArray& key) const {
-    key.clear();
+namespace {
+
+// One value of a unique key as the file compares it: texts and bytes byte by byte, numbers
+// by value (a whole float is kept as an integer).
+struct KeyPart {
+    char kind = 0;  // 'B' bytes, 'I' whole number, 'R' other number; 0 null
+    qint64 whole = 0;
+    double real = 0;
+    QByteArray text;  // shares the stored bytes
+};
+
+KeyPart keyPart(const FieldDef& def, const FieldValue& v) {
+    KeyPart k;
+    if (v.isNull()) return k;
+    if (def.isText() || v.isBytes()) {
+        k.kind = 'B';
+        k.text = v.toBytes();
+        return k;
+    }
+    if (v.isInteger()) {
+        k.kind = 'I';
+        k.whole = v.toInt();
+        return k;
+    }
+    const double d = v.toFloat();
+    if (std::isnan(d)) return k;  // written as null
+    if (d == std::floor(d) && d >= -9.2233720368547758e18 && d < 9.2233720368547758e18) {
+        k.kind = 'I';
+        k.whole = static_cast<qint64>(d);
+    } else {
+        k.kind = 'R';
+        k.real = d;
+    }
+    return k;
+}
+
+}  // namespace
+
+bool Dataset::uniqueHash(const std::vector<int>& fields, const std::vector<FieldValue>& values,
+                         size_t& hash) const {
+    size_t h = 0;
     for (int i : fields) {
         const FieldValue& v = values[static_cast<size_t>(i)];
         if (v.isNull()) return false;
-        if (defs_[i].isText() || v.isBytes()) {
-            // Texts are written as bytes and compare byte by byte.
-            const QByteArray b = v.toBytes();
-            const qint64 n = b.size();
-            key += 'B';
-            key.append(reinterpret_cast<const char*>(&n), sizeof n);
-            key += b;
-            continue;
-        }
-        // A number column keeps a whole float as an integer, and compares by value.
-        qint64 whole = 0;
-        if (v.isInteger()) {
-            whole = v.toInt();
+        size_t part = 0;
+        if (const QByteArray* b = v.bytesIf(); b && !defs_[i].isNumeric()) {
+            part = std::hash<std::string_view>()(std::string_view(b->constData(), b->size()));
         } else {
-            const double d = v.toFloat();
-            if (std::isnan(d)) return false;  // written as null
-            if (!(d == std::floor(d) && d >= -9.2233720368547758e18 && d < 9.2233720368547758e18)) {
-                key += 'R';
-                key.append(reinterpret_cast<const char*>(&d), sizeof d);
-                continue;
-            }
-            whole = static_cast<qint64>(d);
+            const KeyPart k = keyPart(defs_[i], v);
+            if (!k.kind) return false;
+            if (k.kind == 'B')
+                part = std::hash<std::string_view>()(
+                    std::string_view(k.text.constData(), k.text.size()));
+            else if (k.kind == 'I')
+                part = std::hash<qint64>()(k.whole);
+            else
+                part = std::hash<double>()(k.real);
         }
-        key += 'I';
-        key.append(reinterpret_cast<const char*>(&whole), sizeof whole);
+        h = h * 0x100000001b3ull ^ part;
+    }
+    hash = h;
+    return true;
+}
+
+bool Dataset::sameUniqueKey(const std::vector<int>& fields, const std::vector<FieldValue>& a,
+                            const std::vector<FieldValue>& b) const {
+    for (int i : fields) {
+        const FieldValue& x = a[static_cast<size_t>(i)];
+        const FieldValue& y = b[static_cast<size_t>(i)];
+        if (x == y) continue;
+        const KeyPart p = keyPart(defs_[i], x), q = keyPart(defs_[i], y);
+        if (!p.kind || p.kind != q.kind) return false;
+        if (p.kind == 'B' ? p.text != q.text
+                          : (p.kind == 'I' ? p.whole != q.whole : p.real != q.real))
+            return false;
     }
     return true;
 }
 
-void Dataset::checkUnique(const std::vector<FieldValue>& values, qint64 self) const {
+static bool keepsFields(const std::vector<int>& fields, const std::vector<FieldValue>& a,
+                        const std::vector<FieldValue>& b) {
+    for (int i : fields)
+        if (!(a[static_cast<size_t>(i)] == b[static_cast<size_t>(i)])) return false;
+    return true;
+}
+
+void Dataset::checkUnique(const std::vector<FieldValue>& values, qint64 self,
+                          const std::vector<FieldValue>* before) const {
     if (!uniqueMade_) {
         unique_.clear();
-        QByteArray key;
         for (const IndexDef& ix : indexes_) {
             if (!ix.isUnique()) continue;
             UniqueKeys u;
@@ -1203,34 +1272,59 @@ void Dataset::checkUnique(const std::vector<FieldValue>& values, qint64 self) co
                 u.fields.push_back(i);
             }
             u.rows.reserve(rows_.size());
+            size_t h = 0;
             for (const auto& [id, r] : rows_)
-                if (uniqueKey(u.fields, r->values, key)) u.rows.emplace(key, r.get());
+                if (uniqueHash(u.fields, r->values, h)) u.rows.emplace(h, r.get());
             unique_.push_back(std::move(u));
         }
         uniqueMade_ = true;
     }
-    QByteArray key;
+    size_t h = 0;
     for (const UniqueKeys& u : unique_) {
-        if (!uniqueKey(u.fields, values, key)) continue;
-        auto it = u.rows.find(key);
-        if (it != u.rows.end() && it->second->rowid != self) throw EDatabaseError(kKeyViolation);
+        if (before && keepsFields(u.fields, values, *before)) continue;
+        if (!uniqueHash(u.fields, values, h)) continue;
+        const auto [from, to] = u.rows.equal_range(h);
+        for (auto it = from; it != to; ++it)
+            if (it->second->rowid != self && sameUniqueKey(u.fields, values, it->second->values))
+                throw EDatabaseError(kKeyViolation);
     }
 }
 
 void Dataset::uniqueAdd(const DsRow& row) {
     if (!uniqueMade_) return;
-    QByteArray key;
+    size_t h = 0;
     for (UniqueKeys& u : unique_)
-        if (uniqueKey(u.fields, row.values, key)) u.rows[key] = &row;
+        if (uniqueHash(u.fields, row.values, h)) u.rows.emplace(h, &row);
+}
+
+void Dataset::uniqueUpdate(const DsRow& row, const std::vector<FieldValue>& before) {
+    if (!uniqueMade_) return;
+    size_t h = 0;
+    for (UniqueKeys& u : unique_) {
+        if (keepsFields(u.fields, row.values, before)) continue;
+        if (uniqueHash(u.fields, before, h)) {
+            const auto [from, to] = u.rows.equal_range(h);
+            for (auto it = from; it != to; ++it)
+                if (it->second == &row) {
+                    u.rows.erase(it);
+                    break;
+                }
+        }
+        if (uniqueHash(u.fields, row.values, h)) u.rows.emplace(h, &row);
+    }
 }
 
 void Dataset::uniqueRemove(const DsRow& row) {
     if (!uniqueMade_) return;
-    QByteArray key;
+    size_t h = 0;
     for (UniqueKeys& u : unique_) {
-        if (!uniqueKey(u.fields, row.values, key)) continue;
-        auto it = u.rows.find(key);
-        if (it != u.rows.end() && it->second == &row) u.rows.erase(it);
+        if (!uniqueHash(u.fields, row.values, h)) continue;
+        const auto [from, to] = u.rows.equal_range(h);
+        for (auto it = from; it != to; ++it)
+            if (it->second == &row) {
+                u.rows.erase(it);
+                break;
+            }
     }
 }
 
@@ -1239,17 +1333,13 @@ void Dataset::forgetUnique() {
     uniqueMade_ = false;
 }
 
-void Dataset::writeUpdate(const DsRow& row) {
+void Dataset::writeUpdate(const DsRow& row, const std::vector<FieldValue>& before) {
     if (defers()) {
-        checkUnique(row.values, row.rowid);
-        // A pending record changes in memory; one in the file is changed there (the file's
-        // records are some of this dataset's, whose keys stay unique).
-        auto it = table_->pending.find(row.rowid);
-        if (it != table_->pending.end()) {
-            it->second.seq = row.seq;
-            it->second.values = row.values;
-            return;
-        }
+        checkUnique(row.values, row.rowid, &before);
+        // A pending record is written with the values it has then; one in the file is
+        // changed there (the file's records are some of this dataset's, whose keys stay
+        // unique).
+        if (table_->pending.count(row.rowid)) return;
     } else {
         db_->writePending(*table_);
     }
@@ -1272,7 +1362,7 @@ void Dataset::renumberSeq() {
     double s = 0;
     for (DsRow* r : all) {
         r->seq = (s += 1024);
-        writeUpdate(*r);
+        writeUpdate(*r, r->values);
     }
     maxSeq_ = s;
 }
@@ -1304,11 +1394,12 @@ void Dataset::post() {
         } else {
             row.seq = maxSeq_ + 1024;
         }
-        writeInsert(row);  // raises "Key violation." and leaves the insert open
+        const bool keep = writeInsert(row);  // raises "Key violation." and leaves the insert open
         const bool lookupsHold = lookupsCurrent();
         maxSeq_ = std::max(maxSeq_, row.seq);
         DsRow* placed = pending_.get();
-        rows_.emplace_hint(rows_.end(), row.rowid, std::move(pending_));
+        const auto at = rows_.emplace_hint(rows_.end(), row.rowid, std::move(pending_));
+        if (keep) db_->addPending(*table_, at->second, dataDefs_);
         sortedInsert(placed);
         uniqueAdd(*placed);
         view_.erase(view_.begin() + pos);
@@ -1345,17 +1436,17 @@ void Dataset::post() {
         // An edit that changed nothing has nothing to write (the reference repairs before
         // a save post every record they visit).
         if (updated.values != edited_->values)
-            writeUpdate(updated);  // raises "Key violation." and leaves the edit open
+            writeUpdate(updated,
+                        edited_->values);  // raises "Key violation." and leaves the edit open
         const int oldIndex = cur_;
         DsRow* row = edited_;
         // The look-up indexes outlive an edit that changes none of their keys and leaves
         // the row in its place (a compare marks every record without rebuilding them).
         const bool lookupsHold = lookupsCurrent() && !changesLookupKeys(*row, updated);
-        uniqueRemove(*row);
         std::vector<FieldValue> before = std::move(row->values);
         row->values = std::move(updated.values);
         sortedUpdate(row, before);
-        uniqueAdd(*row);
+        uniqueUpdate(*row, before);
         row->calcValid = false;
         edited_ = nullptr;
         state_ = DataSetState::dsBrowse;
@@ -1525,17 +1616,19 @@ void Dataset::batchAppendFrom(Dataset& source) {
     if (!deferred) db_->exec(QStringLiteral("SAVEPOINT batch_append"));
     try {
         for (int r = 0; r < source.recordCount(); ++r) {
-            auto row = std::make_unique<DsRow>();
+            auto row = std::make_shared<DsRow>();
             row->values.assign(static_cast<size_t>(dataFields_), FieldValue());
             for (int i = 0; i < dataFields_; ++i)
                 if (map[static_cast<size_t>(i)] >= 0)
                     row->values[static_cast<size_t>(i)] =
                         normalise(i, source.rowValue(r, map[static_cast<size_t>(i)]));
             row->seq = (maxSeq_ += 1024);
-            writeInsert(*row);
+            const bool keep = writeInsert(*row);
             added.push_back(row->rowid);
             const qint64 id = row->rowid;
-            uniqueAdd(*rows_.emplace_hint(rows_.end(), id, std::move(row))->second);
+            const auto at = rows_.emplace_hint(rows_.end(), id, std::move(row));
+            if (keep) db_->addPending(*table_, at->second, dataDefs_);
+            uniqueAdd(*at->second);
         }
         sorted_.clear();
         if (!deferred) db_->exec(QStringLiteral("RELEASE batch_append"));

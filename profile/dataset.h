@@ -330,26 +330,35 @@ class Dataset {
     QString unknownIndex(const QString& name) const;
     QList<FieldValue> currentMasterKey() const;
     void beginInsert(int viewPos);
-    void writeInsert(DsRow& row);
-    void writeUpdate(const DsRow& row);
+    // Gives the record its row id; true when it is to be kept pending once it is among the
+    // records (see defers()).
+    bool writeInsert(DsRow& row);
+    // before: the values the file (or the pending record) holds.
+    void writeUpdate(const DsRow& row, const std::vector<FieldValue>& before);
     // Whether new records may stay in memory until a statement needs the file: this is the
     // one dataset open over the table and holds every record the file holds.
     bool defers() const;
     // "Key violation." when another record has the values' key of a unique index; the
-    // record of row id self is the one being changed.
-    void checkUnique(const std::vector<FieldValue>& values, qint64 self) const;
-    // The key as the file's unique index compares it; false when a value is null (which
-    // the file lets repeat).
-    bool uniqueKey(const std::vector<int>& fields, const std::vector<FieldValue>& values,
-                   QByteArray& key) const;
+    // record of row id self is the one being changed from before (the indexes whose fields
+    // keep their values are not looked at).
+    void checkUnique(const std::vector<FieldValue>& values, qint64 self,
+                     const std::vector<FieldValue>* before) const;
+    // The hash of a key as the file's unique index compares it; false when a value is null
+    // (which the file lets repeat).
+    bool uniqueHash(const std::vector<int>& fields, const std::vector<FieldValue>& values,
+                    size_t& hash) const;
+    bool sameUniqueKey(const std::vector<int>& fields, const std::vector<FieldValue>& a,
+                       const std::vector<FieldValue>& b) const;
     void uniqueAdd(const DsRow& row);
+    // The row's values changed from before.
+    void uniqueUpdate(const DsRow& row, const std::vector<FieldValue>& before);
     void uniqueRemove(const DsRow& row);
     void forgetUnique();
     void reposition(DsRow* row, int oldIndex);
     QList<int> resolveFields(const QString& fields) const;
     Statement& statement(std::unique_ptr<Statement>& slot);
     void renumberSeq();
-    static QByteArray keyBytes(const FieldDef& def, const FieldValue& v);
+    static void appendKey(QByteArray& key, const FieldDef& def, const FieldValue& v);
     const DsRow* lookupRow(const QString& keyFields, const QList<FieldValue>& keys,
                            bool allRows) const;
     // The key of a record in a look-up index of the fields.
@@ -378,7 +387,8 @@ class Dataset {
 
     // By row id, which is the order the records were added in: a view of a table filled in
     // its index order comes out already sorted.
-    std::map<qint64, std::unique_ptr<DsRow>> rows_;
+    // Shared with the database while a new record is pending.
+    std::map<qint64, std::shared_ptr<DsRow>> rows_;
     // Every record in each order asked for lately (the fields of the order, then the primary
     // key's and the physical order), kept up to date as records come, go and change, so
     // that switching between indexes and following a master take no sort.
@@ -422,7 +432,7 @@ class Dataset {
     // The records by the key of each unique index, made when a key is first checked in memory.
     struct UniqueKeys {
         std::vector<int> fields;
-        std::unordered_map<QByteArray, const DsRow*> rows;
+        std::unordered_multimap<size_t, const DsRow*> rows;  // by the hash of the key
     };
     mutable std::vector<UniqueKeys> unique_;
     mutable bool uniqueMade_ = false;

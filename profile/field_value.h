@@ -17,6 +17,8 @@ class FieldValue {
     bool isInteger() const { return std::holds_alternative<qint64>(v_); }
     bool isReal() const { return std::holds_alternative<double>(v_); }
     bool isBytes() const { return std::holds_alternative<QByteArray>(v_); }
+    // The stored bytes, or null when the value is not bytes.
+    const QByteArray* bytesIf() const { return std::get_if<QByteArray>(&v_); }
 
     // Conversions as the table layer's fields make them: numbers from texts when the
     // text is a number, texts of numbers in the C locale, 0 or empty for null.
