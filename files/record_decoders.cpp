@@ -23,7 +23,7 @@ Field& F(Dataset& t, const char* name) {
 
 // A record appended by the compare as the device's copy of a differing record.
 bool isCompareCopy(Dataset& t) {
-    Field* r = t.findField(QStringLiteral("REC_CMPR_RSLT"));
+    Field* r = FindFieldNamed(t, "REC_CMPR_RSLT");
     if (!r) return false;
     const QByteArray v = r->asString().trimmed();
     return v == "1" || v == "3";
@@ -35,6 +35,7 @@ void storeAccess(Dataset& t, int word) {
 
 QList<QByteArray> fields(const QByteArray& text) {
     QList<QByteArray> out;
+    out.reserve(8);
     int pos = 0;
     while (!PbkAtTextEnd(text, pos)) out << PbkNextField(text, pos);
     return out;
