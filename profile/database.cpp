@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "profile/dataset.h"
 #include "profile/errors.h"
 
 namespace {
@@ -204,6 +205,10 @@ std::unique_ptr<Database> Database::open(const QString& path, bool readOnly) {
 
 Database::~Database() {
     if (!db_) return;
+    try {
+        writeAllPending();
+    } catch (...) {
+    }
     for (auto& [key, stmt] : kept_) sqlite3_finalize(stmt);
     kept_.clear();
     if (inTransaction_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
@@ -244,8 +249,23 @@ void Database::schemaMayChange(const QString& sql) {
     schemas_.clear();
 }
 
-Statement Database::prepare(const QString& sql) {
+void Database::beforeStatement(const QString& sql) {
     schemaMayChange(sql);
+    writeAllPending();
+    static const char* const kReads[] = {"SELECT", "SAVEPOINT", "RELEASE",
+                                         "BEGIN",  "COMMIT",    "PRAGMA"};
+    const QStringView head = QStringView(sql).trimmed();
+    for (const char* k : kReads)
+        if (head.startsWith(QLatin1String(k), Qt::CaseInsensitive)) return;
+    for (Dataset* ds : datasets_) ds->inStep_ = false;
+}
+
+Statement Database::prepare(const QString& sql) {
+    beforeStatement(sql);
+    return prepareOwn(sql);
+}
+
+Statement Database::prepareOwn(const QString& sql) {
     sqlite3_stmt* stmt = nullptr;
     const QByteArray u = sql.toUtf8();
     const int rc =
@@ -255,7 +275,7 @@ Statement Database::prepare(const QString& sql) {
 }
 
 void Database::exec(const QString& sql) {
-    schemaMayChange(sql);
+    beforeStatement(sql);
     execKnown(sql);
 }
 
@@ -267,9 +287,78 @@ void Database::execKnown(const QString& sql) {
 }
 
 void Database::commit() {
+    writeAllPending();
+    commitWritten();
+}
+
+void Database::commitWritten() {
     if (!inTransaction_) return;
-    exec(QStringLiteral("COMMIT"));
-    exec(QStringLiteral("BEGIN"));
+    execKnown(QStringLiteral("COMMIT"));
+    execKnown(QStringLiteral("BEGIN"));
+}
+
+TableState& Database::tableState(const QString& table) {
+    TableState& ts = tables_[table];
+    if (ts.name.isEmpty()) ts.name = table;
+    return ts;
+}
+
+void Database::addPending(TableState& table, qint64 rowid, double seq,
+                          const std::vector<FieldValue>& values, const QList<FieldDef>& fields) {
+    if (table.pending.empty()) {
+        table.pendingFields = fields;
+        pendingTables_.push_back(&table);
+    }
+    PendingRow& row = table.pending[rowid];
+    row.seq = seq;
+    row.values = values;
+}
+
+void Database::writePending(TableState& table) {
+    if (table.pending.empty()) {
+        dropPending(table);
+        return;
+    }
+    QStringList cols{QStringLiteral("rowid"), QStringLiteral("\"_seq\"")};
+    QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
+    for (const FieldDef& f : table.pendingFields) {
+        cols << quote(f.name);
+        marks << QStringLiteral("?");
+    }
+    Statement st = prepareOwn(
+        QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+            .arg(quote(table.name), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    // Each record leaves the pending ones once written: an error keeps the rest.
+    while (!table.pending.empty()) {
+        auto it = table.pending.begin();
+        st.reset();
+        st.bindInt(1, it->first);
+        st.bind(2, FieldValue::real(it->second.seq), false);
+        for (int i = 0; i < table.pendingFields.size(); ++i)
+            st.bind(i + 3, it->second.values[static_cast<size_t>(i)],
+                    table.pendingFields[i].isText());
+        st.step();
+        table.pending.erase(it);
+    }
+    pendingTables_.erase(std::remove(pendingTables_.begin(), pendingTables_.end(), &table),
+                         pendingTables_.end());
+}
+
+void Database::writeAllPending() {
+    while (!pendingTables_.empty()) writePending(*pendingTables_.back());
+}
+
+void Database::dropPending(TableState& table) {
+    table.pending.clear();
+    pendingTables_.erase(std::remove(pendingTables_.begin(), pendingTables_.end(), &table),
+                         pendingTables_.end());
+}
+
+void Database::changedBy(const Dataset* writer) {
+    const TableState& ts = tableState(writer->tableName());
+    if (ts.open <= 1) return;
+    for (Dataset* ds : datasets_)
+        if (ds != writer && ds->tableName() == ts.name) ds->inStep_ = false;
 }
 
 void Database::ensureMetaTable() {
@@ -347,7 +436,6 @@ void Database::createTable(const QString& table, const QList<FieldDef>& fields) 
         cols << quote(f.name) + QLatin1Char(' ') + f.declaredType();
     }
     dropTable(table);
-    schemas_.erase(table);
     execKnown(
         QStringLiteral("CREATE TABLE %1(%2)").arg(quote(table), cols.join(QStringLiteral(", "))));
 }
@@ -355,10 +443,14 @@ void Database::createTable(const QString& table, const QList<FieldDef>& fields) 
 void Database::dropTable(const QString& table) {
     dropIndexes(table);
     schemas_.erase(table);
+    dropPending(tableState(table));
+    for (Dataset* ds : datasets_)
+        if (ds->tableName() == table) ds->inStep_ = false;
     execKnown(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quote(table)));
 }
 
 void Database::addIndex(const QString& table, const IndexDef& index) {
+    writePending(tableState(table));  // a unique index is checked against every record
     int pos = 0;
     {
         Statement st = kept("SELECT COUNT(*) FROM \"_ruvo_indexes\" WHERE table_name=?");
@@ -418,8 +510,10 @@ void Database::dropIndexes(const QString& table) {
 }
 
 void Database::registerDataset(Dataset* ds) {
-    if (!datasets_.contains(ds)) datasets_ << ds;
+    if (datasets_.contains(ds)) return;
+    datasets_ << ds;
+    ++tableState(ds->tableName()).open;
 }
 void Database::unregisterDataset(Dataset* ds) {
-    datasets_.removeAll(ds);
+    if (datasets_.removeAll(ds)) --tableState(ds->tableName()).open;
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -109,6 +110,27 @@ class Statement {
 
 class Dataset;
 
+// A new record kept back from the file (see TableState).
+struct PendingRow {
+    double seq = 0;
+    std::vector<FieldValue> values;
+};
+
+// What the database keeps of each table for the datasets open over it.
+struct TableState {
+    QString name;
+    // The highest row id the open datasets of the table have seen or given, kept while the
+    // database is open, so that the id (the bookmark) of a deleted row is not given again.
+    qint64 rowIdMark = 0;
+    int open = 0;  // datasets open over the table
+    // The new records of a table that one dataset alone has open, by row id, written to the
+    // file in one go before any statement reads or changes the database (most work tables
+    // are filled, read from memory and dropped without ever being read back); dropped with
+    // the table. Their keys were checked against all the table's records in memory.
+    std::map<qint64, PendingRow> pending;
+    QList<FieldDef> pendingFields;  // the data fields of the pending records
+};
+
 class Database {
   public:
     // Opens (creating when allowed) a database file. The read-only form refuses changes.
@@ -121,12 +143,29 @@ class Database {
     bool readOnly() const { return readOnly_; }
     sqlite3* handle() const { return db_; }
 
-    // Statements built only from identifiers of the program; values are bound.
+    // Statements built only from identifiers of the program; values are bound. Pending
+    // records are written first; a statement that may change records leaves the open
+    // datasets to write their changes directly until they read their table again.
     Statement prepare(const QString& sql);
     void exec(const QString& sql);
+    // A statement of a dataset over its own table, which looks after what it changes.
+    Statement prepareOwn(const QString& sql);
     // Makes the changes so far durable (the work database keeps a transaction open
     // between commits, so that filling a table costs no disk round trip per record).
     void commit();
+    // Makes what is written so far durable, leaving pending records pending.
+    void commitWritten();
+
+    // ---- pending records
+    TableState& tableState(const QString& table);
+    void addPending(TableState& table, qint64 rowid, double seq,
+                    const std::vector<FieldValue>& values, const QList<FieldDef>& fields);
+    void writePending(TableState& table);
+    void writeAllPending();
+    void dropPending(TableState& table);
+    // A dataset changed its table in the file: the other datasets open over it no longer
+    // hold what the file holds.
+    void changedBy(const Dataset* writer);
 
     bool tableExists(const QString& table) const;
     QStringList tableNames() const;
@@ -142,9 +181,7 @@ class Database {
     void registerDataset(Dataset* ds);
     void unregisterDataset(Dataset* ds);
     QList<Dataset*> datasetsOf(const QString& table) const;
-    // The highest row id the open datasets of a table have seen or given, kept while the
-    // database is open, so that the id (the bookmark) of a deleted row is not given again.
-    qint64& rowIdMark(const QString& table) { return rowIdMarks_[table]; }
+    qint64& rowIdMark(const QString& table) { return tableState(table).rowIdMark; }
 
   private:
     friend class Statement;
@@ -157,12 +194,16 @@ class Database {
     void schemaMayChange(const QString& sql);
     // Runs a statement whose effect on the kept schemas the caller looks after.
     void execKnown(const QString& sql);
+    // Before a statement of others runs: pending records are written, and a statement that
+    // may change records leaves every open dataset out of step with the file.
+    void beforeStatement(const QString& sql);
     QString path_;
     bool readOnly_ = false;
     bool inTransaction_ = false;
     sqlite3* db_ = nullptr;
     QList<Dataset*> datasets_;
-    std::unordered_map<QString, qint64> rowIdMarks_;  // nodes stay put: datasets keep pointers
+    std::unordered_map<QString, TableState> tables_;  // nodes stay put: datasets keep pointers
+    std::vector<TableState*> pendingTables_;
     mutable std::unordered_map<const char*, sqlite3_stmt*> kept_;
     // The schema of each table read so far, kept while the table's structure stays.
     mutable std::unordered_map<QString, TableSchema> schemas_;

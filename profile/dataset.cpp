@@ -214,7 +214,8 @@ void Dataset::open() {
     fields_.reserve(static_cast<size_t>(defs_.size()));
     for (int i = 0; i < defs_.size(); ++i) fields_.emplace_back(this, i);
     indexes_ = s.indexes;
-    rowIdMark_ = &db_->rowIdMark(tableName_);
+    table_ = &db_->tableState(tableName_);
+    dataDefs_ = defs_.mid(0, dataFields_);
     loadRows();
     db_->registerDataset(this);
     state_ = DataSetState::dsBrowse;
@@ -238,8 +239,11 @@ void Dataset::close() {
     cur_ = -1;
     bof_ = eof_ = true;
     state_ = DataSetState::dsInactive;
+    forgetUnique();
     db_->unregisterDataset(this);
-    if (!db_->readOnly()) db_->commit();
+    // The records still pending stay with the database (a table filled and dropped is
+    // never written).
+    if (!db_->readOnly()) db_->commitWritten();
     ++version_;
     notify(DataEvent::deLayoutChange, 0);
 }
@@ -285,10 +289,12 @@ void Dataset::loadRows() {
         row->values.reserve(static_cast<size_t>(dataFields_));
         for (int i = 0; i < dataFields_; ++i) row->values.push_back(st.column(i + 2, defs_[i]));
         maxSeq_ = std::max(maxSeq_, row->seq);
-        *rowIdMark_ = std::max(*rowIdMark_, row->rowid);
+        table_->rowIdMark = std::max(table_->rowIdMark, row->rowid);
         const qint64 id = row->rowid;
         rows_.emplace_hint(rows_.end(), id, std::move(row));
     }
+    forgetUnique();
+    inStep_ = true;
     ++version_;
 }
 
@@ -520,6 +526,7 @@ void Dataset::addIndex(const QString& name, const QString& fields, int options) 
     ix.options = options;
     db_->addIndex(tableName_, ix);
     indexes_ = db_->schema(tableName_).indexes;
+    forgetUnique();
     if (active()) {
         checkBrowseMode();
         const DsRow* keep = activeRow();
@@ -1112,6 +1119,13 @@ void Dataset::writeInsert(DsRow& row) {
             row.values[static_cast<size_t>(i)] = FieldValue::integer(mx + 1);
         }
     }
+    if (defers()) {
+        checkUnique(row.values, 0);
+        row.rowid = ++table_->rowIdMark;
+        db_->addPending(*table_, row.rowid, row.seq, row.values, dataDefs_);
+        return;
+    }
+    db_->writePending(*table_);  // the file checks the key against every record
     Statement& st = statement(insertStmt_);
     st.reset();
     st.bind(1, FieldValue::real(row.seq), false);
@@ -1122,19 +1136,123 @@ void Dataset::writeInsert(DsRow& row) {
     row.rowid = sqlite3_last_insert_rowid(db_->handle());
     // The database gives the id of a deleted last row to the next new row; a bookmark of
     // the deleted row would find the new one. Such a row takes an id never given.
-    if (row.rowid <= *rowIdMark_) {
+    if (row.rowid <= table_->rowIdMark) {
         Statement& renumber = statement(rowIdStmt_);
         renumber.reset();
-        renumber.bindInt(1, *rowIdMark_ + 1);
+        renumber.bindInt(1, table_->rowIdMark + 1);
         renumber.bindInt(2, row.rowid);
         renumber.step();
         renumber.reset();
-        row.rowid = *rowIdMark_ + 1;
+        row.rowid = table_->rowIdMark + 1;
     }
-    *rowIdMark_ = row.rowid;
+    table_->rowIdMark = row.rowid;
+    db_->changedBy(this);
+}
+
+bool Dataset::defers() const {
+    return inStep_ && table_ && table_->open == 1 && !db_->readOnly();
+}
+
+bool Dataset::uniqueKey(const std::vector<int>& fields, const std::vector<FieldValue>& values,
+                        QByteArray& key) const {
+    key.clear();
+    for (int i : fields) {
+        const FieldValue& v = values[static_cast<size_t>(i)];
+        if (v.isNull()) return false;
+        if (defs_[i].isText() || v.isBytes()) {
+            // Texts are written as bytes and compare byte by byte.
+            const QByteArray b = v.toBytes();
+            const qint64 n = b.size();
+            key += 'B';
+            key.append(reinterpret_cast<const char*>(&n), sizeof n);
+            key += b;
+            continue;
+        }
+        // A number column keeps a whole float as an integer, and compares by value.
+        qint64 whole = 0;
+        if (v.isInteger()) {
+            whole = v.toInt();
+        } else {
+            const double d = v.toFloat();
+            if (std::isnan(d)) return false;  // written as null
+            if (!(d == std::floor(d) && d >= -9.2233720368547758e18 && d < 9.2233720368547758e18)) {
+                key += 'R';
+                key.append(reinterpret_cast<const char*>(&d), sizeof d);
+                continue;
+            }
+            whole = static_cast<qint64>(d);
+        }
+        key += 'I';
+        key.append(reinterpret_cast<const char*>(&whole), sizeof whole);
+    }
+    return true;
+}
+
+void Dataset::checkUnique(const std::vector<FieldValue>& values, qint64 self) const {
+    if (!uniqueMade_) {
+        unique_.clear();
+        QByteArray key;
+        for (const IndexDef& ix : indexes_) {
+            if (!ix.isUnique()) continue;
+            UniqueKeys u;
+            for (const QString& f : ix.fields) {
+                const int i = fieldIndex(f);
+                if (i < 0 || i >= dataFields_)
+                    throw EDatabaseError(
+                        QStringLiteral("%1: Field '%2' not found").arg(tableName_, f));
+                u.fields.push_back(i);
+            }
+            u.rows.reserve(rows_.size());
+            for (const auto& [id, r] : rows_)
+                if (uniqueKey(u.fields, r->values, key)) u.rows.emplace(key, r.get());
+            unique_.push_back(std::move(u));
+        }
+        uniqueMade_ = true;
+    }
+    QByteArray key;
+    for (const UniqueKeys& u : unique_) {
+        if (!uniqueKey(u.fields, values, key)) continue;
+        auto it = u.rows.find(key);
+        if (it != u.rows.end() && it->second->rowid != self) throw EDatabaseError(kKeyViolation);
+    }
+}
+
+void Dataset::uniqueAdd(const DsRow& row) {
+    if (!uniqueMade_) return;
+    QByteArray key;
+    for (UniqueKeys& u : unique_)
+        if (uniqueKey(u.fields, row.values, key)) u.rows[key] = &row;
+}
+
+void Dataset::uniqueRemove(const DsRow& row) {
+    if (!uniqueMade_) return;
+    QByteArray key;
+    for (UniqueKeys& u : unique_) {
+        if (!uniqueKey(u.fields, row.values, key)) continue;
+        auto it = u.rows.find(key);
+        if (it != u.rows.end() && it->second == &row) u.rows.erase(it);
+    }
+}
+
+void Dataset::forgetUnique() {
+    unique_.clear();
+    uniqueMade_ = false;
 }
 
 void Dataset::writeUpdate(const DsRow& row) {
+    if (defers()) {
+        checkUnique(row.values, row.rowid);
+        // A pending record changes in memory; one in the file is changed there (the file's
+        // records are some of this dataset's, whose keys stay unique).
+        auto it = table_->pending.find(row.rowid);
+        if (it != table_->pending.end()) {
+            it->second.seq = row.seq;
+            it->second.values = row.values;
+            return;
+        }
+    } else {
+        db_->writePending(*table_);
+    }
     Statement& st = statement(updateStmt_);
     st.reset();
     st.bind(1, FieldValue::real(row.seq), false);
@@ -1143,6 +1261,7 @@ void Dataset::writeUpdate(const DsRow& row) {
     st.bindInt(dataFields_ + 2, row.rowid);
     st.step();
     st.reset();
+    db_->changedBy(this);
 }
 
 void Dataset::renumberSeq() {
@@ -1191,6 +1310,7 @@ void Dataset::post() {
         DsRow* placed = pending_.get();
         rows_.emplace_hint(rows_.end(), row.rowid, std::move(pending_));
         sortedInsert(placed);
+        uniqueAdd(*placed);
         view_.erase(view_.begin() + pos);
         placed->calcValid = false;
         state_ = DataSetState::dsBrowse;
@@ -1231,9 +1351,11 @@ void Dataset::post() {
         // The look-up indexes outlive an edit that changes none of their keys and leaves
         // the row in its place (a compare marks every record without rebuilding them).
         const bool lookupsHold = lookupsCurrent() && !changesLookupKeys(*row, updated);
+        uniqueRemove(*row);
         std::vector<FieldValue> before = std::move(row->values);
         row->values = std::move(updated.values);
         sortedUpdate(row, before);
+        uniqueAdd(*row);
         row->calcValid = false;
         edited_ = nullptr;
         state_ = DataSetState::dsBrowse;
@@ -1320,11 +1442,15 @@ void Dataset::deleteRecord() {
     if (beforeDelete) beforeDelete(*this);
     const int pos = cur_;
     DsRow* row = view_[static_cast<size_t>(pos)];
-    Statement& del = statement(deleteStmt_);
-    del.reset();
-    del.bindInt(1, row->rowid);
-    del.step();
-    del.reset();
+    // A record still pending was never written.
+    if (!table_->pending.erase(row->rowid)) {
+        Statement& del = statement(deleteStmt_);
+        del.reset();
+        del.bindInt(1, row->rowid);
+        del.step();
+        del.reset();
+        db_->changedBy(this);
+    }
     if (state_ == DataSetState::dsEdit) {
         // The edit of the deleted record goes with it.
         edited_ = nullptr;
@@ -1334,6 +1460,7 @@ void Dataset::deleteRecord() {
     }
     view_.erase(view_.begin() + pos);
     sortedErase(row);
+    uniqueRemove(*row);
     rows_.erase(row->rowid);
     ++version_;
     const int n = static_cast<int>(view_.size());
@@ -1354,9 +1481,13 @@ void Dataset::emptyTable() {
     requireActive();
     if (db_->readOnly()) throw EDatabaseError(kReadOnly);
     if (state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert) cancel();
-    db_->exec(QStringLiteral("DELETE FROM %1").arg(Database::quote(tableName_)));
+    db_->dropPending(*table_);
+    db_->prepareOwn(QStringLiteral("DELETE FROM %1").arg(Database::quote(tableName_))).step();
+    db_->changedBy(this);
     rows_.clear();
     sorted_.clear();
+    forgetUnique();
+    inStep_ = true;  // both empty
     view_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
@@ -1389,7 +1520,9 @@ void Dataset::batchAppendFrom(Dataset& source) {
     }
     const DsRow* keep = activeRow();
     std::vector<qint64> added;
-    db_->exec(QStringLiteral("SAVEPOINT batch_append"));
+    // Records kept in memory are taken back from memory; written ones by the file.
+    const bool deferred = defers();
+    if (!deferred) db_->exec(QStringLiteral("SAVEPOINT batch_append"));
     try {
         for (int r = 0; r < source.recordCount(); ++r) {
             auto row = std::make_unique<DsRow>();
@@ -1402,15 +1535,20 @@ void Dataset::batchAppendFrom(Dataset& source) {
             writeInsert(*row);
             added.push_back(row->rowid);
             const qint64 id = row->rowid;
-            rows_.emplace_hint(rows_.end(), id, std::move(row));
+            uniqueAdd(*rows_.emplace_hint(rows_.end(), id, std::move(row))->second);
         }
         sorted_.clear();
-        db_->exec(QStringLiteral("RELEASE batch_append"));
+        if (!deferred) db_->exec(QStringLiteral("RELEASE batch_append"));
     } catch (...) {
-        db_->exec(QStringLiteral("ROLLBACK TO batch_append"));
-        db_->exec(QStringLiteral("RELEASE batch_append"));
+        if (deferred) {
+            for (qint64 id : added) table_->pending.erase(id);
+        } else {
+            db_->exec(QStringLiteral("ROLLBACK TO batch_append"));
+            db_->exec(QStringLiteral("RELEASE batch_append"));
+        }
         for (qint64 id : added) rows_.erase(id);
         sorted_.clear();
+        forgetUnique();
         ++version_;
         throw;
     }
@@ -1426,11 +1564,14 @@ void Dataset::deleteWhere(const QString& field, const FieldValue& value) {
     if (f < 0 || f >= dataFields_)
         throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, field));
     const FieldValue v = normalise(f, value);
+    db_->writePending(*table_);
     Statement st =
-        db_->prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                         .arg(Database::quote(tableName_), Database::quote(defs_[f].name)));
+        db_->prepareOwn(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                            .arg(Database::quote(tableName_), Database::quote(defs_[f].name)));
     st.bind(1, v, defs_[f].isText());
     st.step();
+    db_->changedBy(this);
+    forgetUnique();
     const DsRow* keep = activeRow();
     const int oldCur = cur_;
     bool keepGone = false;

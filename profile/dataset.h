@@ -298,6 +298,7 @@ class Dataset {
 
   private:
     friend class MasterLink;
+    friend class Database;
     void loadRows();
     void rebuildView(const DsRow* keep);
     bool passes(const DsRow& row) const;
@@ -331,6 +332,19 @@ class Dataset {
     void beginInsert(int viewPos);
     void writeInsert(DsRow& row);
     void writeUpdate(const DsRow& row);
+    // Whether new records may stay in memory until a statement needs the file: this is the
+    // one dataset open over the table and holds every record the file holds.
+    bool defers() const;
+    // "Key violation." when another record has the values' key of a unique index; the
+    // record of row id self is the one being changed.
+    void checkUnique(const std::vector<FieldValue>& values, qint64 self) const;
+    // The key as the file's unique index compares it; false when a value is null (which
+    // the file lets repeat).
+    bool uniqueKey(const std::vector<int>& fields, const std::vector<FieldValue>& values,
+                   QByteArray& key) const;
+    void uniqueAdd(const DsRow& row);
+    void uniqueRemove(const DsRow& row);
+    void forgetUnique();
     void reposition(DsRow* row, int oldIndex);
     QList<int> resolveFields(const QString& fields) const;
     Statement& statement(std::unique_ptr<Statement>& slot);
@@ -402,7 +416,16 @@ class Dataset {
     std::unique_ptr<Statement> updateStmt_;
     std::unique_ptr<Statement> deleteStmt_;
     std::unique_ptr<Statement> rowIdStmt_;
-    qint64* rowIdMark_ = nullptr;  // the highest row id the table has given
+    TableState* table_ = nullptr;  // the database's state of the table (row ids, pending records)
+    QList<FieldDef> dataDefs_;
+    bool inStep_ = false;  // the records are those of the file (read, or changed only here)
+    // The records by the key of each unique index, made when a key is first checked in memory.
+    struct UniqueKeys {
+        std::vector<int> fields;
+        std::unordered_map<QByteArray, const DsRow*> rows;
+    };
+    mutable std::vector<UniqueKeys> unique_;
+    mutable bool uniqueMade_ = false;
     mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>> lookupCache_;
     mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>>
         lookupAllCache_;

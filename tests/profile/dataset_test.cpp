@@ -331,6 +331,7 @@ TEST_F(DatasetTest, APostThatChangesNothingWritesNothing) {
     t->open();
     add("A", 1, 1);
     add("B", 2, 2);
+    db->commit();  // the new records reach the file
     const int writes = sqlite3_total_changes(db->handle());
     ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("B")}));
     t->edit();
@@ -740,6 +741,118 @@ TEST_F(DatasetTest, TheKeptTableStructureFollowsItsChanges) {
     db->dropTable(QStringLiteral("chan.db"));
     EXPECT_FALSE(db->tableExists(QStringLiteral("chan.db")));
     EXPECT_THROW(db->schema(QStringLiteral("chan.db")), EDatabaseError);
+}
+
+// New records of a table that one dataset alone has open stay in memory until something
+// reads the file: a table filled and dropped is never written, while every other reader
+// (another dataset, a statement, a reopen) sees the records with their last values.
+TEST_F(DatasetTest, RecordsKeptInMemoryReachEveryReaderOfTheTable) {
+    t->open();
+    const int writes = sqlite3_total_changes(db->handle());
+    add("A", 1, 1);
+    add("B", 2, 2);
+    add("C", 3, 3);
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("B")}));
+    t->edit();
+    t->fieldByName(QStringLiteral("RX_FREQ")).setFloat(20);
+    t->post();
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("C")}));
+    t->deleteRecord();
+    EXPECT_EQ(sqlite3_total_changes(db->handle()), writes);  // nothing written yet
+    const Bookmark a = [&] {
+        t->first();
+        return t->bookmark();
+    }();
+    // Another dataset opened over the table reads them from the file.
+    Dataset other(*db, QStringLiteral("chan.db"));
+    other.open();
+    EXPECT_EQ(other.recordCount(), 2);
+    ASSERT_TRUE(other.locate(QStringLiteral("LABEL"), {B("B")}));
+    EXPECT_EQ(other.fieldByName(QStringLiteral("RX_FREQ")).asFloat(), 20);
+    EXPECT_EQ(sqlite3_total_changes(db->handle()), writes + 2);
+    other.close();
+    // So does a statement, and the records keep their ids (the bookmarks).
+    add("D", 4, 4);
+    {
+        Statement st = db->prepare(QStringLiteral("SELECT COUNT(*) FROM \"chan.db\""));
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.columnInt(0), 3);
+    }
+    t->close();
+    t->open();
+    EXPECT_EQ(labels(), "A B D");
+    ASSERT_TRUE(t->gotoBookmark(a));
+    EXPECT_EQ(current(), "A");
+    // A table filled and dropped is never written.
+    t->close();
+    db->createTable(QStringLiteral("temp.db"), {fd("LABEL", FieldType::ftString, 20)});
+    Dataset temp(*db, QStringLiteral("temp.db"));
+    temp.open();
+    const int before = sqlite3_total_changes(db->handle());
+    for (const char* l : {"x", "y", "z"}) temp.appendRecord({{QStringLiteral("LABEL"), B(l)}});
+    temp.close();
+    db->dropTable(QStringLiteral("temp.db"));
+    db->commit();
+    EXPECT_EQ(sqlite3_total_changes(db->handle()), before);
+}
+
+// The keys of unique indexes are checked in memory as the file checks them: a repeated key
+// raises "Key violation." at the post (a whole float meets the same integer), a null key
+// may repeat, and a key given up by an edit or a delete may be taken again.
+TEST_F(DatasetTest, KeysOfRecordsKeptInMemoryAreCheckedAsTheFileChecksThem) {
+    t->open();
+    t->addIndex(QString(), QStringLiteral("LABEL"), ixPrimary);
+    t->addIndex(QStringLiteral("NUM"), QStringLiteral("REC_NUM_ID;RX_FREQ"), ixUnique);
+    add("A", 1, 1);
+    add("B", 2, 1);
+    auto post = [&](const char* label, double freq, int num) {
+        t->append();
+        t->fieldByName(QStringLiteral("LABEL")).setString(label);
+        t->fieldByName(QStringLiteral("RX_FREQ")).setFloat(freq);
+        t->fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(num);
+        try {
+            t->post();
+            return QStringLiteral("posted");
+        } catch (const EDatabaseError& e) {
+            t->cancel();
+            return e.message();
+        }
+    };
+    EXPECT_EQ(post("A", 9, 9), QStringLiteral("Key violation."));
+    EXPECT_EQ(post("X", 2.0, 1), QStringLiteral("Key violation."));
+    EXPECT_EQ(post("X", 2.5, 1), QStringLiteral("posted"));
+    // A null in the key lets it repeat.
+    t->append();
+    t->fieldByName(QStringLiteral("LABEL")).setString("N1");
+    t->post();
+    t->append();
+    t->fieldByName(QStringLiteral("LABEL")).setString("N2");
+    t->post();
+    // An edit to a taken key is refused; the key it gives up is free again.
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("B")}));
+    t->edit();
+    t->fieldByName(QStringLiteral("LABEL")).setString("A");
+    EXPECT_THROW(t->post(), EDatabaseError);
+    t->fieldByName(QStringLiteral("LABEL")).setString("B2");
+    t->post();
+    EXPECT_EQ(post("B", 7, 7), QStringLiteral("posted"));
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("A")}));
+    t->deleteRecord();
+    EXPECT_EQ(post("A", 1, 1), QStringLiteral("posted"));
+    // The file holds the same: every record written, and its own check agrees.
+    t->close();
+    t->open();
+    EXPECT_EQ(labels(), "A B B2 N1 N2 X");
+    EXPECT_EQ(post("N1", 0, 0), QStringLiteral("Key violation."));
+    // With a second dataset open, the file checks each record as it is written.
+    Dataset other(*db, QStringLiteral("chan.db"));
+    other.open();
+    EXPECT_EQ(post("X", 5, 5), QStringLiteral("Key violation."));
+    EXPECT_EQ(post("Y", 5, 5), QStringLiteral("posted"));
+    other.appendRecord({{QStringLiteral("LABEL"), B("Z")}});
+    other.close();
+    // The first dataset does not hold Z: the file still checks its keys.
+    EXPECT_EQ(post("Z", 6, 6), QStringLiteral("Key violation."));
 }
 
 }  // namespace

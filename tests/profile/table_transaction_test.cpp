@@ -69,4 +69,25 @@ TEST_F(TableTransactionTest, CommitKeepsTheChange) {
     EXPECT_EQ(numbers(*t), (QList<qint64>{10, 20, 30}));
 }
 
+// With one dataset open, new records stay in memory until the file is needed: the ones
+// added under the mark go with a roll-back, the ones before it stay.
+TEST_F(TableTransactionTest, RecordsKeptInMemoryFollowTheMarkAndTheRollBack) {
+    other->close();
+    t->appendRecord({{QStringLiteral("LABEL"), FieldValue::bytes("C4")},
+                     {QStringLiteral("REC_NUM_ID"), FieldValue::integer(4)}});
+    try {
+        TableTransaction change(*t);
+        t->appendRecord({{QStringLiteral("LABEL"), FieldValue::bytes("C5")},
+                         {QStringLiteral("REC_NUM_ID"), FieldValue::integer(5)}});
+        t->first();
+        t->deleteRecord();
+        throw std::runtime_error("disk full");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(numbers(*t), (QList<qint64>{1, 2, 3, 4}));
+    Dataset reread(*db, QStringLiteral("chan.db"));
+    reread.open();
+    EXPECT_EQ(numbers(reread), (QList<qint64>{1, 2, 3, 4}));
+}
+
 }  // namespace
