@@ -57,10 +57,12 @@ QString radioType() {
 bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int accessWord,
                             const QByteArray& text) {
     Dataset& t = workTable(slot, listId);
-    const QList<QByteArray> f = fields(text);
+    // The first five fields are all a channel record has.
+    QByteArray f[5];
+    for (int i = 0, pos = 0; i < 5 && !PbkAtTextEnd(text, pos); ++i) f[i] = PbkNextField(text, pos);
     const bool copy = isCompareCopy(t);
     Field& label = F(t, "LABEL");
-    label.setString(fieldAt(f, 0));
+    label.setString(f[0]);
     if (copy) TGbkBookServices::AssignTemporaryLabel(label);
     F(t, "REC_NUM_ID").setInteger(recordNumber);
     F(t, "REC_ENTRY_ID").setFloat(GmnNextUniqueId());
@@ -83,10 +85,9 @@ bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int acc
         }
         target.setFloat(static_cast<double>(hz) / 1000.0);
     };
-    frequency(fieldAt(f, 1), limits.rxMin, limits.rxMax, F(t, "RX_FREQ"));
-    if (!fieldAt(f, 2).isEmpty())
-        frequency(fieldAt(f, 2), limits.txMin, limits.txMax, F(t, "TX_FREQ"));
-    qint64 mask = PbkMaskOf(fieldAt(f, 4));
+    frequency(f[1], limits.rxMin, limits.rxMax, F(t, "RX_FREQ"));
+    if (!f[2].isEmpty()) frequency(f[2], limits.txMin, limits.txMax, F(t, "TX_FREQ"));
+    qint64 mask = PbkMaskOf(f[4]);
     bool changed = false;
     QByteArray names;
     TSyxBookList empty;
