@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <charconv>
 #include <cstdio>
 
 #include "editors/book_helpers.h"
@@ -64,6 +65,21 @@ AccessRange accessRange(int list) {
                        : TGstFieldAccessRange{0, 0, 0};
     if (r.firstIndex == 0) return {};
     return {r.firstIndex, r.lastField - r.firstField + 1};
+}
+
+// A key of the form prefix and number ("Channel12"), as the prefix followed by
+// QByteArray::number's text of the number; the writer makes one for every record.
+Bytes numberedKey(const Bytes& prefix, int number) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    Bytes key;
+    key.reserve(prefix.size() + (end - digits));
+    key += prefix;
+    key.append(digits, end - digits);
+    return key;
+}
+Bytes numberedKey(const char* prefix, int number) {
+    return numberedKey(Bytes(prefix), number);
 }
 
 // A label holding "..." loses its last three characters and gains a blank, and back.
@@ -198,14 +214,17 @@ class ProfileWriter {
                 const int item = static_cast<int>(F(t, "ITEM_ID").asInteger());
                 number = item <= 999 ? item - base : item;
             }
-            writeString(section, keyPrefix + Bytes::number(number), text);
-            int p = 0;
-            const Bytes name = PbkNextField(text, p);
-            if (list == kBookNetwork) {
-                networkChannels(slot, name);
-                sections3G(code, name);
-            } else if (list == kBookNet) {
-                netMembers(slot, name);
+            writeString(section, numberedKey(keyPrefix, number), text);
+            // The lists with sub-lists find them by the record's name, its first field.
+            if (list == kBookNetwork || list == kBookNet) {
+                int p = 0;
+                const Bytes name = PbkNextField(text, p);
+                if (list == kBookNetwork) {
+                    networkChannels(slot, name);
+                    sections3G(code, name);
+                } else {
+                    netMembers(slot, name);
+                }
             } else if (list == kBookKeypad) {
                 macroLine(slot, t, n);
             }
@@ -220,7 +239,7 @@ class ProfileWriter {
         const int mf = list->fieldIndex(QStringLiteral("SCAN_MODE_NAME"));
         for (int r = 0; r < list->recordCount(); ++r) {
             const Bytes label = rangeLabelToFile(list->rowValue(r, lf).toBytes());
-            writeString(section, "Chan" + Bytes::number(r + 1),
+            writeString(section, numberedKey("Chan", r + 1),
                         label + '/' + list->rowValue(r, mf).toBytes());
         }
     }
@@ -249,7 +268,7 @@ class ProfileWriter {
         const Bytes section = slotCode(slot) + ' ' + net + " Members";
         const int nf = members->fieldIndex(QStringLiteral("NTLIST_NAME"));
         for (int r = 0; r < members->recordCount(); ++r)
-            writeString(section, "Memb" + Bytes::number(r + 1), members->rowValue(r, nf).toBytes());
+            writeString(section, numberedKey("Memb", r + 1), members->rowValue(r, nf).toBytes());
     }
 
     void macroLine(int slot, Dataset& keys, int n) {

@@ -23,7 +23,7 @@ Field& F(Dataset& t, const char* name) {
 
 // A record appended by the compare as the device's copy of a differing record.
 bool isCompareCopy(Dataset& t) {
-    Field* r = t.findField(QStringLiteral("REC_CMPR_RSLT"));
+    Field* r = FindFieldNamed(t, "REC_CMPR_RSLT");
     if (!r) return false;
     const QByteArray v = r->asString().trimmed();
     return v == "1" || v == "3";
@@ -35,6 +35,7 @@ void storeAccess(Dataset& t, int word) {
 
 QList<QByteArray> fields(const QByteArray& text) {
     QList<QByteArray> out;
+    out.reserve(8);
     int pos = 0;
     while (!PbkAtTextEnd(text, pos)) out << PbkNextField(text, pos);
     return out;
@@ -56,10 +57,12 @@ QString radioType() {
 bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int accessWord,
                             const QByteArray& text) {
     Dataset& t = workTable(slot, listId);
-    const QList<QByteArray> f = fields(text);
+    // The first five fields are all a channel record has.
+    QByteArray f[5];
+    for (int i = 0, pos = 0; i < 5 && !PbkAtTextEnd(text, pos); ++i) f[i] = PbkNextField(text, pos);
     const bool copy = isCompareCopy(t);
     Field& label = F(t, "LABEL");
-    label.setString(fieldAt(f, 0));
+    label.setString(f[0]);
     if (copy) TGbkBookServices::AssignTemporaryLabel(label);
     F(t, "REC_NUM_ID").setInteger(recordNumber);
     F(t, "REC_ENTRY_ID").setFloat(GmnNextUniqueId());
@@ -82,10 +85,9 @@ bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int acc
         }
         target.setFloat(static_cast<double>(hz) / 1000.0);
     };
-    frequency(fieldAt(f, 1), limits.rxMin, limits.rxMax, F(t, "RX_FREQ"));
-    if (!fieldAt(f, 2).isEmpty())
-        frequency(fieldAt(f, 2), limits.txMin, limits.txMax, F(t, "TX_FREQ"));
-    qint64 mask = PbkMaskOf(fieldAt(f, 4));
+    frequency(f[1], limits.rxMin, limits.rxMax, F(t, "RX_FREQ"));
+    if (!f[2].isEmpty()) frequency(f[2], limits.txMin, limits.txMax, F(t, "TX_FREQ"));
+    qint64 mask = PbkMaskOf(f[4]);
     bool changed = false;
     QByteArray names;
     TSyxBookList empty;

@@ -506,7 +506,10 @@ void TGdbDBCommonServices::UpdateAllowedModesNames(Dataset& channels, Dataset& m
         const qint64 bits = mask.asInteger();
         QByteArray t;
         for (int b = 0; b < names.size() && b < 63; ++b)
-            if (bits & (qint64(1) << b)) t += names[b] + '/';
+            if (bits & (qint64(1) << b)) {
+                t += names[b];
+                t += '/';
+            }
         if (!t.isEmpty()) t.chop(1);
         if (text.asString() != t) {
             if (channels.state() == DataSetState::dsBrowse) channels.edit();

@@ -26,15 +26,20 @@ size_t slotOf(const Dataset* t, const char* name) {
 
 }  // namespace
 
-Field& FieldNamed(Dataset& t, const char* name) {
+Field* FindFieldNamed(Dataset& t, const char* name) {
     Remembered& r = gRemembered[slotOf(&t, name)];
     // The number is checked against the field's name, so that a dataset opened again
     // with other fields (or another dataset at the same address) is matched afresh; a
     // name written in another case than the field's always takes the full match.
     if (r.table == &t && r.name == name && r.index >= 0 && r.index < t.fieldCount() &&
         t.fieldDef(r.index).name == QLatin1StringView(name))
-        return t.field(r.index);
-    Field& f = t.fieldByName(QString::fromLatin1(name));
-    r = {&t, name, f.index()};
+        return &t.field(r.index);
+    Field* f = t.findField(QString::fromLatin1(name));
+    if (f) r = {&t, name, f->index()};
     return f;
+}
+
+Field& FieldNamed(Dataset& t, const char* name) {
+    if (Field* f = FindFieldNamed(t, name)) return *f;
+    return t.fieldByName(QString::fromLatin1(name));
 }

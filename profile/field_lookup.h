@@ -10,3 +10,5 @@ class Field;
 // fieldByName does when the dataset has no such field. The name must stay valid for the
 // run (a literal).
 Field& FieldNamed(Dataset& t, const char* name);
+// The same, or null when the dataset has no such field (as Dataset::findField).
+Field* FindFieldNamed(Dataset& t, const char* name);

@@ -49,6 +49,13 @@ void appendHexEscape(QByteArray& out, unsigned char b) {
     out.append(kHex[b & 15]);
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 bool plainByte(unsigned char b) {
     return b >= 0x20 && b <= 0x7E && b != ',' && b != '/' && b != '\\';
 }
@@ -252,10 +259,18 @@ QByteArray RuvoUnescapeValue(const QByteArray& text) {
         } else if (c == '\\' && i + 1 < n && (text.at(i + 1) == 'x' || text.at(i + 1) == 'X')) {
             qsizetype stop = text.indexOf(',', i + 2);
             if (stop < 0 || stop > n) stop = n;
-            const QByteArray run = '$' + text.mid(i + 2, stop - i - 2);
             qint32 value = 0;
-            if (!TProfile::ParseInteger(run, value))
-                throw EConvertError(ruvo::str::kNotAnInteger.arg(QString::fromLatin1(run)));
+            const qsizetype digits = stop - i - 2;
+            if ((digits == 1 || digits == 2) && hexDigit(data[i + 2]) >= 0 &&
+                (digits == 1 || hexDigit(data[i + 3]) >= 0)) {
+                // The escapes this program writes: one byte as two hexadecimal digits.
+                value = hexDigit(data[i + 2]);
+                if (digits == 2) value = value * 16 + hexDigit(data[i + 3]);
+            } else {
+                const QByteArray run = '$' + text.mid(i + 2, digits);
+                if (!TProfile::ParseInteger(run, value))
+                    throw EConvertError(ruvo::str::kNotAnInteger.arg(QString::fromLatin1(run)));
+            }
             out.append(static_cast<char>(value & 0xFF));
             i = stop < n ? stop + 1 : n;
         } else {

@@ -45,6 +45,10 @@ TEST(FieldNamedTest, FindsTheFieldOfItsNameAlsoAfterTheFieldsChanged) {
     // Any case matches as fieldByName matches; a missing name raises as it does.
     EXPECT_EQ(FieldNamed(a, "label").index(), 2);
     EXPECT_THROW(FieldNamed(a, "MISSING"), EDatabaseError);
+    // Looking a field up that may be missing gives null for it, as findField does.
+    EXPECT_EQ(FindFieldNamed(a, "MISSING"), nullptr);
+    EXPECT_EQ(FindFieldNamed(a, "NOTE"), &a.field(0));
+    EXPECT_EQ(FindFieldNamed(*b, "NOTE"), nullptr);
 }
 
 }  // namespace
