@@ -1657,26 +1657,43 @@ void Dataset::deleteWhere(const QString& field, const FieldValue& value) {
     if (f < 0 || f >= dataFields_)
         throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, field));
     const FieldValue v = normalise(f, value);
-    db_->writePending(*table_);
+    // The file's records go by the statement; records still pending are dropped in memory.
     Statement st =
         db_->prepareOwn(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                             .arg(Database::quote(tableName_), Database::quote(defs_[f].name)));
     st.bind(1, v, defs_[f].isText());
     st.step();
     db_->changedBy(this);
-    forgetUnique();
     const DsRow* keep = activeRow();
     const int oldCur = cur_;
     bool keepGone = false;
-    sorted_.clear();
+    std::vector<std::shared_ptr<DsRow>> gone;
     for (auto it = rows_.begin(); it != rows_.end();) {
         const FieldValue& rv = it->second->values[static_cast<size_t>(f)];
         if (!rv.isNull() && !v.isNull() && FieldValue::compare(rv, v) == 0) {
             if (it->second.get() == keep) keepGone = true;
+            table_->pending.erase(it->first);
+            uniqueRemove(*it->second);
+            gone.push_back(std::move(it->second));
             it = rows_.erase(it);
         } else {
             ++it;
         }
+    }
+    // The kept orders lose the deleted records and keep their order.
+    if (!gone.empty()) {
+        std::sort(gone.begin(), gone.end());
+        for (SortedRows& kept : sorted_)
+            kept.rows.erase(std::remove_if(kept.rows.begin(), kept.rows.end(),
+                                           [&](const DsRow* r) {
+                                               return std::binary_search(
+                                                   gone.begin(), gone.end(), r,
+                                                   [](const auto& a, const auto& b) {
+                                                       return std::to_address(a) <
+                                                              std::to_address(b);
+                                                   });
+                                           }),
+                            kept.rows.end());
     }
     rebuildView(keepGone ? nullptr : keep);
     if (keepGone && !view_.empty())

@@ -855,4 +855,26 @@ TEST_F(DatasetTest, KeysOfRecordsKeptInMemoryAreCheckedAsTheFileChecksThem) {
     EXPECT_EQ(post("Z", 6, 6), QStringLiteral("Key violation."));
 }
 
+// Deleting by a field value drops the matching records whether they are pending or already
+// in the file, and the orders kept for other indexes lose them too.
+TEST_F(DatasetTest, DeleteWhereReachesPendingAndWrittenRecordsAlike) {
+    t->open();
+    t->addIndex(QStringLiteral("REC_NUM_ID"), QStringLiteral("REC_NUM_ID"));
+    add("A", 1, 1);
+    add("B", 2, 2);
+    db->commit();  // A and B are in the file
+    add("C", 3, 1);
+    add("D", 4, 2);
+    t->setIndexName(QStringLiteral("REC_NUM_ID"));
+    t->setIndexName(QString());
+    t->deleteWhere(QStringLiteral("REC_NUM_ID"), FieldValue::integer(1));
+    EXPECT_EQ(labels(), "B D");
+    t->setIndexName(QStringLiteral("REC_NUM_ID"));
+    EXPECT_EQ(labels(), "B D");
+    Dataset other(*db, QStringLiteral("chan.db"));
+    other.open();
+    EXPECT_EQ(other.recordCount(), 2);
+    EXPECT_FALSE(other.locate(QStringLiteral("LABEL"), {B("C")}));
+}
+
 }  // namespace
