@@ -676,6 +676,11 @@ void TEdcChannelBookEdit_Form::FirstShown() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
 }
 
+QSize TEdcChannelBookEdit_Form::sizeHint() const {
+    return {EdcChanBook_wwDBGrid->charactersToPixels(110),
+            EdcChanBook_wwDBGrid->fontMetrics().height() * 24};
+}
+
 void TEdcChannelBookEdit_Form::EdcSizeColumns(int clientWidth) {
     DataGrid* grid = EdcChanBook_wwDBGrid;
     if (grid->columnCount() < 3) return;

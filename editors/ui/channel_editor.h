@@ -124,6 +124,10 @@ class TEdcChannelBookEdit_Form : public TRuvoEditorForm, public TEdcChannelBookS
     // The Channel Clipboard's table (made on first use, kept for the program's life).
     static Dataset* EdcClipboardWindowTable();
 
+    // Room for the five columns with their titles and about twenty channels: the size the
+    // window takes when it is no longer maximised (another list window opened beside it).
+    QSize sizeHint() const override;
+
   protected:
     void EditorActivated() override;
     void EditorDeactivated() override;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -184,6 +185,16 @@ TEST_F(WindowLayout, ChannelListAtTheFirstStartFromTheCommandLineAndMaximised) {
     expectChannelListReadable("profile named on the command line");
     maximise();
     expectChannelListReadable("maximised");
+    // Another list window opened beside it takes the Channel List out of its maximised
+    // state: it keeps a size that shows its columns.
+    main().ActionNamed(QStringLiteral("ViewAddresses_Action"))->trigger();
+    settle();
+    auto* frame = qobject_cast<QMdiSubWindow*>(EdcChannelBookEdit_Form->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(frame->isMaximized());
+    expectChannelListReadable("beside the Address List");
+    frame->showMaximized();
+    settle();
 
     // The modes pop-up over a channel: every mode with its tick box, on the screen.
     grid()->setFocus();
