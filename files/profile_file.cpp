@@ -68,18 +68,14 @@ AccessRange accessRange(int list) {
 }
 
 // A key of the form prefix and number ("Channel12"), as the prefix followed by
-// QByteArray::number's text of the number; the writer makes one for every record.
-Bytes numberedKey(const Bytes& prefix, int number) {
+// QByteArray::number's text of the number, written into the buffer; the writer makes one
+// for every record.
+QByteArrayView numberedKey(std::string& buffer, QByteArrayView prefix, int number) {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    Bytes key;
-    key.reserve(prefix.size() + (end - digits));
-    key += prefix;
-    key.append(digits, end - digits);
-    return key;
-}
-Bytes numberedKey(const char* prefix, int number) {
-    return numberedKey(Bytes(prefix), number);
+    buffer.assign(prefix.data(), static_cast<size_t>(prefix.size()));
+    buffer.append(digits, static_cast<size_t>(end - digits));
+    return QByteArrayView(buffer.data(), static_cast<qsizetype>(buffer.size()));
 }
 
 // A label holding "..." loses its last three characters and gains a blank, and back.
@@ -202,8 +198,8 @@ class ProfileWriter {
         pass.holdViews().detachEvents();
         int n = 0;
         const int base = SyxSlotInfo(slot).itemBase;
+        Bytes text;
         for (t.first(); !t.eof(); t.next()) {
-            Bytes text;
             int word = 0;
             encoder(slot, list, text, pbkProfile, true, word);
             if (text.size() > 1500) text.truncate(1500);
@@ -214,7 +210,7 @@ class ProfileWriter {
                 const int item = static_cast<int>(F(t, "ITEM_ID").asInteger());
                 number = item <= 999 ? item - base : item;
             }
-            writeString(section, numberedKey(keyPrefix, number), text);
+            writeString(section, numberedKey(key_, keyPrefix, number), text);
             // The lists with sub-lists find them by the record's name, its first field.
             if (list == kBookNetwork || list == kBookNet) {
                 int p = 0;
@@ -239,7 +235,7 @@ class ProfileWriter {
         const int mf = list->fieldIndex(QStringLiteral("SCAN_MODE_NAME"));
         for (int r = 0; r < list->recordCount(); ++r) {
             const Bytes label = rangeLabelToFile(list->rowValue(r, lf).toBytes());
-            writeString(section, numberedKey("Chan", r + 1),
+            writeString(section, numberedKey(key_, "Chan", r + 1),
                         label + '/' + list->rowValue(r, mf).toBytes());
         }
     }
@@ -268,7 +264,8 @@ class ProfileWriter {
         const Bytes section = slotCode(slot) + ' ' + net + " Members";
         const int nf = members->fieldIndex(QStringLiteral("NTLIST_NAME"));
         for (int r = 0; r < members->recordCount(); ++r)
-            writeString(section, numberedKey("Memb", r + 1), members->rowValue(r, nf).toBytes());
+            writeString(section, numberedKey(key_, "Memb", r + 1),
+                        members->rowValue(r, nf).toBytes());
     }
 
     void macroLine(int slot, Dataset& keys, int n) {
@@ -323,8 +320,8 @@ class ProfileWriter {
     // The escaped value, the number, and the text as it is (only the file class's bracket
     // escaping), as RuvoIniWriteString, RuvoIniWriteInteger and RuvoIniWriteStringRaw
     // write them.
-    void writeString(const Bytes& section, const Bytes& key, const Bytes& value) {
-        f_.WriteString(section, key, RuvoEscapeValue(value));
+    void writeString(const Bytes& section, QByteArrayView key, const Bytes& value) {
+        f_.WriteString(section, key, RuvoEscapeValueInto(value, escaped_));
     }
     void writeInteger(const Bytes& section, const Bytes& key, qint32 value) {
         f_.WriteString(section, key, Bytes::number(value));
@@ -334,6 +331,8 @@ class ProfileWriter {
     }
 
     TIniTextBuilder& f_;
+    std::string key_;      // the record key being written
+    std::string escaped_;  // the escaped value being written
 };
 
 // ---------------------------------------------------------------- reader

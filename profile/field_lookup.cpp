@@ -9,11 +9,16 @@
 namespace {
 
 // A small table of the last matches, by dataset and name; a slot another pair takes is
-// simply matched again.
+// simply matched again. Each match keeps a share of the field's name text: while the
+// field at that number still holds that very text (the same shared data), its name is
+// the one matched, so the number is sound without comparing the names again. A dataset
+// opened again with other fields, or another dataset at the same address, holds other
+// texts and is matched afresh.
 struct Remembered {
     const Dataset* table = nullptr;
     const char* name = nullptr;
     int index = -1;
+    QString fieldName;
 };
 constexpr size_t kSlots = 512;
 thread_local std::array<Remembered, kSlots> gRemembered;
@@ -28,14 +33,14 @@ size_t slotOf(const Dataset* t, const char* name) {
 
 Field* FindFieldNamed(Dataset& t, const char* name) {
     Remembered& r = gRemembered[slotOf(&t, name)];
-    // The number is checked against the field's name, so that a dataset opened again
-    // with other fields (or another dataset at the same address) is matched afresh; a
-    // name written in another case than the field's always takes the full match.
     if (r.table == &t && r.name == name && r.index >= 0 && r.index < t.fieldCount() &&
-        t.fieldDef(r.index).name == QLatin1StringView(name))
+        t.fieldDef(r.index).name.constData() == r.fieldName.constData())
         return &t.field(r.index);
     Field* f = t.findField(QString::fromLatin1(name));
-    if (f) r = {&t, name, f->index()};
+    // A name written in another case than the field's is not remembered: it always takes
+    // the full match.
+    if (f && t.fieldDef(f->index()).name == QLatin1StringView(name))
+        r = {&t, name, f->index(), t.fieldDef(f->index()).name};
     return f;
 }
 

@@ -385,21 +385,39 @@ QByteArray TProfile::CopyWithoutSection(const QByteArray& name) const {
     return data_.left(headers_[static_cast<size_t>(h)].pos) + data_.mid(sectionEnd(h));
 }
 
+namespace {
+
+// True when one of the eight bytes of the word is the byte.
+bool holdsByte(quint64 word, unsigned char byte) {
+    const quint64 v = word ^ (0x0101010101010101ull * byte);
+    return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
+}
+
+}  // namespace
+
 void TProfile::RemoveLineBreaks(QByteArray& bytes) {
     constexpr qsizetype kBlock = 1024;
     char* d = bytes.data();
-    for (qsizetype start = 0; start < bytes.size(); start += kBlock) {
-        const qsizetype stop = std::min(start + kBlock, bytes.size());
-        // The runs between line-break bytes move down in one piece.
+    const qsizetype size = bytes.size();
+    for (qsizetype start = 0; start < size; start += kBlock) {
+        const qsizetype stop = std::min(start + kBlock, size);
         qsizetype w = start;
         qsizetype r = start;
-        while (r < stop) {
-            qsizetype e = r;
-            while (e < stop && d[e] != '\r' && d[e] != '\n') ++e;
-            if (w != r) std::memmove(d + w, d + r, static_cast<size_t>(e - r));
-            w += e - r;
-            r = e + 1;
+        // Eight bytes at a time: read before they are written, and moved in one piece
+        // when they hold no line-break byte.
+        for (; r + 8 <= stop; r += 8) {
+            quint64 word;
+            std::memcpy(&word, d + r, 8);
+            if (!holdsByte(word, '\r') && !holdsByte(word, '\n')) {
+                std::memcpy(d + w, &word, 8);
+                w += 8;
+                continue;
+            }
+            for (qsizetype k = r; k < r + 8; ++k)
+                if (d[k] != '\r' && d[k] != '\n') d[w++] = d[k];
         }
+        for (; r < stop; ++r)
+            if (d[r] != '\r' && d[r] != '\n') d[w++] = d[r];
     }
 }
 
@@ -653,34 +671,65 @@ void TProfile::WriteFloat(const QByteArray& section, const QByteArray& key, doub
 // ---------------------------------------------------------------------------------------
 // Building a whole file
 
-void TIniTextBuilder::WriteString(const QByteArray& section, const QByteArray& key,
-                                  const QByteArray& value) {
+namespace {
+
+bool holds(QByteArrayView text, char c) {
+    return !text.isEmpty() &&
+           std::memchr(text.data(), c, static_cast<size_t>(text.size())) != nullptr;
+}
+
+// Appends the text with "[" and "]" escaped, as TProfile::EscapeBrackets writes them.
+void appendEscaped(std::string& out, QByteArrayView text) {
+    const char* p = text.data();
+    const auto n = static_cast<size_t>(text.size());
+    if (n == 0) return;
+    if (!std::memchr(p, '[', n) && !std::memchr(p, ']', n)) {
+        out.append(p, n);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] == '[' || p[i] == ']') out += '\\';
+        out += p[i];
+    }
+}
+
+size_t hashOf(const std::string& key) {
+    size_t h = 1469598103934665603ull;
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+void TIniTextBuilder::WriteString(QByteArrayView section, QByteArrayView key,
+                                  QByteArrayView value) {
     if (!irregular_.empty()) {
-        irregular_.push_back({section, key, value});
+        irregular_.push_back({section.toByteArray(), key.toByteArray(), value.toByteArray()});
         return;
     }
     Section* target =
         last_ < sections_.size() && sections_[last_].name == section ? &sections_[last_] : nullptr;
-    bool regular = !key.contains('\r') && !value.contains('\r') && key.size() >= 2 &&
-                   !key.contains('=') && static_cast<unsigned char>(key.at(0)) > 32;
+    bool regular = !holds(key, '\r') && !holds(value, '\r') && key.size() >= 2 &&
+                   !holds(key, '=') && static_cast<unsigned char>(key.at(0)) > 32;
     if (regular && !target) {
-        if (auto s = byName_.constFind(section); s != byName_.constEnd()) {
+        const QByteArray name = section.toByteArray();
+        if (auto s = byName_.constFind(name); s != byName_.constEnd()) {
             last_ = *s;
             target = &sections_[last_];
-        } else if (section.contains('\r')) {
+        } else if (name.contains('\r')) {
             regular = false;
         } else {
             // A name the file class reads back as another (one ending with a backslash,
             // which escapes the closing bracket) is left to the file class.
-            const QByteArray header = '[' + TProfile::EscapeBrackets(section) + ']';
+            const QByteArray header = '[' + TProfile::EscapeBrackets(name) + ']';
             const QByteArray read =
                 TProfile::UnescapeBrackets(header.constData(), header.constData() + header.size());
-            if (read.mid(1, read.size() - 2) != section) {
+            if (read.mid(1, read.size() - 2) != name) {
                 regular = false;
             } else {
                 last_ = sections_.size();
-                byName_.insert(section, last_);
-                sections_.push_back(Section{section, {}, {}});
+                byName_.insert(name, last_);
+                sections_.push_back(Section{name, {}, {}, 0});
                 target = &sections_[last_];
             }
         }
@@ -688,44 +737,88 @@ void TIniTextBuilder::WriteString(const QByteArray& section, const QByteArray& k
     // A CR splits a line; a key the file class would not find again (shorter than two
     // bytes, holding "=", or starting with a blank it trims) is left to the file class.
     if (!regular) {
-        irregular_.push_back({section, key, value});
+        irregular_.push_back({section.toByteArray(), key.toByteArray(), value.toByteArray()});
         return;
     }
-    if (auto k = target->keys.constFind(key); k != target->keys.constEnd()) {
-        target->lines[*k].value = value;
+    addLine(*target, key, value);
+}
+
+void TIniTextBuilder::addLine(Section& s, QByteArrayView key, QByteArrayView value) {
+    // Two keys are the same exactly when their escaped forms are, and the escaped form of
+    // a line's key is its text up to its first "=".
+    key_.clear();
+    appendEscaped(key_, key);
+    const size_t hash = hashOf(key_);
+    if (static_cast<size_t>(s.keyCount + 1) * 2 > s.lineTable.size()) {
+        std::vector<Slot> grown(std::max<size_t>(64, s.lineTable.size() * 2));
+        for (const Slot& old : s.lineTable) {
+            if (old.line < 0) continue;
+            size_t i = old.hash & (grown.size() - 1);
+            while (grown[i].line >= 0) i = (i + 1) & (grown.size() - 1);
+            grown[i] = old;
+        }
+        s.lineTable.swap(grown);
+    }
+    const size_t mask = s.lineTable.size() - 1;
+    size_t i = hash & mask;
+    for (; s.lineTable[i].line >= 0; i = (i + 1) & mask) {
+        const Slot& slot = s.lineTable[i];
+        const size_t at = static_cast<size_t>(slot.line);
+        if (slot.hash != hash || s.body.compare(at, key_.size(), key_) != 0 ||
+            s.body[at + key_.size()] != '=')
+            continue;
+        // The key's line changes in place; the lines after it move.
+        line_ = key_;
+        line_ += '=';
+        appendEscaped(line_, value);
+        line_ += "\r\n";
+        // A regular value holds no CR: the first one after the key ends its line.
+        const size_t end = s.body.find('\r', at) + 2;
+        if (s.body.compare(at, end - at, line_) == 0) return;
+        s.body.replace(at, end - at, line_);
+        const qsizetype delta =
+            static_cast<qsizetype>(line_.size()) - static_cast<qsizetype>(end - at);
+        for (Slot& other : s.lineTable)
+            if (other.line > slot.line) other.line += delta;
         return;
     }
-    target->keys.insert(key, target->lines.size());
-    target->lines.push_back(Line{key, value});
+    s.lineTable[i] = Slot{hash, static_cast<qsizetype>(s.body.size())};
+    ++s.keyCount;
+    s.body += key_;
+    s.body += '=';
+    appendEscaped(s.body, value);
+    s.body += "\r\n";
 }
 
 void TIniTextBuilder::WriteTo(TProfile& file) const {
     if (!irregular_.empty() || !file.Bytes().isEmpty()) {
         // The regular writes, in the order of their sections and keys with their last
         // values, leave the file as the writes themselves did.
-        for (const Section& s : sections_)
-            for (const Line& line : s.lines) file.WriteString(s.name, line.key, line.value);
+        for (const Section& s : sections_) {
+            const char* p = s.body.data();
+            const char* end = p + s.body.size();
+            while (p < end) {
+                const char* eq = static_cast<const char*>(std::memchr(p, '=', end - p));
+                const char* cr = static_cast<const char*>(std::memchr(eq, '\r', end - eq));
+                file.WriteString(s.name, TProfile::UnescapeBrackets(p, eq),
+                                 TProfile::UnescapeBrackets(eq + 1, cr));
+                p = cr + 2;
+            }
+        }
         for (const auto& [section, key, value] : irregular_) file.WriteString(section, key, value);
         return;
     }
-    QByteArray text;
     qsizetype total = 0;
-    for (const Section& s : sections_) {
-        total += s.name.size() + 8;
-        for (const Line& line : s.lines) total += line.key.size() + line.value.size() + 8;
-    }
+    for (const Section& s : sections_)
+        total += s.name.size() * 2 + 4 + static_cast<qsizetype>(s.body.size());
+    QByteArray text;
     text.reserve(total);
     for (const Section& s : sections_) {
         text += '[';
         text += TProfile::EscapeBrackets(s.name);
         text += ']';
         text += kCrLf;
-        for (const Line& line : s.lines) {
-            text += TProfile::EscapeBrackets(line.key);
-            text += '=';
-            text += TProfile::EscapeBrackets(line.value);
-            text += kCrLf;
-        }
+        text.append(s.body.data(), static_cast<qsizetype>(s.body.size()));
     }
     file.SetBytes(text);
 }

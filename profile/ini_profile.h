@@ -29,6 +29,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "profile/atomic_file.h"
@@ -177,24 +178,33 @@ class TProfile {
 class TIniTextBuilder {
   public:
     // As TProfile::WriteString.
-    void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+    void WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
     // Puts the text into the file, which must hold nothing yet; writes that the file class
     // would read back differently (a line break inside a name or value, a key it would
     // not find again) are made through the file class one by one instead.
     void WriteTo(TProfile& file) const;
 
   private:
-    struct Line {
-        QByteArray key, value;
+    // A section's lines are kept as the file holds them ("key=value" and CR LF, brackets
+    // escaped), its keys found again through a table of where their lines start, by the
+    // hash of the key as written.
+    struct Slot {
+        size_t hash = 0;
+        qsizetype line = -1;  // free when negative
     };
     struct Section {
         QByteArray name;
-        std::vector<Line> lines;
-        QHash<QByteArray, size_t> keys;
+        std::string body;
+        std::vector<Slot> lineTable;
+        qsizetype keyCount = 0;
     };
+    void addLine(Section& s, QByteArrayView key, QByteArrayView value);
+
     std::vector<Section> sections_;
     QHash<QByteArray, size_t> byName_;
     size_t last_ = 0;  // the section written last (writers write a section's keys in a row)
+    std::string key_;  // the key being written, brackets escaped
+    std::string line_;
     // The writes from the first that is not regular on, made through the file class
     // after the ones before it.
     std::vector<std::array<QByteArray, 3>> irregular_;

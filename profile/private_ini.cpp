@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 #include <cstring>
 
 #include "profile/atomic_file.h"
@@ -56,21 +57,21 @@ int hexDigit(char c) {
     return -1;
 }
 
+// The bytes a value keeps as they are: printable, other than ",", "/" and "\\".
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int b = 0x20; b <= 0x7E; ++b)
+        plain[static_cast<size_t>(b)] = b != ',' && b != '/' && b != '\\';
+    return plain;
+}();
+
 bool plainByte(unsigned char b) {
-    return b >= 0x20 && b <= 0x7E && b != ',' && b != '/' && b != '\\';
+    return kPlainBytes[b];
 }
 
-QByteArray escape(const QByteArray& value, bool blob) {
-    // A value of printable bytes that need no escape is its own text.
-    const char* data = value.constData();
-    const qsizetype n = value.size();
-    qsizetype plain = 0;
-    while (plain < n && plainByte(static_cast<unsigned char>(data[plain]))) ++plain;
-    if (plain == n) return value;
-    // Every byte takes at most five (a comma and a four-byte escape): the text is written
-    // into a buffer of that size and cut to what it holds.
-    QByteArray out(plain + (n - plain) * 5, Qt::Uninitialized);
-    char* w = out.data();
+// Writes the escaped bytes at w, which has room for five bytes per byte (a comma and a
+// four-byte escape at most), and returns the end of what it wrote.
+char* escapeTo(char* w, const char* data, qsizetype n, qsizetype plain, bool blob) {
     std::memcpy(w, data, static_cast<size_t>(plain));
     w += plain;
     auto hexEscape = [&w](unsigned char b) {
@@ -101,6 +102,24 @@ QByteArray escape(const QByteArray& value, bool blob) {
             hexEscape(b);
         }
     }
+    return w;
+}
+
+qsizetype plainPrefix(const char* data, qsizetype n) {
+    qsizetype plain = 0;
+    while (plain < n && plainByte(static_cast<unsigned char>(data[plain]))) ++plain;
+    return plain;
+}
+
+QByteArray escape(const QByteArray& value, bool blob) {
+    // A value of printable bytes that need no escape is its own text.
+    const char* data = value.constData();
+    const qsizetype n = value.size();
+    const qsizetype plain = plainPrefix(data, n);
+    if (plain == n) return value;
+    // The text is written into a buffer of the largest size and cut to what it holds.
+    QByteArray out(plain + (n - plain) * 5, Qt::Uninitialized);
+    char* w = escapeTo(out.data(), data, n, plain, blob);
     out.truncate(w - out.constData());
     return out;
 }
@@ -228,6 +247,16 @@ void RuvoIniEraseSection(const QByteArray& section, TPrivateIniFile& file) {
 
 QByteArray RuvoEscapeValue(const QByteArray& value) {
     return escape(value, false);
+}
+
+QByteArrayView RuvoEscapeValueInto(QByteArrayView value, std::string& buffer) {
+    const char* data = value.data();
+    const qsizetype n = value.size();
+    const qsizetype plain = plainPrefix(data, n);
+    if (plain == n) return value;
+    buffer.resize(static_cast<size_t>(plain + (n - plain) * 5));
+    char* w = escapeTo(buffer.data(), data, n, plain, false);
+    return QByteArrayView(buffer.data(), w - buffer.data());
 }
 
 QByteArray RuvoEscapeBlob(const QByteArray& value) {

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "profile/ini_profile.h"
 
@@ -76,6 +77,9 @@ void RuvoIniWriteBool(const QByteArray& section, const QByteArray& key, bool val
 void RuvoIniEraseSection(const QByteArray& section, TPrivateIniFile& file);
 
 QByteArray RuvoEscapeValue(const QByteArray& value);
+// The same text, as the value itself when it needs no escape, or else written into the
+// buffer; valid while both stay unchanged.
+QByteArrayView RuvoEscapeValueInto(QByteArrayView value, std::string& buffer);
 // As RuvoEscapeValue, except that every byte below 20 hex (the separators included) is
 // written as "\x" and two hex digits, so that a blob comes back byte for byte.
 QByteArray RuvoEscapeBlob(const QByteArray& value);

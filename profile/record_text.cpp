@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "profile/data_limits.h"
 #include "profile/dataset.h"
@@ -31,37 +32,39 @@ Field& F(Dataset& t, const char* name) {
     return FieldNamed(t, name);
 }
 
-QByteArray join(std::initializer_list<QByteArray> fields) {
-    qsizetype size = 0;
-    for (const QByteArray& f : fields) size += f.size() + 1;
-    QByteArray out;
-    out.reserve(size + 8);
+// The decimal text of the number, as QByteArray::number writes it, at w; returns its end.
+char* writeNumber(char* w, qint64 n) {
+    return std::to_chars(w, w + 24, n).ptr;
+}
+
+// The fields joined by the field separator, and the access word as a last field when
+// asked for, written into the text in one piece.
+void joinInto(QByteArray& text, std::initializer_list<QByteArrayView> fields,
+              bool withAccessWord = false, int word = 0) {
+    char access[32];
+    char* accessEnd = access;
+    if (withAccessWord) {
+        *accessEnd++ = kPbkFieldSep;
+        accessEnd = writeNumber(accessEnd, word);
+    }
+    qsizetype size = (accessEnd - access) + static_cast<qsizetype>(fields.size()) - 1;
+    for (const QByteArrayView f : fields) size += f.size();
+    text.resize(size);
+    char* w = text.data();
     bool first = true;
-    for (const QByteArray& f : fields) {
-        if (!first) out += kPbkFieldSep;
-        out += f;
+    for (const QByteArrayView f : fields) {
+        if (!first) *w++ = kPbkFieldSep;
+        std::memcpy(w, f.data(), static_cast<size_t>(f.size()));
+        w += f.size();
         first = false;
     }
-    return out;
-}
-
-// The decimal text of the number, as QByteArray::number writes it.
-void appendNumber(QByteArray& text, qint64 n) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    text.append(digits, end - digits);
-}
-
-void appendAccess(QByteArray& text, bool withAccessWord, int word) {
-    if (!withAccessWord) return;
-    text += kPbkFieldSep;
-    appendNumber(text, word);
+    std::memcpy(w, access, static_cast<size_t>(accessEnd - access));
 }
 
 // kHz to Hz, rounded to the nearest integer with halves to even; null or zero is 0.
-qint64 kHzToHz(const Field& f) {
-    if (f.isNull()) return 0;
-    return ruvo::roundToInt64(f.asFloat() * 1000.0);
+qint64 kHzToHz(const FieldValue& v) {
+    if (v.isNull()) return 0;
+    return ruvo::roundToInt64(v.toFloat() * 1000.0);
 }
 
 QString radioType() {
@@ -234,20 +237,28 @@ void PbkEncodeChannelRecord(int slot, int listId, QByteArray& text, int, bool wi
                             int& accessWord) {
     Dataset& t = workTable(slot, listId);
     const quint32 modes = static_cast<quint32>(F(t, "ALLOWED_MODES").asInteger());
-    Field& tx = F(t, "TX_FREQ");
+    const FieldValue tx = F(t, "TX_FREQ").value();
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
-    // Every channel is encoded on a save: the text is written in one buffer.
-    text = F(t, "LABEL").asString();
-    text.reserve(text.size() + 48);
-    text += kPbkFieldSep;
-    appendNumber(text, kHzToHz(F(t, "RX_FREQ")));
-    text += kPbkFieldSep;
-    if (!tx.isNull()) appendNumber(text, kHzToHz(tx));
-    text += kPbkFieldSep;
-    appendNumber(text, std::popcount(modes));
-    text += kPbkFieldSep;
-    appendNumber(text, modes);
-    appendAccess(text, withAccessWord, accessWord);
+    // Every channel is encoded on a save: the numbers are written first and the text is
+    // put together in one piece.
+    char numbers[160];
+    char* w = numbers;
+    *w++ = kPbkFieldSep;
+    w = writeNumber(w, kHzToHz(F(t, "RX_FREQ").value()));
+    *w++ = kPbkFieldSep;
+    if (!tx.isNull()) w = writeNumber(w, kHzToHz(tx));
+    *w++ = kPbkFieldSep;
+    w = writeNumber(w, std::popcount(modes));
+    *w++ = kPbkFieldSep;
+    w = writeNumber(w, modes);
+    if (withAccessWord) {
+        *w++ = kPbkFieldSep;
+        w = writeNumber(w, accessWord);
+    }
+    const QByteArray label = F(t, "LABEL").asString();
+    text.resize(label.size() + (w - numbers));
+    std::memcpy(text.data(), label.constData(), static_cast<size_t>(label.size()));
+    std::memcpy(text.data() + label.size(), numbers, static_cast<size_t>(w - numbers));
 }
 
 // ---------------------------------------------------------------- Mode List
@@ -257,9 +268,10 @@ void PbkEncodeModeRecord(int slot, int listId, QByteArray& text, int, bool withA
     Dataset& t = workTable(slot, listId);
     const QByteArray name = F(t, "MODE_NAME").asString();
     accessWord = name == "CW" ? kAccAdminHidden : 0;
-    text = join({name, F(t, "SB_VALUE").asString(), F(t, "IF_CENTER").asString(),
-                 F(t, "IF_WIDTH").asString()});
-    appendAccess(text, withAccessWord, accessWord);
+    joinInto(text,
+             {name, F(t, "SB_VALUE").asString(), F(t, "IF_CENTER").asString(),
+              F(t, "IF_WIDTH").asString()},
+             withAccessWord, accessWord);
 }
 
 // ---------------------------------------------------------------- Network List
@@ -278,10 +290,11 @@ void PbkEncodeNetworkRecord(int slot, int listId, QByteArray& text, int, bool wi
     Dataset* list = cfg ? cfg->workTables[kBookNetworkChannels] : nullptr;
     const int count = list && list->active() ? list->recordCount() : 0;
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
-    text = join({F(t, "NETW_NAME").asString(), F(t, "SCAN_FLAG").asString(),
-                 F(t, "CALL_SYSTEM").asString(), dwellText, F(t, "SOUNDING_INTERVAL").asString(),
-                 F(t, "PRIVACY_MODE").asString(), password, preamble, QByteArray::number(count)});
-    appendAccess(text, withAccessWord, accessWord);
+    joinInto(text,
+             {F(t, "NETW_NAME").asString(), F(t, "SCAN_FLAG").asString(),
+              F(t, "CALL_SYSTEM").asString(), dwellText, F(t, "SOUNDING_INTERVAL").asString(),
+              F(t, "PRIVACY_MODE").asString(), password, preamble, QByteArray::number(count)},
+             withAccessWord, accessWord);
 }
 
 // ---------------------------------------------------------------- Phone Link List
@@ -294,9 +307,10 @@ void PbkEncodePhoneLinkRecord(int slot, int listId, QByteArray& text, int, bool 
         label.isNull() ? QByteArray()
                        : label.asString() + kPbkPairSep + F(t, "RF_TEL_SCAN_MODE_NAME").asString();
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
-    text = join({F(t, "TELECOM_NAME").asString(), F(t, "TEL_CALL_ADDRESS").asString(),
-                 F(t, "RF_TEL_NETW_NAME").asString(), link});
-    appendAccess(text, withAccessWord, accessWord);
+    joinInto(text,
+             {F(t, "TELECOM_NAME").asString(), F(t, "TEL_CALL_ADDRESS").asString(),
+              F(t, "RF_TEL_NETW_NAME").asString(), link},
+             withAccessWord, accessWord);
 }
 
 // ---------------------------------------------------------------- Address List
@@ -309,11 +323,12 @@ void PbkEncodeAddressRecord(int slot, int listId, QByteArray& text, int, bool wi
         label.isNull() ? QByteArray()
                        : label.asString() + kPbkPairSep + F(t, "RF_ADR_SCAN_MODE_NAME").asString();
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
-    text = join({F(t, "STATION_NAME").asString(),
-                 F(t, "CALL_TYPE").asString() + ',' + F(t, "CALL_ADDRESS").asString(),
-                 F(t, "MESSAGE").asString(), F(t, "RF_ADR_NETW_NAME").asString(), link,
-                 F(t, "RF_ADR_TELECOM_NAME").asString()});
-    appendAccess(text, withAccessWord, accessWord);
+    joinInto(text,
+             {F(t, "STATION_NAME").asString(),
+              F(t, "CALL_TYPE").asString() + ',' + F(t, "CALL_ADDRESS").asString(),
+              F(t, "MESSAGE").asString(), F(t, "RF_ADR_NETW_NAME").asString(), link,
+              F(t, "RF_ADR_TELECOM_NAME").asString()},
+             withAccessWord, accessWord);
 }
 
 // ---------------------------------------------------------------- Keypad List
@@ -327,10 +342,11 @@ void PbkEncodeKeyRecord(int slot, int listId, QByteArray& text, int, bool withAc
     for (int i = first; first >= 0 && i < last; ++i)
         if (!t.field(i).isNull()) ++count;
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
-    text = join({F(t, "KEY_NAME").asString(), QByteArray::number(count),
-                 F(t, "UPPR_CASE_CHARS").asString(), F(t, "LWR_CASE_CHARS").asString(),
-                 F(t, "DIGIT_CHARS").asString()});
-    appendAccess(text, withAccessWord, accessWord);
+    joinInto(
+        text,
+        {F(t, "KEY_NAME").asString(), QByteArray::number(count), F(t, "UPPR_CASE_CHARS").asString(),
+         F(t, "LWR_CASE_CHARS").asString(), F(t, "DIGIT_CHARS").asString()},
+        withAccessWord, accessWord);
 }
 
 // ---------------------------------------------------------------- NET List
@@ -342,12 +358,13 @@ void PbkEncodeNetRecord(int slot, int listId, QByteArray& text, int, bool withAc
     Dataset* members = cfg ? cfg->workTables[kBookNetMembers] : nullptr;
     const int count = members && members->active() ? members->recordCount() : 0;
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
-    text = join({F(t, "NET_NAME").asString(), F(t, "NET_ADDRESS").asString(),
-                 F(t, "NETWORK_NAME").asString(), QByteArray::number(count),
-                 F(t, "OUTGOING_CALLS").asString(), F(t, "INCOMING_CALLS").asString(),
-                 F(t, "LINK").asString(), F(t, "RESPONSE").asString(), F(t, "TUNE_TIME").asString(),
-                 F(t, "EXCHANGE_LQA").asString(), F(t, "SLOT_WIDTH").asString()});
-    appendAccess(text, withAccessWord, accessWord);
+    joinInto(text,
+             {F(t, "NET_NAME").asString(), F(t, "NET_ADDRESS").asString(),
+              F(t, "NETWORK_NAME").asString(), QByteArray::number(count),
+              F(t, "OUTGOING_CALLS").asString(), F(t, "INCOMING_CALLS").asString(),
+              F(t, "LINK").asString(), F(t, "RESPONSE").asString(), F(t, "TUNE_TIME").asString(),
+              F(t, "EXCHANGE_LQA").asString(), F(t, "SLOT_WIDTH").asString()},
+             withAccessWord, accessWord);
 }
 
 // ---------------------------------------------------------------- Control List
@@ -420,9 +437,9 @@ void PbkEncodeControlRecord(int slot, int listId, QByteArray& text, int target, 
     if (zero >= 0) value.remove(zero, 1);
     accessWord = TGdbDBCommonServices::ReadAccessWord(F(t, "SYS_REC"));
     if (withAccessWord)
-        text = join({F(t, "ITEM_NAME").asString(), value, QByteArray::number(accessWord)});
+        joinInto(text, {F(t, "ITEM_NAME").asString(), value}, true, accessWord);
     else
-        text = join({itemName(static_cast<int>(item), t), value});
+        joinInto(text, {itemName(static_cast<int>(item), t), value});
 }
 
 // ---------------------------------------------------------------- tables of routines
