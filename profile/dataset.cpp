@@ -283,6 +283,14 @@ void Dataset::loadRows() {
     rows_.clear();
     sorted_.clear();
     maxSeq_ = 0;
+    // A table not in the file yet and without pending records has none.
+    if (!db_->unmade(tableName_) || !table_->pending.empty()) readRows();
+    forgetUnique();
+    inStep_ = true;
+    ++version_;
+}
+
+void Dataset::readRows() {
     QStringList cols{QStringLiteral("rowid"), QStringLiteral("\"_seq\"")};
     for (int i = 0; i < dataFields_; ++i) cols << Database::quote(defs_[i].name);
     Statement st = db_->prepare(QStringLiteral("SELECT %1 FROM %2")
@@ -298,9 +306,6 @@ void Dataset::loadRows() {
         const qint64 id = row->rowid;
         rows_.emplace_hint(rows_.end(), id, std::move(row));
     }
-    forgetUnique();
-    inStep_ = true;
-    ++version_;
 }
 
 void Dataset::refresh() {
@@ -1633,7 +1638,8 @@ void Dataset::emptyTable() {
     if (db_->readOnly()) throw EDatabaseError(kReadOnly);
     if (state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert) cancel();
     db_->dropPending(*table_);
-    db_->prepareOwn(QStringLiteral("DELETE FROM %1").arg(Database::quote(tableName_))).step();
+    if (!db_->unmade(tableName_))  // else its records were all pending
+        db_->prepareOwn(QStringLiteral("DELETE FROM %1").arg(Database::quote(tableName_))).step();
     db_->changedBy(this);
     rows_.clear();
     sorted_.clear();
@@ -1718,11 +1724,13 @@ void Dataset::deleteWhere(const QString& field, const FieldValue& value) {
         throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, field));
     const FieldValue v = normalise(f, value);
     // The file's records go by the statement; records still pending are dropped in memory.
-    Statement st =
-        db_->prepareOwn(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                            .arg(Database::quote(tableName_), Database::quote(defs_[f].name)));
-    st.bind(1, v, defs_[f].isText());
-    st.step();
+    if (!db_->unmade(tableName_)) {
+        Statement st =
+            db_->prepareOwn(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                .arg(Database::quote(tableName_), Database::quote(defs_[f].name)));
+        st.bind(1, v, defs_[f].isText());
+        st.step();
+    }
     db_->changedBy(this);
     const DsRow* keep = activeRow();
     const int oldCur = cur_;

@@ -324,6 +324,7 @@ class Dataset {
     friend class MasterLink;
     friend class Database;
     void loadRows();
+    void readRows();  // the file's records
     void rebuildView(const DsRow* keep);
     bool passes(const DsRow& row) const;
     bool passes(const DsRow& row, bool masterHasRow, const std::vector<FieldValue>& key) const;

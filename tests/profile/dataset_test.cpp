@@ -958,3 +958,77 @@ TEST_F(DatasetTest, DeleteWhereReachesPendingAndWrittenRecordsAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the file itself holds the table, asked past the Database.
+bool inFile(Database& db, const char* table) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1,
+                       &st, nullptr);
+    sqlite3_bind_text(st, 1, table, -1, SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+}  // namespace
+
+// A new table reaches the file only when something needs it there, with the structure and
+// the indexes it was given: until then it exists for every question about it, a statement
+// that names it finds it with its records and indexes, a commit writes it, and a table made
+// and dropped never reaches the file at all.
+TEST_F(DatasetTest, ANewTableReachesTheFileWhenAStatementOrACommitNeedsIt) {
+    const QString name = QStringLiteral("made.db");
+    db->createTable(name, {fd("LABEL", FieldType::ftString, 20), fd("NUM", FieldType::ftInteger),
+                           fd("ID", FieldType::ftDateTime), fd("RAW", FieldType::ftBytes, 2)});
+    EXPECT_FALSE(inFile(*db, "made.db"));
+    EXPECT_TRUE(db->tableExists(name));
+    EXPECT_TRUE(db->tableNames().contains(name));
+    Dataset made(*db, name);
+    made.open();
+    made.addIndex(QString(), QStringLiteral("LABEL"), ixPrimary);
+    made.addIndex(QStringLiteral("NUM"), QStringLiteral("NUM"));
+    for (const char* l : {"b", "a"})
+        made.appendRecord({{QStringLiteral("LABEL"), B(l)}, {QStringLiteral("NUM"), B("7")}});
+    EXPECT_FALSE(inFile(*db, "made.db"));
+    const TableSchema known = db->schema(name);
+    // A statement naming the table finds it, its records and its unique index.
+    {
+        Statement st = db->prepare(QStringLiteral("SELECT COUNT(*), SUM(NUM) FROM \"made.db\""));
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.columnInt(0), 2);
+        EXPECT_EQ(st.columnInt(1), 14);
+    }
+    EXPECT_TRUE(inFile(*db, "made.db"));
+    EXPECT_THROW(db->exec(QStringLiteral(
+                     "INSERT INTO \"made.db\"(\"_seq\", LABEL) VALUES(1, CAST('a' AS BLOB))")),
+                 EDatabaseError);
+    // The structure read back from the file is the one known before.
+    db->exec(QStringLiteral("CREATE TABLE other(x)"));  // the kept structures are read anew
+    const TableSchema read = db->schema(name);
+    ASSERT_EQ(read.fields.size(), known.fields.size());
+    for (int i = 0; i < read.fields.size(); ++i) {
+        EXPECT_EQ(read.fields[i].name, known.fields[i].name);
+        EXPECT_EQ(read.fields[i].type, known.fields[i].type);
+        EXPECT_EQ(read.fields[i].size, known.fields[i].size);
+    }
+    ASSERT_EQ(read.indexes.size(), 2);
+    EXPECT_TRUE(read.indexes[0].isPrimary());
+    EXPECT_EQ(read.indexes[1].name, QStringLiteral("NUM"));
+    made.close();
+    // A commit writes a new table; one made and dropped never reaches the file.
+    db->createTable(QStringLiteral("kept.db"), {fd("LABEL", FieldType::ftString, 20)});
+    db->createTable(QStringLiteral("gone.db"), {fd("LABEL", FieldType::ftString, 20)});
+    db->dropTable(QStringLiteral("gone.db"));
+    EXPECT_FALSE(db->tableExists(QStringLiteral("gone.db")));
+    db->commit();
+    EXPECT_TRUE(inFile(*db, "kept.db"));
+    EXPECT_FALSE(inFile(*db, "gone.db"));
+    // A table made after a savepoint goes with the rollback.
+    db->exec(QStringLiteral("SAVEPOINT s"));
+    db->createTable(QStringLiteral("undone.db"), {fd("LABEL", FieldType::ftString, 20)});
+    db->exec(QStringLiteral("ROLLBACK TO s"));
+    db->exec(QStringLiteral("RELEASE s"));
+    EXPECT_FALSE(db->tableExists(QStringLiteral("undone.db")));
+}
