@@ -325,6 +325,86 @@ TEST_F(DatasetTest, AWalkThatLooksUpAndMarksEveryRecordMakesEachIndexOnce) {
     EXPECT_EQ(t->lookupIndexesMade() - before, 2);  // one over the view, one over all records
 }
 
+// An index of one field's values over the view finds the row an exact locate() moves to,
+// whatever the kind of the value, and is made anew once the rows or the view change.
+TEST_F(DatasetTest, AViewIndexFindsTheRowLocateFindsAndFollowsEveryChange) {
+    t->open();
+    add("A", 1, 3);
+    add("B", 2.5, 4);
+    add("A", 7, 3);  // a second record of each key: the first in the view is found
+    add("", 0, 0);
+    t->append();  // null label, frequency and number
+    t->post();
+    const int label = t->fieldIndex(QStringLiteral("LABEL"));
+    const int freq = t->fieldIndex(QStringLiteral("RX_FREQ"));
+    const int num = t->fieldIndex(QStringLiteral("REC_NUM_ID"));
+    Dataset::ViewIndex byLabel(*t, label), byFreq(*t, freq), byNum(*t, num);
+    const struct {
+        const Dataset::ViewIndex* index;
+        const char* field;
+        FieldValue value;
+    } cases[] = {
+        {&byLabel, "LABEL", B("A")},
+        {&byLabel, "LABEL", B("B")},
+        {&byLabel, "LABEL", B("")},  // an empty text and null alike
+        {&byLabel, "LABEL", FieldValue()},
+        {&byLabel, "LABEL", B("Z")},
+        {&byLabel, "LABEL", FieldValue::integer(5)},
+        {&byFreq, "RX_FREQ", FieldValue::real(2.5)},
+        {&byFreq, "RX_FREQ", FieldValue::integer(1)},  // an integer meets the same float
+        {&byFreq, "RX_FREQ", FieldValue::real(0)},
+        {&byFreq, "RX_FREQ", FieldValue()},
+        {&byFreq, "RX_FREQ", FieldValue::real(9)},
+        {&byNum, "REC_NUM_ID", FieldValue::real(4)},
+        {&byNum, "REC_NUM_ID", FieldValue::integer(3)},
+        {&byNum, "REC_NUM_ID", FieldValue()},
+    };
+    auto agree = [&](const char* when) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(when) + " " + c.field + " " + c.value.toBytes().toStdString());
+            int row = -2;
+            ASSERT_TRUE(c.index->find(c.value, row));
+            const int before = t->currentRow();
+            const bool found = t->locate(QString::fromLatin1(c.field), {c.value});
+            EXPECT_EQ(row, found ? t->currentRow() : -1);
+            if (!found) EXPECT_EQ(t->currentRow(), before);
+        }
+    };
+    agree("as filled");
+    // Values locate() compares as texts, and fields worked out rather than stored, are
+    // left to locate().
+    int row = 0;
+    EXPECT_FALSE(byLabel.find(FieldValue::real(1), row));
+    EXPECT_FALSE(byFreq.find(B("1"), row));
+    EXPECT_FALSE(Dataset::ViewIndex(*t, t->fieldCount()).find(B("A"), row));
+    // An edit, a new record, a deletion, another order and a filter each change the rows
+    // found.
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("B")}));
+    t->edit();
+    t->fieldByName(QStringLiteral("RX_FREQ")).setFloat(1);
+    t->fieldByName(QStringLiteral("LABEL")).setString("Z");
+    t->post();
+    agree("after an edit");
+    t->first();
+    t->insert();
+    t->fieldByName(QStringLiteral("LABEL")).setString("A");
+    t->fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(4);
+    t->post();
+    agree("after an insert");
+    t->first();
+    t->deleteRecord();
+    agree("after a deletion");
+    t->setIndexFieldNames(QStringLiteral("RX_FREQ;LABEL"));
+    agree("in another order");
+    t->setFilters({Filter::equalsNumber(QStringLiteral("REC_NUM_ID"), 3)});
+    agree("filtered");
+    // A record being edited is located (which posts it) rather than found.
+    t->first();
+    t->edit();
+    t->fieldByName(QStringLiteral("LABEL")).setString("Q");
+    EXPECT_FALSE(byLabel.find(B("Q"), row));
+}
+
 // A post that changes no value writes nothing to the table (the reference repairs before
 // a save post every record they visit).
 TEST_F(DatasetTest, APostThatChangesNothingWritesNothing) {
