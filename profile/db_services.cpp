@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
+#include <QtAlgorithms>
 #include <cstdlib>
 
 #include "profile/access_text.h"
@@ -502,15 +504,22 @@ void TGdbDBCommonServices::UpdateAllowedModesNames(Dataset& channels, Dataset& m
     pass.holdViews().detachEvents();
     Field& mask = channels.fieldByName(QStringLiteral("ALLOWED_MODES"));
     Field& text = channels.fieldByName(QStringLiteral("ALLOWED_MODES_NAME"));
+    // Channels share a few masks: the text of each is put together once.
+    QHash<qint64, QByteArray> texts;
     for (channels.first(); !channels.eof(); channels.next()) {
         const qint64 bits = mask.asInteger();
-        QByteArray t;
-        for (int b = 0; b < names.size() && b < 63; ++b)
-            if (bits & (qint64(1) << b)) {
-                t += names[b];
-                t += '/';
-            }
-        if (!t.isEmpty()) t.chop(1);
+        auto known = texts.constFind(bits);
+        if (known == texts.constEnd()) {
+            QByteArray t;
+            for (int b = 0; b < names.size() && b < 63; ++b)
+                if (bits & (qint64(1) << b)) {
+                    t += names[b];
+                    t += '/';
+                }
+            if (!t.isEmpty()) t.chop(1);
+            known = texts.insert(bits, t);
+        }
+        const QByteArray& t = *known;
         if (text.asString() != t) {
             if (channels.state() == DataSetState::dsBrowse) channels.edit();
             text.setString(t);
@@ -530,8 +539,7 @@ void TGdbDBCommonServices::UpdateScanModeNames(Dataset* table, Dataset& modes) {
     for (table->first(); !table->eof(); table->next()) {
         const quint64 bits = static_cast<quint64>(mode.asInteger());
         if (bits == 0) continue;
-        int high = 63;
-        while (high >= 0 && !((bits >> high) & 1)) --high;
+        const int high = 63 - qCountLeadingZeroBits(bits);
         if (high < names.size() && name.asString() != names[high]) {
             table->edit();
             name.setString(names[high]);

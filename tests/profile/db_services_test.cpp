@@ -156,12 +156,17 @@ TEST(ModeTablesTest, DefaultModesAndDerivedNames) {
                         {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(0b101 | (1 << 20))}});
     chans.appendRecord({{QStringLiteral("LABEL"), B("B")},
                         {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(2)}});
+    chans.appendRecord({{QStringLiteral("LABEL"), B("C")},
+                        {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(0b101 | (1 << 20))},
+                        {QStringLiteral("ALLOWED_MODES_NAME"), B("stale")}});
     TGdbDBCommonServices::UpdateAllowedModesNames(chans, *modes);
     chans.first();
     EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(),
               "USB/AM");  // bit 20 is beyond the 15 modes
     chans.next();
     EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(), "LSB");
+    chans.next();
+    EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(), "USB/AM");  // a mask met before
 
     Dataset* list = nullptr;
     TGdbDBCommonServices::BuildNetChanListView(sdsRF1, list);
