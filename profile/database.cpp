@@ -206,6 +206,7 @@ std::unique_ptr<Database> Database::open(const QString& path, bool readOnly) {
 Database::~Database() {
     if (!db_) return;
     try {
+        makeAll();
         writeAllPending();
     } catch (...) {
     }
@@ -250,6 +251,7 @@ void Database::schemaMayChange(const QString& sql) {
 }
 
 void Database::beforeStatement(const QString& sql) {
+    makeAll();  // the statement may name any table
     schemaMayChange(sql);
     writeAllPending();
     static const char* const kReads[] = {"SELECT", "SAVEPOINT", "RELEASE",
@@ -287,6 +289,7 @@ void Database::execKnown(const QString& sql) {
 }
 
 void Database::commit() {
+    makeAll();
     writeAllPending();
     commitWritten();
 }
@@ -318,6 +321,7 @@ void Database::writePending(TableState& table) {
         dropPending(table);
         return;
     }
+    make(table.name);
     QStringList cols{QStringLiteral("rowid"), QStringLiteral("\"_seq\"")};
     QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
     for (const FieldDef& f : table.pendingFields) {
@@ -375,7 +379,7 @@ QString Database::quote(const QString& identifier) {
 }
 
 bool Database::tableExists(const QString& table) const {
-    if (schemas_.count(table)) return true;
+    if (schemas_.count(table) || unmade_.count(table)) return true;
     Statement st = kept("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
     st.bindText(1, table);
     return st.step();
@@ -392,11 +396,18 @@ QStringList Database::tableNames() const {
         if (n != QLatin1String(kMetaTable)) names << n;
     }
     sqlite3_finalize(stmt);
+    if (!unmade_.empty()) {
+        for (const auto& [name, table] : unmade_) names << name;
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return a.toUtf8() < b.toUtf8();  // as the file orders them
+        });
+    }
     return names;
 }
 
 TableSchema Database::schema(const QString& table) const {
     if (auto it = schemas_.find(table); it != schemas_.end()) return it->second;
+    if (auto it = unmade_.find(table); it != unmade_.end()) return it->second.schema;
     if (!tableExists(table))
         throw EDatabaseError(QStringLiteral("Table does not exist: %1").arg(table));
     TableSchema s;
@@ -428,6 +439,35 @@ TableSchema Database::schema(const QString& table) const {
 }
 
 void Database::createTable(const QString& table, const QList<FieldDef>& fields) {
+    // The new table's structure is known: its fields as their declared types give them
+    // back, and no index.
+    TableSchema made;
+    bool known = true;
+    for (const FieldDef& f : fields) {
+        if (f.kind != FieldKind::fkData || f.name.startsWith(QLatin1Char('_'))) continue;
+        // The declared type keeps a size only for texts and bytes, which need one.
+        const bool sized = f.type == FieldType::ftString || f.type == FieldType::ftBytes;
+        known = !sized || f.size > 0;
+        if (!known) break;  // read, and refused, once the table is in the file
+        made.fields << FieldDef::make(f.name, f.type, sized ? f.size : 0);
+    }
+    if (!readOnly_ && known) {
+        if (tableExists(table)) {
+            dropTable(table);
+        } else {
+            schemas_.erase(table);
+            dropPending(tableState(table));
+            for (Dataset* ds : datasets_)
+                if (ds->tableName() == table) ds->inStep_ = false;
+        }
+        Unmade u;
+        for (const FieldDef& f : fields)
+            if (f.kind == FieldKind::fkData) u.columns << f;
+        u.schema = std::move(made);
+        u.order = ++madeCount_;
+        unmade_[table] = std::move(u);
+        return;
+    }
     QStringList cols;
     cols << QStringLiteral("\"_seq\" REAL NOT NULL");
     for (const FieldDef& f : fields) {
@@ -437,20 +477,48 @@ void Database::createTable(const QString& table, const QList<FieldDef>& fields) 
     dropTable(table);
     execKnown(
         QStringLiteral("CREATE TABLE %1(%2)").arg(quote(table), cols.join(QStringLiteral(", "))));
-    // The new table's structure is known: its fields as their declared types give them
-    // back, and no index.
-    TableSchema made;
-    for (const FieldDef& f : fields) {
-        if (f.kind != FieldKind::fkData || f.name.startsWith(QLatin1Char('_'))) continue;
-        FieldDef def;
-        if (!FieldDef::fromDeclaredType(f.name, f.declaredType(), def))
-            return;  // read, and refused
-        made.fields << def;
+    if (known) schemas_[table] = made;
+}
+
+void Database::make(const QString& table) {
+    auto it = unmade_.find(table);
+    if (it == unmade_.end()) return;
+    const Unmade u = std::move(it->second);
+    unmade_.erase(it);
+    QStringList cols;
+    cols << QStringLiteral("\"_seq\" REAL NOT NULL");
+    for (const FieldDef& f : u.columns) cols << quote(f.name) + QLatin1Char(' ') + f.declaredType();
+    execKnown(
+        QStringLiteral("CREATE TABLE %1(%2)").arg(quote(table), cols.join(QStringLiteral(", "))));
+    {
+        // Index records left by a table of the name dropped by a statement go.
+        Statement st = kept("DELETE FROM \"_ruvo_indexes\" WHERE table_name=?");
+        st.bindText(1, table);
+        st.step();
     }
-    schemas_[table] = made;
+    for (int pos = 0; pos < u.schema.indexes.size(); ++pos)
+        writeIndex(table, u.schema.indexes[pos], pos);
+    schemas_[table] = u.schema;
+}
+
+void Database::makeAll() {
+    if (unmade_.empty()) return;
+    std::vector<std::pair<quint64, QString>> order;
+    order.reserve(unmade_.size());
+    for (const auto& [name, table] : unmade_) order.emplace_back(table.order, name);
+    std::sort(order.begin(), order.end());
+    for (const auto& [n, name] : order) make(name);
 }
 
 void Database::dropTable(const QString& table) {
+    if (unmade_.erase(table)) {
+        // Never in the file: nothing to drop there.
+        schemas_.erase(table);
+        dropPending(tableState(table));
+        for (Dataset* ds : datasets_)
+            if (ds->tableName() == table) ds->inStep_ = false;
+        return;
+    }
     dropIndexes(table);
     schemas_.erase(table);
     dropPending(tableState(table));
@@ -460,6 +528,23 @@ void Database::dropTable(const QString& table) {
 }
 
 void Database::addIndex(const QString& table, const IndexDef& index) {
+    const QString fields = index.fields.join(QLatin1Char(';'));
+    if (auto it = unmade_.find(table); it != unmade_.end()) {
+        // A table not in the file takes a new index into its structure; one that checks
+        // records already there, or a name given again, is made in the file.
+        QList<IndexDef>& list = it->second.schema.indexes;
+        const bool known = std::any_of(list.begin(), list.end(),
+                                       [&](const IndexDef& ix) { return ix.name == index.name; });
+        if (!known && !(index.isUnique() && !tableState(table).pending.empty())) {
+            IndexDef ix;
+            ix.name = index.name;
+            ix.fields = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            ix.options = index.options;
+            list << ix;
+            return;
+        }
+        make(table);
+    }
     if (index.isUnique()) writePending(tableState(table));  // checked against every record
     int pos = 0;
     if (auto it = schemas_.find(table); it != schemas_.end()) {
@@ -469,23 +554,7 @@ void Database::addIndex(const QString& table, const IndexDef& index) {
         st.bindText(1, table);
         if (st.step()) pos = static_cast<int>(st.columnInt(0));
     }
-    if (index.isUnique()) {
-        QStringList cols;
-        for (const QString& f : index.fields) cols << quote(f);
-        execKnown(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2(%3)")
-                      .arg(quote(table + QLatin1Char('|') + index.name), quote(table),
-                           cols.join(QLatin1Char(','))));
-    }
-    Statement st = kept(
-        "INSERT OR REPLACE INTO \"_ruvo_indexes\"(table_name, name, fields, options, pos) "
-        "VALUES(?,?,?,?,?)");
-    st.bindText(1, table);
-    st.bindText(2, index.name);
-    const QString fields = index.fields.join(QLatin1Char(';'));
-    st.bindText(3, fields);
-    st.bindInt(4, index.options);
-    st.bindInt(5, pos);
-    st.step();
+    writeIndex(table, index, pos);
     // The kept schema takes the new index last, as reading it again would give it; a name
     // given again is read again.
     if (auto it = schemas_.find(table); it != schemas_.end()) {
@@ -504,8 +573,31 @@ void Database::addIndex(const QString& table, const IndexDef& index) {
     }
 }
 
+void Database::writeIndex(const QString& table, const IndexDef& index, int pos) {
+    if (index.isUnique()) {
+        QStringList cols;
+        for (const QString& f : index.fields) cols << quote(f);
+        execKnown(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2(%3)")
+                      .arg(quote(table + QLatin1Char('|') + index.name), quote(table),
+                           cols.join(QLatin1Char(','))));
+    }
+    Statement st = kept(
+        "INSERT OR REPLACE INTO \"_ruvo_indexes\"(table_name, name, fields, options, pos) "
+        "VALUES(?,?,?,?,?)");
+    st.bindText(1, table);
+    st.bindText(2, index.name);
+    st.bindText(3, index.fields.join(QLatin1Char(';')));
+    st.bindInt(4, index.options);
+    st.bindInt(5, pos);
+    st.step();
+}
+
 void Database::dropIndexes(const QString& table) {
     if (readOnly_) return;
+    if (auto it = unmade_.find(table); it != unmade_.end()) {
+        it->second.schema.indexes.clear();
+        return;
+    }
     schemas_.erase(table);
     QStringList names;
     {

@@ -167,7 +167,15 @@ class Database {
     bool tableExists(const QString& table) const;
     QStringList tableNames() const;
     TableSchema schema(const QString& table) const;
+    // A new table is put into the file only when something needs it there: a statement
+    // (every table made so far is put in first), its records written, a unique index over
+    // records, a commit. Until then its structure is known here and its records are those
+    // its dataset keeps (most work tables are filled, read from memory and dropped).
     void createTable(const QString& table, const QList<FieldDef>& fields);
+    // Whether the table was made by createTable and is not in the file yet.
+    bool unmade(const QString& table) const { return unmade_.count(table) != 0; }
+    // Puts a table not in the file yet into it, with its indexes.
+    void make(const QString& table);
     void dropTable(const QString& table);
     void addIndex(const QString& table, const IndexDef& index);
     void dropIndexes(const QString& table);
@@ -198,6 +206,18 @@ class Database {
     bool readOnly_ = false;
     bool inTransaction_ = false;
     sqlite3* db_ = nullptr;
+    // Puts every table not in the file yet into it, in the order they were made.
+    void makeAll();
+    // Creates a unique index in the file and records an index as the table's pos-th.
+    void writeIndex(const QString& table, const IndexDef& index, int pos);
+    // The tables made by createTable that are not in the file yet.
+    struct Unmade {
+        QList<FieldDef> columns;  // as given to createTable
+        TableSchema schema;       // as reading it from the file would give it
+        quint64 order = 0;
+    };
+    std::unordered_map<QString, Unmade> unmade_;
+    quint64 madeCount_ = 0;
     QList<Dataset*> datasets_;
     std::unordered_map<QString, TableState> tables_;  // nodes stay put: datasets keep pointers
     std::vector<TableState*> pendingTables_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "profile/errors.h"
@@ -90,9 +91,12 @@ FieldValue Field::value() const {
 }
 
 QByteArray Field::asString() const {
-    const FieldValue v = value();
+    return text(def(), value());
+}
+
+QByteArray Field::text(const FieldDef& def, const FieldValue& v) {
     if (v.isNull()) return {};
-    if (def().type == FieldType::ftBoolean) return v.toInt() ? "True" : "False";
+    if (def.type == FieldType::ftBoolean) return v.toInt() ? "True" : "False";
     return v.toBytes();
 }
 
@@ -279,6 +283,14 @@ void Dataset::loadRows() {
     rows_.clear();
     sorted_.clear();
     maxSeq_ = 0;
+    // A table not in the file yet and without pending records has none.
+    if (!db_->unmade(tableName_) || !table_->pending.empty()) readRows();
+    forgetUnique();
+    inStep_ = true;
+    ++version_;
+}
+
+void Dataset::readRows() {
     QStringList cols{QStringLiteral("rowid"), QStringLiteral("\"_seq\"")};
     for (int i = 0; i < dataFields_; ++i) cols << Database::quote(defs_[i].name);
     Statement st = db_->prepare(QStringLiteral("SELECT %1 FROM %2")
@@ -294,9 +306,6 @@ void Dataset::loadRows() {
         const qint64 id = row->rowid;
         rows_.emplace_hint(rows_.end(), id, std::move(row));
     }
-    forgetUnique();
-    inStep_ = true;
-    ++version_;
 }
 
 void Dataset::refresh() {
@@ -828,6 +837,62 @@ QByteArray Dataset::lookupKey(const DsRow& row, const QList<int>& fields) const 
             appendKey(k, defs_[i], valueOfRow(row, i));
     }
     return k;
+}
+
+bool Dataset::ViewIndex::find(const FieldValue& value, int& row) const {
+    const Dataset& t = *table_;
+    // locate() posts a pending edit first: the caller's locate() does it.
+    if (field_ < 0 || field_ >= t.dataFields_ || t.state_ != DataSetState::dsBrowse) return false;
+    const bool numeric = t.defs_[field_].isNumeric();
+    // The kinds locate() looks up by index; keys match as appendKey() makes them.
+    if (numeric ? value.isBytes() : value.isReal()) return false;
+    if (madeAt_ != t.version_) make();
+    row = -1;
+    if (numeric) {
+        if (value.isNull()) {
+            row = nullRow_;
+        } else {
+            const double d = value.toFloat();
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            if (auto it = numbers_.find(bits); it != numbers_.end()) row = it->second;
+        }
+    } else {
+        const QByteArray* b = value.bytesIf();
+        auto it = b ? texts_.find(*b) : texts_.find(value.toBytes());
+        if (it != texts_.end()) row = it->second;
+    }
+    return true;
+}
+
+void Dataset::ViewIndex::make() const {
+    const Dataset& t = *table_;
+    numbers_.clear();
+    texts_.clear();
+    nullRow_ = -1;
+    const bool numeric = t.defs_[field_].isNumeric();
+    const auto f = static_cast<size_t>(field_);
+    for (size_t r = 0; r < t.view_.size(); ++r) {
+        const DsRow* row = t.view_[r];
+        if (row == t.pending_.get()) continue;
+        const FieldValue& v = row->values[f];
+        const int at = static_cast<int>(r);
+        // The first row of each key in the view's order is the one found.
+        if (!numeric) {
+            if (const QByteArray* b = v.bytesIf())
+                texts_.try_emplace(*b, at);
+            else
+                texts_.try_emplace(v.toBytes(), at);
+        } else if (v.isNull()) {
+            if (nullRow_ < 0) nullRow_ = at;
+        } else {
+            const double d = v.toFloat();
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            numbers_.try_emplace(bits, at);
+        }
+    }
+    madeAt_ = t.version_;
 }
 
 void Dataset::addToLookups(const DsRow& row, bool shown) const {
@@ -1573,7 +1638,8 @@ void Dataset::emptyTable() {
     if (db_->readOnly()) throw EDatabaseError(kReadOnly);
     if (state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert) cancel();
     db_->dropPending(*table_);
-    db_->prepareOwn(QStringLiteral("DELETE FROM %1").arg(Database::quote(tableName_))).step();
+    if (!db_->unmade(tableName_))  // else its records were all pending
+        db_->prepareOwn(QStringLiteral("DELETE FROM %1").arg(Database::quote(tableName_))).step();
     db_->changedBy(this);
     rows_.clear();
     sorted_.clear();
@@ -1658,11 +1724,13 @@ void Dataset::deleteWhere(const QString& field, const FieldValue& value) {
         throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, field));
     const FieldValue v = normalise(f, value);
     // The file's records go by the statement; records still pending are dropped in memory.
-    Statement st =
-        db_->prepareOwn(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                            .arg(Database::quote(tableName_), Database::quote(defs_[f].name)));
-    st.bind(1, v, defs_[f].isText());
-    st.step();
+    if (!db_->unmade(tableName_)) {
+        Statement st =
+            db_->prepareOwn(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                .arg(Database::quote(tableName_), Database::quote(defs_[f].name)));
+        st.bind(1, v, defs_[f].isText());
+        st.step();
+    }
     db_->changedBy(this);
     const DsRow* keep = activeRow();
     const int oldCur = cur_;

@@ -127,6 +127,8 @@ class Field {
     double asFloat() const { return value().toFloat(); }
     bool asBoolean() const { return value().toInt() != 0; }
     QByteArray asString() const;  // texts; numbers in the C locale
+    // asString() of a value of a field of the definition.
+    static QByteArray text(const FieldDef& def, const FieldValue& v);
     QByteArray asBytes() const { return value().toBytes(); }
 
     void setValue(const FieldValue& v);
@@ -228,6 +230,28 @@ class Dataset {
     // the master link show.
     FieldValue lookupAll(const QString& keyFields, const QList<FieldValue>& keys,
                          const QString& resultField) const;
+    // The rows of the view by the value of one data field, for a walk that looks up many
+    // values in a table it leaves as it is: find() gives the view row that an exact
+    // locate() of the value would move to, without moving the cursor. It is made on its
+    // first use and made anew whenever the table's rows or view have changed since.
+    class ViewIndex {
+      public:
+        ViewIndex(const Dataset& table, int field) : table_(&table), field_(field) {}
+        // The view row, or -1 when no row holds the value; false when locate() would not
+        // look the value up by an index (a value of another kind than the field's, a field
+        // worked out rather than stored, or a record being edited), so that the caller
+        // locates it.
+        bool find(const FieldValue& value, int& row) const;
+
+      private:
+        void make() const;
+        const Dataset* table_;
+        int field_;
+        mutable quint64 madeAt_ = ~0ull;
+        mutable std::unordered_map<quint64, int> numbers_;  // by the bits of the value
+        mutable int nullRow_ = -1;
+        mutable std::unordered_map<QByteArray, int> texts_;
+    };
     // How many look-up indexes were made from all the records so far: an index is kept up
     // to date across edits and new records rather than made anew (the compare of a whole
     // list looks up every record).
@@ -300,6 +324,7 @@ class Dataset {
     friend class MasterLink;
     friend class Database;
     void loadRows();
+    void readRows();  // the file's records
     void rebuildView(const DsRow* keep);
     bool passes(const DsRow& row) const;
     bool passes(const DsRow& row, bool masterHasRow, const std::vector<FieldValue>& key) const;

@@ -560,16 +560,49 @@ void TGdbRefIntgrtyServices::FixEntryIds(Dataset& table, TSyxBookList& list,
 
 namespace {
 
-// One pass of the reference repair over the referring table T; the referenced table R
-// has its master link (if it had one, rHadMaster) suspended by the caller.
-void fixChannelReferencesPass(Dataset* R, const QString& rn, bool deleteUnmatched,
-                              const QString& idField, const QString& n, Dataset* T,
-                              bool rHadMaster) {
+const QString kEntryId = QStringLiteral("REC_ENTRY_ID");
+
+// The records of a referenced table looked up by id or name for one repair. The repair
+// leaves the table as it is: each field's index is made once for the whole repair, and
+// the cursor goes once, at the end, to the record found last, where looking each record
+// up in turn would have left it.
+class ReferencedRecords {
+  public:
+    explicit ReferencedRecords(Dataset& table) : table_(table) {}
+    Dataset& table() const { return table_; }
+    // The view row of the first record whose field holds the value, or -1.
+    int find(const Field& field, const FieldValue& value) {
+        auto it = indexes_.try_emplace(field.index(), table_, field.index()).first;
+        int row = -1;
+        if (!it->second.find(value, row))
+            row = table_.locate(field.fieldName(), {value}) ? table_.currentRow() : -1;
+        if (row >= 0) last_ = table_.bookmarkOfRow(row);
+        return row;
+    }
+    void finish() {
+        if (last_) table_.gotoBookmark(last_);
+    }
+
+  private:
+    Dataset& table_;
+    std::map<int, Dataset::ViewIndex> indexes_;
+    Bookmark last_ = 0;
+};
+
+// One pass of the reference repair over the referring table T; the referenced table has
+// its master link (if it had one, rHadMaster) suspended by the caller.
+void fixChannelReferencesPass(ReferencedRecords& referenced, const QString& rn,
+                              bool deleteUnmatched, const QString& idField, const QString& n,
+                              Dataset* T, bool rHadMaster) {
     TableStateGuard suspendT(T);
     suspendT.holdViews().detachEvents().suspendMaster();
     Field& tid = T->fieldByName(idField);
     Field& tname = T->fieldByName(n);
     Field* scan = T->findField(QStringLiteral("SCAN_MODE"));
+    Dataset& R = referenced.table();
+    const Field& rid = R.fieldByName(kEntryId);
+    const Field& rname = R.fieldByName(rn);
+    const int allowedModes = R.fieldIndex(QStringLiteral("ALLOWED_MODES"));
     T->first();
     while (!T->eof()) {
         const QByteArray name = tname.asString();
@@ -577,22 +610,23 @@ void fixChannelReferencesPass(Dataset* R, const QString& rn, bool deleteUnmatche
             T->next();
             continue;
         }
-        const bool byId = R->locate(QStringLiteral("REC_ENTRY_ID"), {tid.value()});
-        const bool byName =
-            !byId && !tname.isNull() && !rHadMaster && R->locate(rn, {FieldValue::bytes(name)});
+        int row = referenced.find(rid, tid.value());
+        const bool byId = row >= 0;
+        if (!byId && !tname.isNull() && !rHadMaster)
+            row = referenced.find(rname, FieldValue::bytes(name));
+        const bool byName = !byId && row >= 0;
         if (byId || byName) {
-            const QByteArray current = R->fieldByName(rn).asString();
+            const QByteArray current = Field::text(rname.def(), R.rowValue(row, rname.index()));
             // A reference found by its name takes the record's id, so that a later
             // rename of the record still reaches it.
             if (name != current || byName) {
                 T->edit();
                 tname.setString(current);
-                if (byName) tid.setValue(R->fieldByName(QStringLiteral("REC_ENTRY_ID")).value());
+                if (byName) tid.setValue(R.rowValue(row, rid.index()));
                 T->post();
             }
-            if (suspendT.hadMaster() && scan && R->hasField(QStringLiteral("ALLOWED_MODES")) &&
-                (R->fieldByName(QStringLiteral("ALLOWED_MODES")).asInteger() & scan->asInteger()) ==
-                    0) {
+            if (suspendT.hadMaster() && scan && allowedModes >= 0 &&
+                (R.rowValue(row, allowedModes).toInt() & scan->asInteger()) == 0) {
                 T->deleteRecord();
                 continue;
             }
@@ -625,8 +659,11 @@ void TGdbRefIntgrtyServices::FixChannelReferences(Dataset* R,
     if (!R || !T || !R->active() || !T->active()) return;
     TableStateGuard suspendR(R);
     suspendR.holdViews().suspendMaster();
+    ReferencedRecords referenced(*R);
     for (const auto& [rn, n] : nameFields)
-        fixChannelReferencesPass(R, rn, deleteUnmatched, idField, n, T, suspendR.hadMaster());
+        fixChannelReferencesPass(referenced, rn, deleteUnmatched, idField, n, T,
+                                 suspendR.hadMaster());
+    referenced.finish();
 }
 
 void TGdbRefIntgrtyServices::FixNetworkReferences(TSyxBookList* L, Dataset* T, bool deleteUnmatched,

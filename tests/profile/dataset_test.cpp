@@ -325,6 +325,86 @@ TEST_F(DatasetTest, AWalkThatLooksUpAndMarksEveryRecordMakesEachIndexOnce) {
     EXPECT_EQ(t->lookupIndexesMade() - before, 2);  // one over the view, one over all records
 }
 
+// An index of one field's values over the view finds the row an exact locate() moves to,
+// whatever the kind of the value, and is made anew once the rows or the view change.
+TEST_F(DatasetTest, AViewIndexFindsTheRowLocateFindsAndFollowsEveryChange) {
+    t->open();
+    add("A", 1, 3);
+    add("B", 2.5, 4);
+    add("A", 7, 3);  // a second record of each key: the first in the view is found
+    add("", 0, 0);
+    t->append();  // null label, frequency and number
+    t->post();
+    const int label = t->fieldIndex(QStringLiteral("LABEL"));
+    const int freq = t->fieldIndex(QStringLiteral("RX_FREQ"));
+    const int num = t->fieldIndex(QStringLiteral("REC_NUM_ID"));
+    Dataset::ViewIndex byLabel(*t, label), byFreq(*t, freq), byNum(*t, num);
+    const struct {
+        const Dataset::ViewIndex* index;
+        const char* field;
+        FieldValue value;
+    } cases[] = {
+        {&byLabel, "LABEL", B("A")},
+        {&byLabel, "LABEL", B("B")},
+        {&byLabel, "LABEL", B("")},  // an empty text and null alike
+        {&byLabel, "LABEL", FieldValue()},
+        {&byLabel, "LABEL", B("Z")},
+        {&byLabel, "LABEL", FieldValue::integer(5)},
+        {&byFreq, "RX_FREQ", FieldValue::real(2.5)},
+        {&byFreq, "RX_FREQ", FieldValue::integer(1)},  // an integer meets the same float
+        {&byFreq, "RX_FREQ", FieldValue::real(0)},
+        {&byFreq, "RX_FREQ", FieldValue()},
+        {&byFreq, "RX_FREQ", FieldValue::real(9)},
+        {&byNum, "REC_NUM_ID", FieldValue::real(4)},
+        {&byNum, "REC_NUM_ID", FieldValue::integer(3)},
+        {&byNum, "REC_NUM_ID", FieldValue()},
+    };
+    auto agree = [&](const char* when) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(when) + " " + c.field + " " + c.value.toBytes().toStdString());
+            int row = -2;
+            ASSERT_TRUE(c.index->find(c.value, row));
+            const int before = t->currentRow();
+            const bool found = t->locate(QString::fromLatin1(c.field), {c.value});
+            EXPECT_EQ(row, found ? t->currentRow() : -1);
+            if (!found) EXPECT_EQ(t->currentRow(), before);
+        }
+    };
+    agree("as filled");
+    // Values locate() compares as texts, and fields worked out rather than stored, are
+    // left to locate().
+    int row = 0;
+    EXPECT_FALSE(byLabel.find(FieldValue::real(1), row));
+    EXPECT_FALSE(byFreq.find(B("1"), row));
+    EXPECT_FALSE(Dataset::ViewIndex(*t, t->fieldCount()).find(B("A"), row));
+    // An edit, a new record, a deletion, another order and a filter each change the rows
+    // found.
+    ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {B("B")}));
+    t->edit();
+    t->fieldByName(QStringLiteral("RX_FREQ")).setFloat(1);
+    t->fieldByName(QStringLiteral("LABEL")).setString("Z");
+    t->post();
+    agree("after an edit");
+    t->first();
+    t->insert();
+    t->fieldByName(QStringLiteral("LABEL")).setString("A");
+    t->fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(4);
+    t->post();
+    agree("after an insert");
+    t->first();
+    t->deleteRecord();
+    agree("after a deletion");
+    t->setIndexFieldNames(QStringLiteral("RX_FREQ;LABEL"));
+    agree("in another order");
+    t->setFilters({Filter::equalsNumber(QStringLiteral("REC_NUM_ID"), 3)});
+    agree("filtered");
+    // A record being edited is located (which posts it) rather than found.
+    t->first();
+    t->edit();
+    t->fieldByName(QStringLiteral("LABEL")).setString("Q");
+    EXPECT_FALSE(byLabel.find(B("Q"), row));
+}
+
 // A post that changes no value writes nothing to the table (the reference repairs before
 // a save post every record they visit).
 TEST_F(DatasetTest, APostThatChangesNothingWritesNothing) {
@@ -878,3 +958,77 @@ TEST_F(DatasetTest, DeleteWhereReachesPendingAndWrittenRecordsAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the file itself holds the table, asked past the Database.
+bool inFile(Database& db, const char* table) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1,
+                       &st, nullptr);
+    sqlite3_bind_text(st, 1, table, -1, SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+}  // namespace
+
+// A new table reaches the file only when something needs it there, with the structure and
+// the indexes it was given: until then it exists for every question about it, a statement
+// that names it finds it with its records and indexes, a commit writes it, and a table made
+// and dropped never reaches the file at all.
+TEST_F(DatasetTest, ANewTableReachesTheFileWhenAStatementOrACommitNeedsIt) {
+    const QString name = QStringLiteral("made.db");
+    db->createTable(name, {fd("LABEL", FieldType::ftString, 20), fd("NUM", FieldType::ftInteger),
+                           fd("ID", FieldType::ftDateTime), fd("RAW", FieldType::ftBytes, 2)});
+    EXPECT_FALSE(inFile(*db, "made.db"));
+    EXPECT_TRUE(db->tableExists(name));
+    EXPECT_TRUE(db->tableNames().contains(name));
+    Dataset made(*db, name);
+    made.open();
+    made.addIndex(QString(), QStringLiteral("LABEL"), ixPrimary);
+    made.addIndex(QStringLiteral("NUM"), QStringLiteral("NUM"));
+    for (const char* l : {"b", "a"})
+        made.appendRecord({{QStringLiteral("LABEL"), B(l)}, {QStringLiteral("NUM"), B("7")}});
+    EXPECT_FALSE(inFile(*db, "made.db"));
+    const TableSchema known = db->schema(name);
+    // A statement naming the table finds it, its records and its unique index.
+    {
+        Statement st = db->prepare(QStringLiteral("SELECT COUNT(*), SUM(NUM) FROM \"made.db\""));
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.columnInt(0), 2);
+        EXPECT_EQ(st.columnInt(1), 14);
+    }
+    EXPECT_TRUE(inFile(*db, "made.db"));
+    EXPECT_THROW(db->exec(QStringLiteral(
+                     "INSERT INTO \"made.db\"(\"_seq\", LABEL) VALUES(1, CAST('a' AS BLOB))")),
+                 EDatabaseError);
+    // The structure read back from the file is the one known before.
+    db->exec(QStringLiteral("CREATE TABLE other(x)"));  // the kept structures are read anew
+    const TableSchema read = db->schema(name);
+    ASSERT_EQ(read.fields.size(), known.fields.size());
+    for (int i = 0; i < read.fields.size(); ++i) {
+        EXPECT_EQ(read.fields[i].name, known.fields[i].name);
+        EXPECT_EQ(read.fields[i].type, known.fields[i].type);
+        EXPECT_EQ(read.fields[i].size, known.fields[i].size);
+    }
+    ASSERT_EQ(read.indexes.size(), 2);
+    EXPECT_TRUE(read.indexes[0].isPrimary());
+    EXPECT_EQ(read.indexes[1].name, QStringLiteral("NUM"));
+    made.close();
+    // A commit writes a new table; one made and dropped never reaches the file.
+    db->createTable(QStringLiteral("kept.db"), {fd("LABEL", FieldType::ftString, 20)});
+    db->createTable(QStringLiteral("gone.db"), {fd("LABEL", FieldType::ftString, 20)});
+    db->dropTable(QStringLiteral("gone.db"));
+    EXPECT_FALSE(db->tableExists(QStringLiteral("gone.db")));
+    db->commit();
+    EXPECT_TRUE(inFile(*db, "kept.db"));
+    EXPECT_FALSE(inFile(*db, "gone.db"));
+    // A table made after a savepoint goes with the rollback.
+    db->exec(QStringLiteral("SAVEPOINT s"));
+    db->createTable(QStringLiteral("undone.db"), {fd("LABEL", FieldType::ftString, 20)});
+    db->exec(QStringLiteral("ROLLBACK TO s"));
+    db->exec(QStringLiteral("RELEASE s"));
+    EXPECT_FALSE(db->tableExists(QStringLiteral("undone.db")));
+}

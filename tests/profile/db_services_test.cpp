@@ -210,6 +210,52 @@ TEST(ReferenceRepairTest, PhoneLinksFollowTheirNetworksByIdThenByName) {
     EXPECT_EQ(links.recordCount(), 3);  // the unmatched link is deleted
 }
 
+// A repair by a referenced table's records: by id, else by name (taking the id), else the
+// name is cleared; the referenced table's cursor ends on the record found last, as a
+// search for each reference in turn leaves it.
+TEST(ReferenceRepairTest, PhoneLinksFollowTheirNetworksAndTheNetworkListEndsOnTheLastFound) {
+    ProfileSession s;
+    Dataset& nets = *GdbClipboard().Networks;
+    for (const auto& [name, id] : {std::pair{"North", 1.5}, {"South", 2.5}, {"West", 3.5}})
+        nets.appendRecord({{QStringLiteral("NETW_NAME"), B(name)},
+                           {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(id)}});
+    Dataset& links = *GdbClipboard().PhoneLinks;
+    auto add = [&](const char* name, FieldValue netId, const char* netName) {
+        links.append();
+        F(links, "TELECOM_NAME").setString(name);
+        F(links, "NET_BK_ENTRY_ID").setValue(netId);
+        F(links, "RF_TEL_NETW_NAME").setString(netName);
+        links.post();
+    };
+    add("renamed", FieldValue::real(1.5), "Old North");
+    add("byname", FieldValue(), "West");
+    add("lost", FieldValue::real(9.9), "Gone");
+    auto repair = [&] {
+        TGdbRefIntgrtyServices::FixChannelReferences(&nets, QStringLiteral("NETW_NAME"), false,
+                                                     QStringLiteral("NET_BK_ENTRY_ID"),
+                                                     QStringLiteral("RF_TEL_NETW_NAME"), &links);
+    };
+    nets.first();
+    repair();
+    QList<QByteArray> names;
+    QList<double> ids;
+    for (links.first(); !links.eof(); links.next()) {
+        names << F(links, "RF_TEL_NETW_NAME").asString();
+        ids << F(links, "NET_BK_ENTRY_ID").asFloat();
+    }
+    EXPECT_EQ(names, QList<QByteArray>({"North", "West", ""}));
+    EXPECT_EQ(ids, QList<double>({1.5, 3.5, 9.9}));
+    EXPECT_EQ(F(nets, "NETW_NAME").asString(), "West");
+    // With nothing found, the Network List stays where it was.
+    links.first();
+    links.deleteRecord();
+    links.deleteRecord();
+    nets.last();
+    nets.prior();
+    repair();
+    EXPECT_EQ(F(nets, "NETW_NAME").asString(), "South");
+}
+
 TEST(ReferenceRepairTest, ChannelListEntriesFollowRenamesAndLoseChannelsWithoutTheirMode) {
     ProfileSession s;
     Dataset& chans = *GdbClipboard().Channels;
