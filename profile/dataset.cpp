@@ -104,16 +104,16 @@ void Field::setValue(const FieldValue& v) {
     ds_->setActiveValue(index_, v);
 }
 void Field::setInteger(qint64 v) {
-    setValue(FieldValue::integer(v));
+    ds_->setActiveValue(index_, FieldValue::integer(v));
 }
 void Field::setFloat(double v) {
-    setValue(FieldValue::real(v));
+    ds_->setActiveValue(index_, FieldValue::real(v));
 }
 void Field::setString(const QByteArray& v) {
-    setValue(FieldValue::bytes(v));
+    ds_->setActiveValue(index_, FieldValue::bytes(v));
 }
 void Field::clear() {
-    setValue(FieldValue());
+    ds_->setActiveValue(index_, FieldValue());
 }
 
 // ---------------------------------------------------------------- Dataset: structure
@@ -190,7 +190,7 @@ Field& Dataset::fieldByName(const QString& name) {
     return *f;
 }
 
-QList<int> Dataset::resolveFields(const QString& fields) const {
+const QList<int>& Dataset::resolveFields(const QString& fields) const {
     if (auto it = resolvedFields_.find(fields); it != resolvedFields_.end()) return it->second;
     QList<int> out;
     for (const QString& f : splitFields(fields)) {
@@ -199,8 +199,7 @@ QList<int> Dataset::resolveFields(const QString& fields) const {
             throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(tableName_, f));
         out << i;
     }
-    resolvedFields_.emplace(fields, out);
-    return out;
+    return resolvedFields_.emplace(fields, std::move(out)).first->second;
 }
 
 // ---------------------------------------------------------------- open and close
@@ -376,6 +375,8 @@ int Dataset::compareBy(const std::vector<int>& order, const DsRow& a, const DsRo
 }
 
 size_t Dataset::sortedPosition(const DsRow& row) const {
+    // A table filled in its order takes each new record after the last.
+    if (!view_.empty() && compareRows(*view_.back(), row) < 0) return view_.size();
     auto it = std::lower_bound(
         view_.begin(), view_.end(), &row,
         [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
@@ -396,9 +397,30 @@ bool Dataset::masterKey(std::vector<FieldValue>& key) const {
 }
 
 bool Dataset::passes(const DsRow& row) const {
-    std::vector<FieldValue> key;
-    const bool any = masterKey(key);
-    return passes(row, any, key);
+    if (master_) {
+        // The master's key, compared as it is read: a null part shows no record.
+        if (!master_->active()) return false;
+        const DsRow* m = master_->activeRow();
+        if (!m) return false;
+        const QList<int>& fields = master_->resolveFields(masterFieldsText_);
+        for (size_t k = 0; k < static_cast<size_t>(fields.size()); ++k) {
+            const int f = fields[static_cast<qsizetype>(k)];
+            FieldValue computed;
+            const FieldValue& v = f < master_->dataFields_
+                                      ? m->values[static_cast<size_t>(f)]
+                                      : (computed = master_->valueOfRow(*m, f));
+            if (v.isNull()) return false;
+            if (k < masterIdx_.size() &&
+                FieldValue::compare(row.values[static_cast<size_t>(masterIdx_[k])], v) != 0)
+                return false;
+        }
+    }
+    if (!filters_.isEmpty()) {
+        const RecordRef ref(*this, row);
+        for (const Filter& f : filters_)
+            if (f.accept && !f.accept(ref)) return false;
+    }
+    return true;
 }
 
 bool Dataset::passes(const DsRow& row, bool masterHasRow,
@@ -440,6 +462,10 @@ const std::vector<DsRow*>& Dataset::sortedRows() const {
 
 void Dataset::sortedInsert(DsRow* row) {
     for (SortedRows& s : sorted_) {
+        if (s.rows.empty() || compareBy(s.order, *s.rows.back(), *row) < 0) {
+            s.rows.push_back(row);
+            continue;
+        }
         auto at = std::lower_bound(
             s.rows.begin(), s.rows.end(), row,
             [&](const DsRow* x, const DsRow* y) { return compareBy(s.order, *x, *y) < 0; });
@@ -1034,11 +1060,15 @@ FieldValue Dataset::rowValue(int viewRow, int field) const {
     return valueOfRow(*r, field);
 }
 
-FieldValue Dataset::normalise(int field, const FieldValue& v) const {
+FieldValue Dataset::normalise(int field, FieldValue v) const {
     if (v.isNull()) return v;
     const FieldDef& d = defs_[field];
     switch (d.type) {
         case FieldType::ftString: {
+            // A text that fits is kept as it is.
+            if (const QByteArray* t = v.bytesIf();
+                t && !t->isEmpty() && (d.size <= 0 || t->size() <= d.size))
+                return v;
             QByteArray b = v.toBytes();
             if (d.size > 0 && b.size() > d.size) b.truncate(d.size);
             return b.isEmpty() ? FieldValue() : FieldValue::bytes(b);
@@ -1056,6 +1086,8 @@ FieldValue Dataset::normalise(int field, const FieldValue& v) const {
         case FieldType::ftInteger:
         case FieldType::ftAutoInc:
         case FieldType::ftBoolean: {
+            if (v.isInteger())
+                return d.type == FieldType::ftBoolean ? FieldValue::integer(v.toInt() != 0) : v;
             if (v.isBytes()) {
                 const QByteArray t = v.toBytes().trimmed();
                 if (t.isEmpty()) return {};
@@ -1078,6 +1110,7 @@ FieldValue Dataset::normalise(int field, const FieldValue& v) const {
         }
         case FieldType::ftFloat:
         case FieldType::ftDateTime: {
+            if (v.isReal()) return v;
             if (v.isBytes()) {
                 const QByteArray t = v.toBytes().trimmed();
                 if (t.isEmpty()) return {};
@@ -1094,21 +1127,21 @@ FieldValue Dataset::normalise(int field, const FieldValue& v) const {
     return v;
 }
 
-void Dataset::setActiveValue(int field, const FieldValue& v) {
+void Dataset::setActiveValue(int field, FieldValue v) {
     requireActive();
     const bool calc = field >= dataFields_;
     if (calcRow_) {
         if (!calc) throw EDatabaseError(kNotEditing);
-        calcRow_->calc[static_cast<size_t>(field - dataFields_)] = v;
+        calcRow_->calc[static_cast<size_t>(field - dataFields_)] = std::move(v);
         return;
     }
     requireEditing();
     DsRow* r = activeRow();
     if (calc) {
         ensureCalc(*r);
-        r->calc[static_cast<size_t>(field - dataFields_)] = v;
+        r->calc[static_cast<size_t>(field - dataFields_)] = std::move(v);
     } else {
-        r->values[static_cast<size_t>(field)] = normalise(field, v);
+        r->values[static_cast<size_t>(field)] = normalise(field, std::move(v));
     }
     modified_ = true;
     notify(DataEvent::deFieldChange, field);
@@ -1167,8 +1200,8 @@ void Dataset::append() {
 }
 
 void Dataset::beginInsert(int viewPos) {
-    pending_ = std::make_unique<DsRow>();
-    pending_->values.assign(static_cast<size_t>(dataFields_), FieldValue());
+    pending_ = std::make_shared<DsRow>();
+    pending_->values.resize(static_cast<size_t>(dataFields_));
     insertReturn_ = cur_;
     view_.insert(view_.begin() + viewPos, pending_.get());
     // The look-up indexes leave the record being inserted out until it is posted.
@@ -1179,7 +1212,7 @@ void Dataset::beginInsert(int viewPos) {
     state_ = DataSetState::dsInsert;
     if (master_ && master_->active()) {
         if (const DsRow* m = master_->activeRow()) {
-            const QList<int> mf = master_->resolveFields(masterFieldsText_);
+            const QList<int>& mf = master_->resolveFields(masterFieldsText_);
             for (size_t k = 0; k < masterIdx_.size(); ++k)
                 pending_->values[static_cast<size_t>(masterIdx_[k])] =
                     normalise(masterIdx_[k], master_->valueOfRow(*m, mf[static_cast<int>(k)]));
@@ -1880,6 +1913,7 @@ void Dataset::enableControls() {
 void Dataset::notify(DataEvent ev, int info) {
     const bool held = disableCount_ > 0;
     if (held) changedWhileDisabled_ = true;
+    if (links_.isEmpty()) return;
     const QList<DataLink*> links = links_;
     for (DataLink* l : links)
         if ((!held || l->isDetailLink()) && links_.contains(l)) l->dataEvent(*this, ev, info);

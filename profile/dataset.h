@@ -317,7 +317,7 @@ class Dataset {
 
     // ---- record buffer access used by Field and RecordRef
     FieldValue activeValue(int field) const;
-    void setActiveValue(int field, const FieldValue& v);
+    void setActiveValue(int field, FieldValue v);
     FieldValue valueOfRow(const DsRow& row, int field) const;
 
   private:
@@ -343,7 +343,7 @@ class Dataset {
     DsRow* activeRow() const;
     void ensureCalc(const DsRow& row) const;
     FieldValue lookupValue(const DsRow& row, int field) const;
-    FieldValue normalise(int field, const FieldValue& v) const;
+    FieldValue normalise(int field, FieldValue v) const;
     void requireActive() const;
     void requireEditing() const;
     void notify(DataEvent ev, int info);
@@ -380,7 +380,8 @@ class Dataset {
     void uniqueRemove(const DsRow& row);
     void forgetUnique();
     void reposition(DsRow* row, int oldIndex);
-    QList<int> resolveFields(const QString& fields) const;
+    // The numbers of the fields ("A;B"), kept until the dataset is opened again.
+    const QList<int>& resolveFields(const QString& fields) const;
     Statement& statement(std::unique_ptr<Statement>& slot);
     void renumberSeq();
     static void appendKey(QByteArray& key, const FieldDef& def, const FieldValue& v);
@@ -429,7 +430,7 @@ class Dataset {
     double maxSeq_ = 0;
 
     DataSetState state_ = DataSetState::dsInactive;
-    std::unique_ptr<DsRow> pending_;  // the record being inserted
+    std::shared_ptr<DsRow> pending_;  // the record being inserted
     DsRow editBuf_;                   // the record being edited
     DsRow* edited_ = nullptr;
     int insertReturn_ = -1;  // the current row before an insert

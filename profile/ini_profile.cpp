@@ -302,6 +302,38 @@ void TProfile::ReadSectionValues(const QByteArray& section, QList<QByteArray>& s
     });
 }
 
+namespace {
+
+// True when a backslash in the text escapes a bracket (a text without one reads as it is).
+bool holdsBracketEscape(const char* p, const char* end) {
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)));
+        if (!p || p + 1 >= end) return false;
+        if (p[1] == '[' || p[1] == ']') return true;
+        p += 2;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TProfile::ReadSectionValueViews(const QByteArray& section, std::vector<QByteArrayView>& lines,
+                                     std::vector<QByteArray>& unescaped) const {
+    const int h = findSection(section);
+    if (h < 0) return;
+    forEachSectionLine(h, [&](qsizetype start, qsizetype end) {
+        const char* base = data_.constData();
+        qsizetype sig = start;
+        while (sig < end && static_cast<unsigned char>(base[sig]) <= 32) ++sig;
+        if (holdsBracketEscape(base + sig, base + end)) {
+            unescaped.push_back(UnescapeBrackets(base + sig, base + end));
+            lines.emplace_back(unescaped.back());
+        } else {
+            lines.emplace_back(base + sig, end - sig);
+        }
+    });
+}
+
 std::optional<QByteArray> TProfile::FindValue(const QByteArray& section,
                                               const QByteArray& key) const {
     const int h = findSection(section);
