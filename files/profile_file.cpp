@@ -78,15 +78,6 @@ QByteArrayView numberedKey(std::string& buffer, QByteArrayView prefix, int numbe
     return QByteArrayView(buffer.data(), static_cast<qsizetype>(buffer.size()));
 }
 
-// A label holding "..." loses its last three characters and gains a blank, and back.
-Bytes rangeLabelToFile(Bytes label) {
-    if (label.contains("...")) {
-        label.chop(3);
-        label += ' ';
-    }
-    return label;
-}
-
 // ---------------------------------------------------------------- writer
 
 class ProfileWriter {
@@ -234,9 +225,22 @@ class ProfileWriter {
         const int lf = list->fieldIndex(QStringLiteral("RF_LABEL"));
         const int mf = list->fieldIndex(QStringLiteral("SCAN_MODE_NAME"));
         for (int r = 0; r < list->recordCount(); ++r) {
-            const Bytes label = rangeLabelToFile(list->rowValue(r, lf).toBytes());
+            // The entry's text, label and scan mode, is put together in a reused buffer; a
+            // label holding "..." loses its last three characters and gains a blank (the
+            // reader turns a last blank back into "...").
+            const Bytes label = list->rowValue(r, lf).toBytes();
+            const Bytes mode = list->rowValue(r, mf).toBytes();
+            entry_.clear();
+            if (label.contains("...")) {
+                entry_.append(label.constData(), static_cast<size_t>(label.size() - 3));
+                entry_ += ' ';
+            } else {
+                entry_.append(label.constData(), static_cast<size_t>(label.size()));
+            }
+            entry_ += '/';
+            entry_.append(mode.constData(), static_cast<size_t>(mode.size()));
             writeString(section, numberedKey(key_, "Chan", r + 1),
-                        label + '/' + list->rowValue(r, mf).toBytes());
+                        QByteArrayView(entry_.data(), static_cast<qsizetype>(entry_.size())));
         }
     }
 
@@ -320,7 +324,7 @@ class ProfileWriter {
     // The escaped value, the number, and the text as it is (only the file class's bracket
     // escaping), as RuvoIniWriteString, RuvoIniWriteInteger and RuvoIniWriteStringRaw
     // write them.
-    void writeString(const Bytes& section, QByteArrayView key, const Bytes& value) {
+    void writeString(const Bytes& section, QByteArrayView key, QByteArrayView value) {
         f_.WriteString(section, key, RuvoEscapeValueInto(value, escaped_));
     }
     void writeInteger(const Bytes& section, const Bytes& key, qint32 value) {
@@ -333,6 +337,7 @@ class ProfileWriter {
     TIniTextBuilder& f_;
     std::string key_;      // the record key being written
     std::string escaped_;  // the escaped value being written
+    std::string entry_;    // a network's channel-list entry being written
 };
 
 // ---------------------------------------------------------------- reader

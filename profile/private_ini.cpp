@@ -282,12 +282,8 @@ char* unescapeTo(char* w, QByteArrayView text) {
     for (qsizetype i = 0; i < n;) {
         const char c = data[i];
         if (c != ',' && c != '\\') {
-            // The plain bytes up to the next comma or backslash go in one piece.
-            qsizetype j = i + 1;
-            while (j < n && data[j] != ',' && data[j] != '\\') ++j;
-            std::memcpy(w, data + i, static_cast<size_t>(j - i));
-            w += j - i;
-            i = j;
+            *w++ = c;
+            ++i;
         } else if (c == ',') {
             *w++ = '\x04';
             ++i;

@@ -54,7 +54,7 @@ void joinInto(QByteArray& text, std::initializer_list<QByteArrayView> fields,
     bool first = true;
     for (const QByteArrayView f : fields) {
         if (!first) *w++ = kPbkFieldSep;
-        std::memcpy(w, f.data(), static_cast<size_t>(f.size()));
+        if (!f.isEmpty()) std::memcpy(w, f.data(), static_cast<size_t>(f.size()));
         w += f.size();
         first = false;
     }
