@@ -428,29 +428,37 @@ bool holdsByte(quint64 word, unsigned char byte) {
 }  // namespace
 
 void TProfile::RemoveLineBreaks(QByteArray& bytes) {
+    bytes = LineBreaksRemoved(bytes);
+}
+
+QByteArray TProfile::LineBreaksRemoved(const QByteArray& bytes) {
     constexpr qsizetype kBlock = 1024;
-    char* d = bytes.data();
     const qsizetype size = bytes.size();
+    QByteArray out(size, Qt::Uninitialized);
+    const char* s = bytes.constData();
+    char* d = out.data();
     for (qsizetype start = 0; start < size; start += kBlock) {
         const qsizetype stop = std::min(start + kBlock, size);
         qsizetype w = start;
         qsizetype r = start;
-        // Eight bytes at a time: read before they are written, and moved in one piece
-        // when they hold no line-break byte.
+        // Eight bytes at a time, moved in one piece when they hold no line-break byte.
         for (; r + 8 <= stop; r += 8) {
             quint64 word;
-            std::memcpy(&word, d + r, 8);
+            std::memcpy(&word, s + r, 8);
             if (!holdsByte(word, '\r') && !holdsByte(word, '\n')) {
                 std::memcpy(d + w, &word, 8);
                 w += 8;
                 continue;
             }
             for (qsizetype k = r; k < r + 8; ++k)
-                if (d[k] != '\r' && d[k] != '\n') d[w++] = d[k];
+                if (s[k] != '\r' && s[k] != '\n') d[w++] = s[k];
         }
         for (; r < stop; ++r)
-            if (d[r] != '\r' && d[r] != '\n') d[w++] = d[r];
+            if (s[r] != '\r' && s[r] != '\n') d[w++] = s[r];
+        // The rest of the block keeps its own bytes.
+        std::memcpy(d + w, s + w, static_cast<size_t>(stop - w));
     }
+    return out;
 }
 
 // Replaces [a, b) and keeps the header index and the key indexes true to the new bytes:

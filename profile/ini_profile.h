@@ -110,6 +110,8 @@ class TProfile {
     // each block is overwritten from its first byte by its own bytes other than CR and LF;
     // the rest of the block keeps its bytes and the size does not change.
     static void RemoveLineBreaks(QByteArray& bytes);
+    // The same step, written into a new text.
+    static QByteArray LineBreaksRemoved(const QByteArray& bytes);
 
     // Self-check of the indexes against the bytes (headers, their names and extents, and
     // every key found so far); used by the tests of the engine.

@@ -159,8 +159,7 @@ bool TPrivateIniFile::IsProfileFileName(const QString& fileName) {
 // The digest covers the file without its signature section, with the line breaks removed
 // block by block; its Base64 text is enciphered and written as hex escapes.
 QByteArray TPrivateIniFile::ComputeSignature() const {
-    QByteArray content = CopyWithoutSection(SignatureSection());
-    RemoveLineBreaks(content);
+    const QByteArray content = LineBreaksRemoved(CopyWithoutSection(SignatureSection()));
     const QByteArray base64 = RuvoBase64Encode(digestOf(content));
     return RuvoBytesToEscapes(EncipherBytes(base64));
 }
