@@ -10,8 +10,7 @@
 #include "profile/trace_log.h"
 
 void TEdcChannelBookServices::EdcRebuildChannelBookList(Dataset& channels, TSyxBookList& list) {
-    list.Clear();
-    TGdbRefIntgrtyServices::FixEntryIds(channels, list, QStringLiteral("LABEL"));
+    TGdbRefIntgrtyServices::RefreshEntryIds(channels, list, QStringLiteral("LABEL"));
 }
 
 void TEdcChannelBookServices::EdcReloadDeviceChannelBook(int slot) {

@@ -78,15 +78,6 @@ QByteArrayView numberedKey(std::string& buffer, QByteArrayView prefix, int numbe
     return QByteArrayView(buffer.data(), static_cast<qsizetype>(buffer.size()));
 }
 
-// A label holding "..." loses its last three characters and gains a blank, and back.
-Bytes rangeLabelToFile(Bytes label) {
-    if (label.contains("...")) {
-        label.chop(3);
-        label += ' ';
-    }
-    return label;
-}
-
 // ---------------------------------------------------------------- writer
 
 class ProfileWriter {
@@ -234,9 +225,22 @@ class ProfileWriter {
         const int lf = list->fieldIndex(QStringLiteral("RF_LABEL"));
         const int mf = list->fieldIndex(QStringLiteral("SCAN_MODE_NAME"));
         for (int r = 0; r < list->recordCount(); ++r) {
-            const Bytes label = rangeLabelToFile(list->rowValue(r, lf).toBytes());
+            // The entry's text, label and scan mode, is put together in a reused buffer; a
+            // label holding "..." loses its last three characters and gains a blank (the
+            // reader turns a last blank back into "...").
+            const Bytes label = list->rowValue(r, lf).toBytes();
+            const Bytes mode = list->rowValue(r, mf).toBytes();
+            entry_.clear();
+            if (label.contains("...")) {
+                entry_.append(label.constData(), static_cast<size_t>(label.size() - 3));
+                entry_ += ' ';
+            } else {
+                entry_.append(label.constData(), static_cast<size_t>(label.size()));
+            }
+            entry_ += '/';
+            entry_.append(mode.constData(), static_cast<size_t>(mode.size()));
             writeString(section, numberedKey(key_, "Chan", r + 1),
-                        label + '/' + list->rowValue(r, mf).toBytes());
+                        QByteArrayView(entry_.data(), static_cast<qsizetype>(entry_.size())));
         }
     }
 
@@ -320,7 +324,7 @@ class ProfileWriter {
     // The escaped value, the number, and the text as it is (only the file class's bracket
     // escaping), as RuvoIniWriteString, RuvoIniWriteInteger and RuvoIniWriteStringRaw
     // write them.
-    void writeString(const Bytes& section, QByteArrayView key, const Bytes& value) {
+    void writeString(const Bytes& section, QByteArrayView key, QByteArrayView value) {
         f_.WriteString(section, key, RuvoEscapeValueInto(value, escaped_));
     }
     void writeInteger(const Bytes& section, const Bytes& key, qint32 value) {
@@ -333,6 +337,7 @@ class ProfileWriter {
     TIniTextBuilder& f_;
     std::string key_;      // the record key being written
     std::string escaped_;  // the escaped value being written
+    std::string entry_;    // a network's channel-list entry being written
 };
 
 // ---------------------------------------------------------------- reader
@@ -458,9 +463,11 @@ class ProfileReader {
             if (subList != kNoList && cfg.workTables[static_cast<size_t>(subList)])
                 cfg.workTables[static_cast<size_t>(subList)]->emptyTable();
         }
-        QList<Bytes> lines;
-        f_.ReadSectionValues(section, lines);
-        int count = lines.size();
+        // The lines are views of the file's text, which stays as it is while it is read.
+        std::vector<QByteArrayView> lines;
+        std::vector<Bytes> unescapedLines;
+        f_.ReadSectionValueViews(section, lines, unescapedLines);
+        int count = static_cast<int>(lines.size());
         const std::optional<Bytes> listAccess = f_.FindValue(section, "ListAccess");
         const std::optional<Bytes> itemAccessLine = f_.FindValue(section, "ItemAccess");
         if (listAccess && !listAccess->isEmpty()) --count;
@@ -488,21 +495,22 @@ class ProfileReader {
         TPbkDecoder decoder = PbkDecoderOf(list);
         // The value of a key is taken from its line; a key met again reads, as a lookup
         // does, the first line of that key.
-        QSet<Bytes> keysSeen;
-        keysSeen.reserve(lines.size());
+        QSet<QByteArrayView> keysSeen;
+        keysSeen.reserve(static_cast<qsizetype>(lines.size()));
         int i = 1;
-        for (const Bytes& line : lines) {
+        for (const QByteArrayView line : lines) {
             if (i > count) break;
-            const int eq = line.indexOf('=');
-            const Bytes key = eq < 0 ? line : line.left(eq);
+            const qsizetype eq = line.indexOf('=');
+            const QByteArrayView key = eq < 0 ? line : line.first(eq);
             if (key == "ListAccess" || key == "ItemAccess") continue;
             if (key.size() <= keyPrefix.size() || !key.startsWith(keyPrefix)) continue;
             int number = i;
             if (list == kBookControl) {
                 qint32 v = 0;
-                if (!ruvo::parseInt32(key.mid(keyPrefix.size()), v))
+                const QByteArrayView digits = key.sliced(keyPrefix.size());
+                if (!ruvo::parseInt32(digits, v))
                     throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
-                                            .arg(ruvo::cp1252ToString(key.mid(keyPrefix.size()))));
+                                            .arg(ruvo::cp1252ToString(digits.toByteArray())));
                 number = v;
             }
             bool firstOfKey = false;
@@ -511,19 +519,19 @@ class ProfileReader {
                 keysSeen.insert(key);
                 firstOfKey = keysSeen.size() != before;
             }
-            Bytes text = firstOfKey ? RuvoUnescapeValue(line.mid(eq + 1))
-                                    : RuvoIniReadString(section, key, Bytes(), f_);
+            Bytes text = firstOfKey ? RuvoUnescapeValueOf(line.sliced(eq + 1))
+                                    : RuvoIniReadString(section, key.toByteArray(), Bytes(), f_);
             int word = 0;
-            const int sep = text.lastIndexOf('\x04');
+            const qsizetype sep = text.lastIndexOf('\x04');
             if (sep >= 0) {
                 qint32 v = 0;
-                word = ruvo::parseInt32(text.mid(sep + 1), v) ? v : 0;
+                word = ruvo::parseInt32(QByteArrayView(text).sliced(sep + 1), v) ? v : 0;
                 text.truncate(sep);
             }
             if (text.size() > 1500) text.truncate(1500);
             if (i == 1) readItemAccessLine(slot, itemAccessLine.value_or(Bytes()), list);
             if (list == kBookControl) {
-                checkControlEntry(slot, number, text, line);
+                checkControlEntry(slot, number, text, line.toByteArray());
                 if (checkControlItemDefinition(number, slot, text, word)) {
                     ++i;
                     continue;
@@ -661,8 +669,9 @@ class ProfileReader {
                                                 QStringLiteral("LABEL"));
             channelsListed_.insert(slot, channels->totalRecordCount());
         }
-        QList<Bytes> lines;
-        f_.ReadSectionValues(section, lines);
+        std::vector<QByteArrayView> lines;
+        std::vector<Bytes> unescapedLines;
+        f_.ReadSectionValueViews(section, lines, unescapedLines);
         Field& recNum = F(*list, "REC_NUM_ID");
         Field& entryId = F(*list, "REC_ENTRY_ID");
         Field& rfLabel = F(*list, "RF_LABEL");
@@ -670,13 +679,14 @@ class ProfileReader {
         Field& channelId = F(*list, "CHAN_BK_ENTRY_ID");
         const TWneScanModeBits scanModeBits(modes);
         int pos = 0;
-        for (const Bytes& line : lines) {
-            const int eq = line.indexOf('=');
-            const Bytes value = RuvoUnescapeValue(eq < 0 ? Bytes() : line.mid(eq + 1));
-            if (value.isEmpty()) break;
-            const int slash = value.lastIndexOf('/');
-            Bytes label = slash < 0 ? value : value.left(slash);
-            const Bytes mode = slash < 0 ? Bytes() : value.mid(slash + 1);
+        for (const QByteArrayView line : lines) {
+            const qsizetype eq = line.indexOf('=');
+            // The value is the label, a "/" and the scan mode; the label is cut from it.
+            Bytes label = eq < 0 ? Bytes() : RuvoUnescapeValueOf(line.sliced(eq + 1));
+            if (label.isEmpty()) break;
+            const qsizetype slash = label.lastIndexOf('/');
+            const Bytes mode = slash < 0 ? Bytes() : label.mid(slash + 1);
+            if (slash >= 0) label.truncate(slash);
             const bool range = label.endsWith(' ');
             if (range) {
                 label.chop(1);
@@ -701,12 +711,13 @@ class ProfileReader {
         Dataset& nets = table(slot, kBookNet);
         if (!members) return;
         const FieldValue netId = F(nets, "NET_BK_ENTRY_ID").value();
-        QList<Bytes> lines;
-        f_.ReadSectionValues(code + ' ' + net + " Members", lines);
+        std::vector<QByteArrayView> lines;
+        std::vector<Bytes> unescapedLines;
+        f_.ReadSectionValueViews(code + ' ' + net + " Members", lines, unescapedLines);
         int pos = 0;
-        for (const Bytes& line : lines) {
-            const int eq = line.indexOf('=');
-            const Bytes name = RuvoUnescapeValue(eq < 0 ? Bytes() : line.mid(eq + 1));
+        for (const QByteArrayView line : lines) {
+            const qsizetype eq = line.indexOf('=');
+            const Bytes name = eq < 0 ? Bytes() : RuvoUnescapeValueOf(line.sliced(eq + 1));
             if (name.isEmpty()) break;
             members->append();
             F(*members, "REC_NUM_ID").setInteger(++pos);

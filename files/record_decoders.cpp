@@ -24,7 +24,7 @@ Field& F(Dataset& t, const char* name) {
 // A record appended by the compare as the device's copy of a differing record.
 bool isCompareCopy(Dataset& t) {
     Field* r = FindFieldNamed(t, "REC_CMPR_RSLT");
-    if (!r) return false;
+    if (!r || r->isNull()) return false;
     const QByteArray v = r->asString().trimmed();
     return v == "1" || v == "3";
 }
@@ -58,18 +58,19 @@ bool PbkDecodeChannelRecord(int slot, int listId, int recordNumber, int, int acc
                             const QByteArray& text) {
     Dataset& t = workTable(slot, listId);
     // The first five fields are all a channel record has.
-    QByteArray f[5];
-    for (int i = 0, pos = 0; i < 5 && !PbkAtTextEnd(text, pos); ++i) f[i] = PbkNextField(text, pos);
+    QByteArrayView f[5];
+    for (int i = 0, pos = 0; i < 5 && !PbkAtTextEnd(text, pos); ++i)
+        f[i] = PbkNextFieldView(text, pos);
     const bool copy = isCompareCopy(t);
     Field& label = F(t, "LABEL");
-    label.setString(f[0]);
+    label.setString(f[0].toByteArray());
     if (copy) TGbkBookServices::AssignTemporaryLabel(label);
     F(t, "REC_NUM_ID").setInteger(recordNumber);
     F(t, "REC_ENTRY_ID").setFloat(GmnNextUniqueId());
     static const TGlmBkDataLimits_cls kNoLimits;
     const TGlmBkDataLimits_cls& limits = GlmBkDataLimits ? *GlmBkDataLimits : kNoLimits;
     bool violation = false;
-    auto frequency = [&](const QByteArray& hzText, qint32 minKHz, qint32 maxKHz, Field& target) {
+    auto frequency = [&](QByteArrayView hzText, qint32 minKHz, qint32 maxKHz, Field& target) {
         qint64 hz = PbkNumberOf(hzText);
         if (hz == 0) {
             violation = true;

@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
+#include <QtAlgorithms>
 #include <cstdlib>
+#include <cstring>
+#include <typeinfo>
 
 #include "profile/access_text.h"
 #include "profile/errors.h"
@@ -502,15 +506,22 @@ void TGdbDBCommonServices::UpdateAllowedModesNames(Dataset& channels, Dataset& m
     pass.holdViews().detachEvents();
     Field& mask = channels.fieldByName(QStringLiteral("ALLOWED_MODES"));
     Field& text = channels.fieldByName(QStringLiteral("ALLOWED_MODES_NAME"));
+    // Channels share a few masks: the text of each is put together once.
+    QHash<qint64, QByteArray> texts;
     for (channels.first(); !channels.eof(); channels.next()) {
         const qint64 bits = mask.asInteger();
-        QByteArray t;
-        for (int b = 0; b < names.size() && b < 63; ++b)
-            if (bits & (qint64(1) << b)) {
-                t += names[b];
-                t += '/';
-            }
-        if (!t.isEmpty()) t.chop(1);
+        auto known = texts.constFind(bits);
+        if (known == texts.constEnd()) {
+            QByteArray t;
+            for (int b = 0; b < names.size() && b < 63; ++b)
+                if (bits & (qint64(1) << b)) {
+                    t += names[b];
+                    t += '/';
+                }
+            if (!t.isEmpty()) t.chop(1);
+            known = texts.insert(bits, t);
+        }
+        const QByteArray& t = *known;
         if (text.asString() != t) {
             if (channels.state() == DataSetState::dsBrowse) channels.edit();
             text.setString(t);
@@ -530,8 +541,7 @@ void TGdbDBCommonServices::UpdateScanModeNames(Dataset* table, Dataset& modes) {
     for (table->first(); !table->eof(); table->next()) {
         const quint64 bits = static_cast<quint64>(mode.asInteger());
         if (bits == 0) continue;
-        int high = 63;
-        while (high >= 0 && !((bits >> high) & 1)) --high;
+        const int high = 63 - qCountLeadingZeroBits(bits);
         if (high < names.size() && name.asString() != names[high]) {
             table->edit();
             name.setString(names[high]);
@@ -543,8 +553,45 @@ void TGdbDBCommonServices::UpdateScanModeNames(Dataset* table, Dataset& modes) {
 // ---------------------------------------------------------------- reference repair
 
 bool GdbIsChannelRange(const QByteArray& name) {
-    return name.indexOf("...", 1) >= 1;
+    // Three dots after the first character.
+    const char* d = name.constData();
+    for (qsizetype i = 1; i + 2 < name.size(); ++i)
+        if (d[i] == '.' && d[i + 1] == '.' && d[i + 2] == '.') return true;
+    return false;
 }
+
+namespace {
+
+const QString kEntryId = QStringLiteral("REC_ENTRY_ID");
+
+// A repaired reference's name: left as it is when the field holds the same bytes already,
+// which setting them again would keep.
+void setName(Field& field, const QByteArray& name) {
+    const FieldValue now = field.value();
+    const QByteArray* held = now.bytesIf();
+    if (!held || name.isEmpty() || *held != name) field.setString(name);
+}
+
+// Whether the list holds an entry of the record's name and id for each record of the
+// table's view, in its order, and nothing else (as FixEntryIds makes it).
+bool namesEveryRecord(const Dataset& table, const TSyxBookList& list, const QString& nameField) {
+    const int nf = table.fieldIndex(nameField);
+    const int idf = table.fieldIndex(kEntryId);
+    const int n = nf >= 0 && idf >= 0 ? table.recordCount() : 0;
+    if (list.Count() != n) return false;
+    for (int r = 0; r < n; ++r) {
+        const TSyxBookRec* entry = list.GetItem(r);
+        // An id compares by its bits, as the list finds it.
+        const double id = table.rowValue(r, idf).toFloat();
+        if (!entry || typeid(*entry) != typeid(TSyxBookRec) ||
+            std::memcmp(&entry->entryId, &id, sizeof id) != 0 ||
+            entry->name != table.rowValue(r, nf).toBytes())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void TGdbRefIntgrtyServices::FixEntryIds(Dataset& table, TSyxBookList& list,
                                          const QString& nameField) {
@@ -552,15 +599,20 @@ void TGdbRefIntgrtyServices::FixEntryIds(Dataset& table, TSyxBookList& list,
     TableStateGuard views(table);
     views.holdViews();
     const int nf = table.fieldIndex(nameField);
-    const int idf = table.fieldIndex(QStringLiteral("REC_ENTRY_ID"));
+    const int idf = table.fieldIndex(kEntryId);
     for (int r = 0; r < table.recordCount() && nf >= 0 && idf >= 0; ++r)
         SyxAddBookRec(list, new TSyxBookRec(table.rowValue(r, nf).toBytes(),
                                             table.rowValue(r, idf).toFloat()));
 }
 
-namespace {
+void TGdbRefIntgrtyServices::RefreshEntryIds(Dataset& table, TSyxBookList& list,
+                                             const QString& nameField) {
+    if (namesEveryRecord(table, list, nameField)) return;
+    list.Clear();
+    FixEntryIds(table, list, nameField);
+}
 
-const QString kEntryId = QStringLiteral("REC_ENTRY_ID");
+namespace {
 
 // The records of a referenced table looked up by id or name for one repair. The repair
 // leaves the table as it is: each field's index is made once for the whole repair, and
@@ -621,7 +673,7 @@ void fixChannelReferencesPass(ReferencedRecords& referenced, const QString& rn,
             // rename of the record still reaches it.
             if (name != current || byName) {
                 T->edit();
-                tname.setString(current);
+                setName(tname, current);
                 if (byName) tid.setValue(R.rowValue(row, rid.index()));
                 T->post();
             }
@@ -687,7 +739,7 @@ void TGdbRefIntgrtyServices::FixNetworkReferences(TSyxBookList* L, Dataset* T, b
             const QByteArray current = L->GetItem(index)->name;
             if (name != current || byName) {
                 T->edit();
-                tname.setString(current);
+                setName(tname, current);
                 if (byName) tid.setFloat(L->GetItem(index)->entryId);
                 T->post();
             }

@@ -130,6 +130,9 @@ class TGdbDBCommonServices {
 class TGdbRefIntgrtyServices {
   public:
     static void FixEntryIds(Dataset& table, TSyxBookList& bookList, const QString& nameField);
+    // Makes the list name the table's records as FixEntryIds makes it from an empty list;
+    // a list that names them so already is kept as it is.
+    static void RefreshEntryIds(Dataset& table, TSyxBookList& bookList, const QString& nameField);
     static void FixChannelReferences(Dataset* referenced, const QString& referencedNameField,
                                      bool deleteUnmatched, const QString& idField,
                                      const QString& nameField, Dataset* referring);

@@ -302,6 +302,38 @@ void TProfile::ReadSectionValues(const QByteArray& section, QList<QByteArray>& s
     });
 }
 
+namespace {
+
+// True when a backslash in the text escapes a bracket (a text without one reads as it is).
+bool holdsBracketEscape(const char* p, const char* end) {
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)));
+        if (!p || p + 1 >= end) return false;
+        if (p[1] == '[' || p[1] == ']') return true;
+        p += 2;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TProfile::ReadSectionValueViews(const QByteArray& section, std::vector<QByteArrayView>& lines,
+                                     std::vector<QByteArray>& unescaped) const {
+    const int h = findSection(section);
+    if (h < 0) return;
+    forEachSectionLine(h, [&](qsizetype start, qsizetype end) {
+        const char* base = data_.constData();
+        qsizetype sig = start;
+        while (sig < end && static_cast<unsigned char>(base[sig]) <= 32) ++sig;
+        if (holdsBracketEscape(base + sig, base + end)) {
+            unescaped.push_back(UnescapeBrackets(base + sig, base + end));
+            lines.emplace_back(unescaped.back());
+        } else {
+            lines.emplace_back(base + sig, end - sig);
+        }
+    });
+}
+
 std::optional<QByteArray> TProfile::FindValue(const QByteArray& section,
                                               const QByteArray& key) const {
     const int h = findSection(section);
@@ -396,29 +428,37 @@ bool holdsByte(quint64 word, unsigned char byte) {
 }  // namespace
 
 void TProfile::RemoveLineBreaks(QByteArray& bytes) {
+    bytes = LineBreaksRemoved(bytes);
+}
+
+QByteArray TProfile::LineBreaksRemoved(const QByteArray& bytes) {
     constexpr qsizetype kBlock = 1024;
-    char* d = bytes.data();
     const qsizetype size = bytes.size();
+    QByteArray out(size, Qt::Uninitialized);
+    const char* s = bytes.constData();
+    char* d = out.data();
     for (qsizetype start = 0; start < size; start += kBlock) {
         const qsizetype stop = std::min(start + kBlock, size);
         qsizetype w = start;
         qsizetype r = start;
-        // Eight bytes at a time: read before they are written, and moved in one piece
-        // when they hold no line-break byte.
+        // Eight bytes at a time, moved in one piece when they hold no line-break byte.
         for (; r + 8 <= stop; r += 8) {
             quint64 word;
-            std::memcpy(&word, d + r, 8);
+            std::memcpy(&word, s + r, 8);
             if (!holdsByte(word, '\r') && !holdsByte(word, '\n')) {
                 std::memcpy(d + w, &word, 8);
                 w += 8;
                 continue;
             }
             for (qsizetype k = r; k < r + 8; ++k)
-                if (d[k] != '\r' && d[k] != '\n') d[w++] = d[k];
+                if (s[k] != '\r' && s[k] != '\n') d[w++] = s[k];
         }
         for (; r < stop; ++r)
-            if (d[r] != '\r' && d[r] != '\n') d[w++] = d[r];
+            if (s[r] != '\r' && s[r] != '\n') d[w++] = s[r];
+        // The rest of the block keeps its own bytes.
+        std::memcpy(d + w, s + w, static_cast<size_t>(stop - w));
     }
+    return out;
 }
 
 // Replaces [a, b) and keeps the header index and the key indexes true to the new bytes:

@@ -61,6 +61,11 @@ class TProfile {
     void ReadSection(const QByteArray& section, QList<QByteArray>& strings) const;
     // Adds every line of the section, trimmed on the left (blank lines as empty entries).
     void ReadSectionValues(const QByteArray& section, QList<QByteArray>& strings) const;
+    // The same lines as views of the file's bytes, valid until the file changes; a line
+    // holding a backslash is unescaped into a text kept in `unescaped`, which the view
+    // shows.
+    void ReadSectionValueViews(const QByteArray& section, std::vector<QByteArrayView>& lines,
+                               std::vector<QByteArray>& unescaped) const;
     // The value of the key, or the default when the section or the key is missing.
     QByteArray ReadString(const QByteArray& section, const QByteArray& key,
                           const QByteArray& def) const;
@@ -105,6 +110,8 @@ class TProfile {
     // each block is overwritten from its first byte by its own bytes other than CR and LF;
     // the rest of the block keeps its bytes and the size does not change.
     static void RemoveLineBreaks(QByteArray& bytes);
+    // The same step, written into a new text.
+    static QByteArray LineBreaksRemoved(const QByteArray& bytes);
 
     // Self-check of the indexes against the bytes (headers, their names and extents, and
     // every key found so far); used by the tests of the engine.

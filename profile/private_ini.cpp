@@ -159,8 +159,7 @@ bool TPrivateIniFile::IsProfileFileName(const QString& fileName) {
 // The digest covers the file without its signature section, with the line breaks removed
 // block by block; its Base64 text is enciphered and written as hex escapes.
 QByteArray TPrivateIniFile::ComputeSignature() const {
-    QByteArray content = CopyWithoutSection(SignatureSection());
-    RemoveLineBreaks(content);
+    const QByteArray content = LineBreaksRemoved(CopyWithoutSection(SignatureSection()));
     const QByteArray base64 = RuvoBase64Encode(digestOf(content));
     return RuvoBytesToEscapes(EncipherBytes(base64));
 }
@@ -263,31 +262,34 @@ QByteArray RuvoEscapeBlob(const QByteArray& value) {
     return escape(value, true);
 }
 
-QByteArray RuvoUnescapeValue(const QByteArray& text) {
-    // A text without commas, backslashes and zero bytes is its own value.
-    const char* plain = text.constData();
-    qsizetype k = 0;
-    while (k < text.size() && plain[k] != ',' && plain[k] != '\\' && plain[k] != '\0') ++k;
-    if (k == text.size()) return text;
-    qsizetype n = text.indexOf('\0');
-    if (n < 0) n = text.size();
-    QByteArray out;
-    out.reserve(n);
-    const char* data = text.constData();
+namespace {
+
+// A text without commas, backslashes and zero bytes is its own value.
+bool needsUnescape(QByteArrayView text) {
+    const char* p = text.data();
+    for (qsizetype k = 0; k < text.size(); ++k)
+        if (p[k] == ',' || p[k] == '\\' || p[k] == '\0') return true;
+    return false;
+}
+
+// The value of an escaped text, written at w, which has room for the text's size;
+// returns the end of what it wrote.
+char* unescapeTo(char* w, QByteArrayView text) {
+    const char* data = text.data();
+    const void* zero = text.isEmpty() ? nullptr : std::memchr(data, '\0', text.size());
+    const qsizetype n = zero ? static_cast<const char*>(zero) - data : text.size();
     for (qsizetype i = 0; i < n;) {
         const char c = data[i];
         if (c != ',' && c != '\\') {
-            // The plain bytes up to the next comma or backslash go in one piece.
-            qsizetype j = i + 1;
-            while (j < n && data[j] != ',' && data[j] != '\\') ++j;
-            out.append(data + i, j - i);
-            i = j;
-        } else if (c == ',') {
-            out.append('\x04');
+            *w++ = c;
             ++i;
-        } else if (c == '\\' && i + 1 < n && (text.at(i + 1) == 'x' || text.at(i + 1) == 'X')) {
-            qsizetype stop = text.indexOf(',', i + 2);
-            if (stop < 0 || stop > n) stop = n;
+        } else if (c == ',') {
+            *w++ = '\x04';
+            ++i;
+        } else if (i + 1 < n && (data[i + 1] == 'x' || data[i + 1] == 'X')) {
+            // The escape runs up to the next comma of the whole text, or to the end.
+            const qsizetype comma = text.indexOf(',', i + 2);
+            const qsizetype stop = comma < 0 || comma > n ? n : comma;
             qint32 value = 0;
             const qsizetype digits = stop - i - 2;
             if ((digits == 1 || digits == 2) && hexDigit(data[i + 2]) >= 0 &&
@@ -296,16 +298,33 @@ QByteArray RuvoUnescapeValue(const QByteArray& text) {
                 value = hexDigit(data[i + 2]);
                 if (digits == 2) value = value * 16 + hexDigit(data[i + 3]);
             } else {
-                const QByteArray run = '$' + text.mid(i + 2, digits);
+                const QByteArray run = '$' + text.sliced(i + 2, digits).toByteArray();
                 if (!TProfile::ParseInteger(run, value))
                     throw EConvertError(ruvo::str::kNotAnInteger.arg(QString::fromLatin1(run)));
             }
-            out.append(static_cast<char>(value & 0xFF));
+            *w++ = static_cast<char>(value & 0xFF);
             i = stop < n ? stop + 1 : n;
         } else {
             i += 2;  // a backslash and the character after it vanish
         }
     }
+    return w;
+}
+
+}  // namespace
+
+QByteArray RuvoUnescapeValue(const QByteArray& text) {
+    if (!needsUnescape(text)) return text;
+    return RuvoUnescapeValueOf(text);
+}
+
+QByteArray RuvoUnescapeValueOf(QByteArrayView text) {
+    if (!needsUnescape(text)) return text.toByteArray();
+    // The value is never longer than its text: it is written into a buffer of that size
+    // and cut to what it holds.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* w = unescapeTo(out.data(), text);
+    out.truncate(w - out.constData());
     return out;
 }
 

@@ -85,5 +85,7 @@ QByteArrayView RuvoEscapeValueInto(QByteArrayView value, std::string& buffer);
 QByteArray RuvoEscapeBlob(const QByteArray& value);
 // Raises EConvertError for "\x" followed by no hex digits or by other characters.
 QByteArray RuvoUnescapeValue(const QByteArray& text);
+// The same for a text in a view (a copy of it when it needs no unescaping).
+QByteArray RuvoUnescapeValueOf(QByteArrayView text);
 // Every byte as "\x" and two upper-case hex digits, joined by ",".
 QByteArray RuvoBytesToEscapes(const QByteArray& bytes);

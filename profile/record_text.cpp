@@ -54,7 +54,7 @@ void joinInto(QByteArray& text, std::initializer_list<QByteArrayView> fields,
     bool first = true;
     for (const QByteArrayView f : fields) {
         if (!first) *w++ = kPbkFieldSep;
-        std::memcpy(w, f.data(), static_cast<size_t>(f.size()));
+        if (!f.isEmpty()) std::memcpy(w, f.data(), static_cast<size_t>(f.size()));
         w += f.size();
         first = false;
     }
@@ -76,27 +76,43 @@ QString radioType() {
 // ---------------------------------------------------------------- field scanner and helpers
 
 namespace {
-[[noreturn]] void notAnInteger(const QByteArray& text) {
-    throw EConvertError(
-        QStringLiteral("'%1' is not a valid integer value").arg(ruvo::cp1252ToString(text)));
+[[noreturn]] void notAnInteger(QByteArrayView text) {
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
+                            .arg(ruvo::cp1252ToString(text.toByteArray())));
+}
+
+bool isFieldSeparator(char c) {
+    return c == '\x01' || c == '\x02' || c == '\x03' || c == '\x04' || c == '\x0D';
 }
 }  // namespace
 
-qint64 PbkNumberOf(const QByteArray& text) {
+qint64 PbkNumberOf(QByteArrayView text) {
     qint32 v = 0;
     if (!ruvo::parseInt32(text.trimmed(), v)) notAnInteger(text);
     return v;
 }
 
-qint64 PbkNumberOrZero(const QByteArray& text) {
+qint64 PbkNumberOrZero(QByteArrayView text) {
     qint32 v = 0;
     return ruvo::parseInt32(text.trimmed(), v) ? v : 0;
 }
 
-qint64 PbkMaskOf(const QByteArray& text) {
+qint64 PbkMaskOf(QByteArrayView text) {
     qint64 v = 0;
     if (!ruvo::parseInt(text.trimmed(), v) || v < 0 || v > 0xFFFFFFFFLL) notAnInteger(text);
     return v;
+}
+
+QByteArrayView PbkNextFieldView(QByteArrayView text, int& position) {
+    const char* data = text.data();
+    const qsizetype size = text.size();
+    const int start = position;
+    for (; position < size; ++position) {
+        const char c = data[position];
+        if (c == '\0') break;  // stays on the terminator
+        if (isFieldSeparator(c)) return text.sliced(start, position++ - start);
+    }
+    return start < size ? text.sliced(start, position - start) : QByteArrayView();
 }
 
 QByteArray PbkNextField(const QByteArray& text, int& position) {
@@ -104,7 +120,7 @@ QByteArray PbkNextField(const QByteArray& text, int& position) {
     while (position < text.size()) {
         const char c = text[position];
         if (c == '\0') return text.mid(start, position - start);  // stays on the terminator
-        if (c == '\x01' || c == '\x02' || c == '\x03' || c == '\x04' || c == '\x0D') {
+        if (isFieldSeparator(c)) {
             const QByteArray f = text.mid(start, position - start);
             ++position;
             return f;
@@ -114,7 +130,7 @@ QByteArray PbkNextField(const QByteArray& text, int& position) {
     return text.mid(start, position - start);
 }
 
-bool PbkAtTextEnd(const QByteArray& text, int position) {
+bool PbkAtTextEnd(QByteArrayView text, int position) {
     return position < 0 || position >= text.size() || text[position] == '\0';
 }
 

@@ -46,11 +46,11 @@ TPbkEncoder PbkEncoderOf(int listId);
 // A decimal field as a number: a 32-bit integer, as the radios and the platform's
 // conversion hold them. Any other text, a larger number too, raises EConvertError, so that
 // nothing out of range reaches a table or the arithmetic of an encoder.
-qint64 PbkNumberOf(const QByteArray& text);
+qint64 PbkNumberOf(QByteArrayView text);
 // A decimal field as a number, 0 when it is not a 32-bit integer.
-qint64 PbkNumberOrZero(const QByteArray& text);
+qint64 PbkNumberOrZero(QByteArrayView text);
 // A mode mask: an unsigned 32-bit number; raises EConvertError otherwise.
-qint64 PbkMaskOf(const QByteArray& text);
+qint64 PbkMaskOf(QByteArrayView text);
 // The Control List items whose values are passwords (enciphered in the profile form).
 bool PbkIsPasswordItem(qint64 item);
 // The device's value of Control List item 90 to the stored index, by radio type.
@@ -59,10 +59,12 @@ qint64 PbkDecodeItem90(qint64 v);
 // The field from the position up to the next 01, 02, 03, 04 or 0D (or the end); the
 // position moves past that separator. At the end it returns empty fields.
 QByteArray PbkNextField(const QByteArray& text, int& position);
+// The same field as a view of the text.
+QByteArrayView PbkNextFieldView(QByteArrayView text, int& position);
 // True when no field is left from the position: past the last byte, or on a zero byte,
 // which ends a record text (the field scanner stays on it). Every loop over the fields of
 // a text tests this, so that a text holding a zero byte ends the loop.
-bool PbkAtTextEnd(const QByteArray& text, int position);
+bool PbkAtTextEnd(QByteArrayView text, int position);
 // "A/USB,B/all" -> A 01 USB 03 B 01 03.
 QByteArray PbkEncodeScanList(const QByteArray& listText);
 QByteArray PbkGetNetChanListText(int slot);

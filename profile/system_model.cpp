@@ -111,6 +111,8 @@ void TSyxBookList::rebuild() const {
     indexed_ = true;
     byId_.clear();
     byName_.clear();
+    byId_.reserve(static_cast<qsizetype>(items_.size()));
+    byName_.reserve(static_cast<qsizetype>(items_.size()));
     // QHash::insert replaces: walking backwards leaves the first record of each key.
     for (size_t i = items_.size(); i-- > 0;) {
         byId_.insert(idBits(items_[i]->entryId), static_cast<int>(i));

@@ -51,8 +51,8 @@ QByteArray stringToCp1252(const QString& text) {
     return out;
 }
 
-bool parseInt(const QByteArray& text, qint64& value) {
-    const char* b = text.constData();
+bool parseInt(QByteArrayView text, qint64& value) {
+    const char* b = text.data();
     const char* e = b + text.size();
     if (b == e) return false;
     if (*b == '+') ++b;
@@ -68,7 +68,7 @@ qint64 parseIntDef(const QByteArray& text, qint64 def) {
     return parseInt(text, v) ? v : def;
 }
 
-bool parseInt32(const QByteArray& text, qint32& value) {
+bool parseInt32(QByteArrayView text, qint32& value) {
     qint64 v = 0;
     if (!parseInt(text, v) || v < std::numeric_limits<qint32>::min() ||
         v > std::numeric_limits<qint32>::max())

@@ -5,6 +5,7 @@
 // become QString only where a window shows or edits them.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace ruvo {
@@ -17,11 +18,11 @@ QByteArray stringToCp1252(const QString& text);
 
 // Reads a decimal integer as the platform's StrToIntDef does: optional sign, digits,
 // no surrounding blanks; returns false (value untouched) when it is not one.
-bool parseInt(const QByteArray& text, qint64& value);
+bool parseInt(QByteArrayView text, qint64& value);
 qint64 parseIntDef(const QByteArray& text, qint64 def);
 // The same for a 32-bit integer, as the platform's StrToInt reads it: a text outside the
 // 32-bit range is no number either.
-bool parseInt32(const QByteArray& text, qint32& value);
+bool parseInt32(QByteArrayView text, qint32& value);
 
 // A floating-point value rounded to the nearest integer (halves to even) and clamped into
 // the 64-bit range; not-a-number gives 0. Every conversion of a stored number to an

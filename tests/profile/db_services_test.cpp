@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
+#include <functional>
+#include <typeinfo>
 
 #include "../support/profile_session.h"
 #include "editors/control_list_services.h"
@@ -156,12 +159,17 @@ TEST(ModeTablesTest, DefaultModesAndDerivedNames) {
                         {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(0b101 | (1 << 20))}});
     chans.appendRecord({{QStringLiteral("LABEL"), B("B")},
                         {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(2)}});
+    chans.appendRecord({{QStringLiteral("LABEL"), B("C")},
+                        {QStringLiteral("ALLOWED_MODES"), FieldValue::integer(0b101 | (1 << 20))},
+                        {QStringLiteral("ALLOWED_MODES_NAME"), B("stale")}});
     TGdbDBCommonServices::UpdateAllowedModesNames(chans, *modes);
     chans.first();
     EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(),
               "USB/AM");  // bit 20 is beyond the 15 modes
     chans.next();
     EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(), "LSB");
+    chans.next();
+    EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(), "USB/AM");  // a mask met before
 
     Dataset* list = nullptr;
     TGdbDBCommonServices::BuildNetChanListView(sdsRF1, list);
@@ -208,6 +216,110 @@ TEST(ReferenceRepairTest, PhoneLinksFollowTheirNetworksByIdThenByName) {
                                                  QStringLiteral("NET_BK_ENTRY_ID"),
                                                  QStringLiteral("RF_TEL_NETW_NAME"));
     EXPECT_EQ(links.recordCount(), 3);  // the unmatched link is deleted
+}
+
+TEST(ReferenceRepairTest, AChannelRangeHasThreeDotsAfterItsFirstCharacter) {
+    for (const auto& [name, range] : {std::pair{"A...B", true},
+                                      {"A...", true},
+                                      {"X....Y", true},
+                                      {"....", true},
+                                      {"...B", false},
+                                      {"A..B", false},
+                                      {"A.B.C", false},
+                                      {"..", false},
+                                      {"", false}})
+        EXPECT_EQ(GdbIsChannelRange(name), range) << name;
+}
+
+// A list of the channels' names and ids is kept while it names every channel as the table
+// has them, and made anew after each kind of change to the channels or to the list.
+TEST(ReferenceRepairTest, AChannelNameListIsKeptOnlyWhileItNamesEveryChannel) {
+    ProfileSession s;
+    Dataset& chans = *GdbClipboard().Channels;
+    for (const auto& [label, id] : {std::pair{"A", 0.5}, {"B", 1.5}, {"C", 2.5}})
+        chans.appendRecord({{QStringLiteral("LABEL"), B(label)},
+                            {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(id)}});
+    TSyxBookList list;
+    auto refresh = [&] {
+        TGdbRefIntgrtyServices::RefreshEntryIds(chans, list, QStringLiteral("LABEL"));
+    };
+    auto entries = [&] {
+        QByteArray out;
+        for (int i = 0; i < list.Count(); ++i)
+            out += list.GetItem(i)->name + '=' + QByteArray::number(list.GetItem(i)->entryId) + ' ';
+        return out.trimmed();
+    };
+    refresh();
+    EXPECT_EQ(entries(), "A=0.5 B=1.5 C=2.5");
+    const TSyxBookRec* first = list.GetItem(0);
+    refresh();
+    EXPECT_EQ(list.GetItem(0), first);  // kept
+    struct DerivedRec : TSyxBookRec {
+        using TSyxBookRec::TSyxBookRec;
+    };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        const char* entries;
+    } cases[] = {
+        {"a rename",
+         [&] {
+             ASSERT_TRUE(chans.locate(QStringLiteral("LABEL"), {B("B")}));
+             chans.edit();
+             F(chans, "LABEL").setString("B2");
+             chans.post();
+         },
+         "A=0.5 B2=1.5 C=2.5"},
+        {"another id",
+         [&] {
+             chans.first();
+             chans.edit();
+             F(chans, "REC_ENTRY_ID").setFloat(9.5);
+             chans.post();
+         },
+         "A=9.5 B2=1.5 C=2.5"},
+        {"a new channel",
+         [&] {
+             chans.appendRecord({{QStringLiteral("LABEL"), B("D")},
+                                 {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(0.25)}});
+         },
+         "A=9.5 B2=1.5 C=2.5 D=0.25"},
+        {"a deletion",
+         [&] {
+             chans.first();
+             chans.deleteRecord();
+         },
+         "B2=1.5 C=2.5 D=0.25"},
+        {"another order", [&] { chans.setIndexFieldNames(QStringLiteral("REC_ENTRY_ID")); },
+         "D=0.25 B2=1.5 C=2.5"},
+        {"a filter",
+         [&] { chans.setFilters({Filter::equals(QStringLiteral("LABEL"), QByteArray("C"))}); },
+         "C=2.5"},
+        {"an entry renamed in place", [&] { list.GetItem(0)->name = "X"; }, "C=2.5"},
+        {"an entry of another kind",
+         [&] {
+             list.Clear();
+             SyxAddBookRec(list, new DerivedRec("C", 2.5));
+         },
+         "C=2.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        refresh();
+        EXPECT_EQ(entries(), c.entries);
+        EXPECT_EQ(typeid(*list.GetItem(0)), typeid(TSyxBookRec));
+    }
+    // A zero id and a negative zero are told apart.
+    chans.clearFilters();
+    for (const double zero : {-0.0, 0.0}) {
+        chans.first();
+        chans.edit();
+        F(chans, "REC_ENTRY_ID").setFloat(zero);
+        chans.post();
+        refresh();
+        EXPECT_EQ(std::signbit(list.GetItem(0)->entryId), std::signbit(zero));
+    }
 }
 
 // A repair by a referenced table's records: by id, else by name (taking the id), else the
