@@ -310,7 +310,7 @@ bool holdsBracketEscape(const char* p, const char* end) {
         p = static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)));
         if (!p || p + 1 >= end) return false;
         if (p[1] == '[' || p[1] == ']') return true;
-        p += 2;
+        ++p;  // a backslash before a backslash leaves that one to escape what follows
     }
     return false;
 }
