@@ -872,17 +872,30 @@ bool Dataset::ViewIndex::find(const FieldValue& value, int& row) const {
     const bool numeric = t.defs_[field_].isNumeric();
     // The kinds locate() looks up by index; keys match as appendKey() makes them.
     if (numeric ? value.isBytes() : value.isReal()) return false;
-    if (madeAt_ != t.version_) make();
+    if (madeAt_ != t.version_) {
+        madeAt_ = t.version_;
+        valuesMade_ = nullMade_ = false;
+    }
     row = -1;
-    if (numeric) {
-        if (value.isNull()) {
-            row = nullRow_;
-        } else {
-            const double d = value.toFloat();
-            quint64 bits = 0;
-            std::memcpy(&bits, &d, sizeof bits);
-            if (auto it = numbers_.find(bits); it != numbers_.end()) row = it->second;
+    if (numeric && value.isNull()) {
+        if (!nullMade_) {
+            nullRow_ = -1;
+            for (size_t r = 0; r < t.view_.size() && nullRow_ < 0; ++r)
+                if (t.view_[r] != t.pending_.get() &&
+                    t.view_[r]->values[static_cast<size_t>(field_)].isNull())
+                    nullRow_ = static_cast<int>(r);
+            nullMade_ = true;
         }
+        row = nullRow_;
+        return true;
+    }
+    if (!valuesMade_) makeValues();
+    if (numeric) {
+        const double d = value.toFloat();
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        auto it = std::lower_bound(numbers_.begin(), numbers_.end(), std::pair{bits, -1});
+        if (it != numbers_.end() && it->first == bits) row = it->second;
     } else {
         const QByteArray* b = value.bytesIf();
         auto it = b ? texts_.find(*b) : texts_.find(value.toBytes());
@@ -891,13 +904,16 @@ bool Dataset::ViewIndex::find(const FieldValue& value, int& row) const {
     return true;
 }
 
-void Dataset::ViewIndex::make() const {
+void Dataset::ViewIndex::makeValues() const {
     const Dataset& t = *table_;
     numbers_.clear();
     texts_.clear();
-    nullRow_ = -1;
     const bool numeric = t.defs_[field_].isNumeric();
     const auto f = static_cast<size_t>(field_);
+    if (numeric)
+        numbers_.reserve(t.view_.size());
+    else
+        texts_.reserve(t.view_.size());
     for (size_t r = 0; r < t.view_.size(); ++r) {
         const DsRow* row = t.view_[r];
         if (row == t.pending_.get()) continue;
@@ -909,16 +925,16 @@ void Dataset::ViewIndex::make() const {
                 texts_.try_emplace(*b, at);
             else
                 texts_.try_emplace(v.toBytes(), at);
-        } else if (v.isNull()) {
-            if (nullRow_ < 0) nullRow_ = at;
-        } else {
+        } else if (!v.isNull()) {
             const double d = v.toFloat();
             quint64 bits = 0;
             std::memcpy(&bits, &d, sizeof bits);
-            numbers_.try_emplace(bits, at);
+            numbers_.emplace_back(bits, at);
         }
     }
-    madeAt_ = t.version_;
+    // Rows were added in the view's order: a number's first row sorts first.
+    std::sort(numbers_.begin(), numbers_.end());
+    valuesMade_ = true;
 }
 
 void Dataset::addToLookups(const DsRow& row, bool shown) const {

@@ -244,11 +244,15 @@ class Dataset {
         bool find(const FieldValue& value, int& row) const;
 
       private:
-        void make() const;
+        // The values' index, and apart from it the first row of a null number (a walk
+        // often looks up references not set), each made when first asked for.
+        void makeValues() const;
         const Dataset* table_;
         int field_;
         mutable quint64 madeAt_ = ~0ull;
-        mutable std::unordered_map<quint64, int> numbers_;  // by the bits of the value
+        mutable bool valuesMade_ = false;
+        mutable bool nullMade_ = false;
+        mutable std::vector<std::pair<quint64, int>> numbers_;  // by the bits, then the row
         mutable int nullRow_ = -1;
         mutable std::unordered_map<QByteArray, int> texts_;
     };

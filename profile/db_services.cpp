@@ -553,12 +553,24 @@ void TGdbDBCommonServices::UpdateScanModeNames(Dataset* table, Dataset& modes) {
 // ---------------------------------------------------------------- reference repair
 
 bool GdbIsChannelRange(const QByteArray& name) {
-    return name.indexOf("...", 1) >= 1;
+    // Three dots after the first character.
+    const char* d = name.constData();
+    for (qsizetype i = 1; i + 2 < name.size(); ++i)
+        if (d[i] == '.' && d[i + 1] == '.' && d[i + 2] == '.') return true;
+    return false;
 }
 
 namespace {
 
 const QString kEntryId = QStringLiteral("REC_ENTRY_ID");
+
+// A repaired reference's name: left as it is when the field holds the same bytes already,
+// which setting them again would keep.
+void setName(Field& field, const QByteArray& name) {
+    const FieldValue now = field.value();
+    const QByteArray* held = now.bytesIf();
+    if (!held || name.isEmpty() || *held != name) field.setString(name);
+}
 
 // Whether the list holds an entry of the record's name and id for each record of the
 // table's view, in its order, and nothing else (as FixEntryIds makes it).
@@ -661,7 +673,7 @@ void fixChannelReferencesPass(ReferencedRecords& referenced, const QString& rn,
             // rename of the record still reaches it.
             if (name != current || byName) {
                 T->edit();
-                tname.setString(current);
+                setName(tname, current);
                 if (byName) tid.setValue(R.rowValue(row, rid.index()));
                 T->post();
             }
@@ -727,7 +739,7 @@ void TGdbRefIntgrtyServices::FixNetworkReferences(TSyxBookList* L, Dataset* T, b
             const QByteArray current = L->GetItem(index)->name;
             if (name != current || byName) {
                 T->edit();
-                tname.setString(current);
+                setName(tname, current);
                 if (byName) tid.setFloat(L->GetItem(index)->entryId);
                 T->post();
             }

@@ -218,6 +218,19 @@ TEST(ReferenceRepairTest, PhoneLinksFollowTheirNetworksByIdThenByName) {
     EXPECT_EQ(links.recordCount(), 3);  // the unmatched link is deleted
 }
 
+TEST(ReferenceRepairTest, AChannelRangeHasThreeDotsAfterItsFirstCharacter) {
+    for (const auto& [name, range] : {std::pair{"A...B", true},
+                                      {"A...", true},
+                                      {"X....Y", true},
+                                      {"....", true},
+                                      {"...B", false},
+                                      {"A..B", false},
+                                      {"A.B.C", false},
+                                      {"..", false},
+                                      {"", false}})
+        EXPECT_EQ(GdbIsChannelRange(name), range) << name;
+}
+
 // A list of the channels' names and ids is kept while it names every channel as the table
 // has them, and made anew after each kind of change to the channels or to the list.
 TEST(ReferenceRepairTest, AChannelNameListIsKeptOnlyWhileItNamesEveryChannel) {
