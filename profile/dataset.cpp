@@ -415,11 +415,14 @@ bool Dataset::passes(const DsRow& row) const {
                 return false;
         }
     }
-    if (!filters_.isEmpty()) {
-        const RecordRef ref(*this, row);
-        for (const Filter& f : filters_)
-            if (f.accept && !f.accept(ref)) return false;
-    }
+    return passesFilters(row);
+}
+
+bool Dataset::passesFilters(const DsRow& row) const {
+    if (filters_.isEmpty()) return true;
+    const RecordRef ref(*this, row);
+    for (const Filter& f : filters_)
+        if (f.accept && !f.accept(ref)) return false;
     return true;
 }
 
@@ -431,12 +434,7 @@ bool Dataset::passes(const DsRow& row, bool masterHasRow,
             if (FieldValue::compare(row.values[static_cast<size_t>(masterIdx_[k])], key[k]) != 0)
                 return false;
     }
-    if (!filters_.isEmpty()) {
-        const RecordRef ref(*this, row);
-        for (const Filter& f : filters_)
-            if (f.accept && !f.accept(ref)) return false;
-    }
-    return true;
+    return passesFilters(row);
 }
 
 const std::vector<DsRow*>& Dataset::sortedRows() const {

@@ -332,6 +332,7 @@ class Dataset {
     void rebuildView(const DsRow* keep);
     bool passes(const DsRow& row) const;
     bool passes(const DsRow& row, bool masterHasRow, const std::vector<FieldValue>& key) const;
+    bool passesFilters(const DsRow& row) const;
     bool masterKey(std::vector<FieldValue>& key) const;
     int compareRows(const DsRow& a, const DsRow& b) const { return compareBy(orderIdx_, a, b); }
     int compareBy(const std::vector<int>& order, const DsRow& a, const DsRow& b) const;
