@@ -300,6 +300,65 @@ void Database::commitWritten() {
     execKnown(QStringLiteral("BEGIN"));
 }
 
+// ---------------------------------------------------------------- PendingRecords
+
+void PendingRecords::add(qint64 id, std::shared_ptr<const DsRow> row) {
+    if (entries_.empty() || entries_.back().first < id) {
+        entries_.emplace_back(id, std::move(row));
+        ++live_;
+        return;
+    }
+    // An id below the last one (not given by the table's rising ids) takes its place.
+    auto at = std::lower_bound(entries_.begin() + static_cast<long>(first_), entries_.end(), id,
+                               [](const Entry& e, qint64 v) { return e.first < v; });
+    if (at != entries_.end() && at->first == id) {
+        if (!at->second) ++live_;
+        at->second = std::move(row);
+        return;
+    }
+    entries_.emplace(at, id, std::move(row));
+    ++live_;
+}
+
+std::vector<PendingRecords::Entry>::const_iterator PendingRecords::find(qint64 id) const {
+    auto at = std::lower_bound(entries_.begin() + static_cast<long>(first_), entries_.end(), id,
+                               [](const Entry& e, qint64 v) { return e.first < v; });
+    return at != entries_.end() && at->first == id && at->second ? at : entries_.end();
+}
+
+bool PendingRecords::contains(qint64 id) const {
+    return find(id) != entries_.end();
+}
+
+bool PendingRecords::erase(qint64 id) {
+    const auto at = find(id);
+    if (at == entries_.end()) return false;
+    entries_[static_cast<size_t>(at - entries_.begin())].second.reset();
+    --live_;
+    skipGaps();
+    return true;
+}
+
+void PendingRecords::popFront() {
+    entries_[first_].second.reset();
+    --live_;
+    skipGaps();
+}
+
+void PendingRecords::skipGaps() {
+    if (live_ == 0) {
+        clear();
+        return;
+    }
+    while (!entries_[first_].second) ++first_;
+}
+
+void PendingRecords::clear() {
+    entries_.clear();
+    first_ = 0;
+    live_ = 0;
+}
+
 TableState& Database::tableState(const QString& table) {
     TableState& ts = tables_[table];
     if (ts.name.isEmpty()) ts.name = table;
@@ -313,7 +372,7 @@ void Database::addPending(TableState& table, std::shared_ptr<const DsRow> row,
         pendingTables_.push_back(&table);
     }
     const qint64 id = row->rowid;
-    table.pending.emplace_hint(table.pending.end(), id, std::move(row));
+    table.pending.add(id, std::move(row));
 }
 
 void Database::writePending(TableState& table) {
@@ -333,15 +392,14 @@ void Database::writePending(TableState& table) {
             .arg(quote(table.name), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     // Each record leaves the pending ones once written: an error keeps the rest.
     while (!table.pending.empty()) {
-        auto it = table.pending.begin();
+        const auto& [id, row] = table.pending.front();
         st.reset();
-        st.bindInt(1, it->first);
-        st.bind(2, FieldValue::real(it->second->seq), false);
+        st.bindInt(1, id);
+        st.bind(2, FieldValue::real(row->seq), false);
         for (int i = 0; i < table.pendingFields.size(); ++i)
-            st.bind(i + 3, it->second->values[static_cast<size_t>(i)],
-                    table.pendingFields[i].isText());
+            st.bind(i + 3, row->values[static_cast<size_t>(i)], table.pendingFields[i].isText());
         st.step();
-        table.pending.erase(it);
+        table.pending.popFront();
     }
     pendingTables_.erase(std::remove(pendingTables_.begin(), pendingTables_.end(), &table),
                          pendingTables_.end());

@@ -112,6 +112,29 @@ class Dataset;
 
 struct DsRow;
 
+// The pending records of a table by row id. New records come with rising ids: they are
+// kept in a list in that order, and one taken out leaves a gap.
+class PendingRecords {
+  public:
+    using Entry = std::pair<qint64, std::shared_ptr<const DsRow>>;
+    bool empty() const { return live_ == 0; }
+    void add(qint64 id, std::shared_ptr<const DsRow> row);
+    // Takes the record out; false when it is not pending.
+    bool erase(qint64 id);
+    bool contains(qint64 id) const;
+    void clear();
+    // The pending record of the lowest id (the list must not be empty), and taking it out.
+    const Entry& front() const { return entries_[first_]; }
+    void popFront();
+
+  private:
+    std::vector<Entry>::const_iterator find(qint64 id) const;
+    void skipGaps();
+    std::vector<Entry> entries_;  // by rising id; a record taken out leaves a null
+    size_t first_ = 0;            // the first entry not taken out
+    size_t live_ = 0;
+};
+
 // What the database keeps of each table for the datasets open over it.
 struct TableState {
     QString name;
@@ -124,7 +147,7 @@ struct TableState {
     // are filled, read from memory and dropped without ever being read back); dropped with
     // the table. Their keys were checked against all the table's records in memory.
     // The records are shared with the dataset, which keeps their values current.
-    std::map<qint64, std::shared_ptr<const DsRow>> pending;
+    PendingRecords pending;
     QList<FieldDef> pendingFields;  // the data fields of the pending records
 };
 

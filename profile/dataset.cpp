@@ -1251,8 +1251,10 @@ bool Dataset::writeInsert(DsRow& row) {
             row.values[static_cast<size_t>(i)] = FieldValue::integer(mx + 1);
         }
     }
+    keysChecked_ = false;
     if (defers()) {
         checkUnique(row.values, 0, nullptr);
+        keysChecked_ = true;  // the values stay as they are until the record joins the keys
         row.rowid = ++table_->rowIdMark;
         return true;
     }
@@ -1385,30 +1387,40 @@ void Dataset::checkUnique(const std::vector<FieldValue>& values, qint64 self,
                         QStringLiteral("%1: Field '%2' not found").arg(tableName_, f));
                 u.fields.push_back(i);
             }
-            u.rows.reserve(rows_.size());
             size_t h = 0;
             for (const auto& [id, r] : rows_)
-                if (uniqueHash(u.fields, r->values, h)) u.rows.emplace(h, r.get());
+                if (uniqueHash(u.fields, r->values, h)) u.rows.add(h, r.get());
             unique_.push_back(std::move(u));
         }
         uniqueMade_ = true;
     }
+    for (UniqueKeys& u : unique_) u.checkedValid = false;
     size_t h = 0;
-    for (const UniqueKeys& u : unique_) {
+    for (UniqueKeys& u : unique_) {
         if (before && keepsFields(u.fields, values, *before)) continue;
         if (!uniqueHash(u.fields, values, h)) continue;
-        const auto [from, to] = u.rows.equal_range(h);
-        for (auto it = from; it != to; ++it)
-            if (it->second->rowid != self && sameUniqueKey(u.fields, values, it->second->values))
-                throw EDatabaseError(kKeyViolation);
+        if (u.rows.any(h, [&](const DsRow* r) {
+                return r->rowid != self && sameUniqueKey(u.fields, values, r->values);
+            }))
+            throw EDatabaseError(kKeyViolation);
+        // A new record joins the keys with the hash worked out here (see writeInsert).
+        u.checkedValid = !before;
+        u.checked = h;
     }
 }
 
 void Dataset::uniqueAdd(const DsRow& row) {
     if (!uniqueMade_) return;
+    // The hashes of the record's keys were worked out as writeInsert checked them.
+    const bool checked = std::exchange(keysChecked_, false);
     size_t h = 0;
-    for (UniqueKeys& u : unique_)
-        if (uniqueHash(u.fields, row.values, h)) u.rows.emplace(h, &row);
+    for (UniqueKeys& u : unique_) {
+        if (checked && u.checkedValid)
+            u.rows.add(u.checked, &row);
+        else if (uniqueHash(u.fields, row.values, h))
+            u.rows.add(h, &row);
+        u.checkedValid = false;
+    }
 }
 
 void Dataset::uniqueUpdate(const DsRow& row, const std::vector<FieldValue>& before) {
@@ -1416,15 +1428,8 @@ void Dataset::uniqueUpdate(const DsRow& row, const std::vector<FieldValue>& befo
     size_t h = 0;
     for (UniqueKeys& u : unique_) {
         if (keepsFields(u.fields, row.values, before)) continue;
-        if (uniqueHash(u.fields, before, h)) {
-            const auto [from, to] = u.rows.equal_range(h);
-            for (auto it = from; it != to; ++it)
-                if (it->second == &row) {
-                    u.rows.erase(it);
-                    break;
-                }
-        }
-        if (uniqueHash(u.fields, row.values, h)) u.rows.emplace(h, &row);
+        if (uniqueHash(u.fields, before, h)) u.rows.remove(h, &row);
+        if (uniqueHash(u.fields, row.values, h)) u.rows.add(h, &row);
     }
 }
 
@@ -1432,14 +1437,44 @@ void Dataset::uniqueRemove(const DsRow& row) {
     if (!uniqueMade_) return;
     size_t h = 0;
     for (UniqueKeys& u : unique_) {
-        if (!uniqueHash(u.fields, row.values, h)) continue;
-        const auto [from, to] = u.rows.equal_range(h);
-        for (auto it = from; it != to; ++it)
-            if (it->second == &row) {
-                u.rows.erase(it);
-                break;
-            }
+        if (uniqueHash(u.fields, row.values, h)) u.rows.remove(h, &row);
     }
+}
+
+const DsRow* Dataset::RowsByHash::gone() {
+    static const DsRow taken;
+    return &taken;
+}
+
+void Dataset::RowsByHash::add(size_t hash, const DsRow* row) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].row && slots_[i].row != gone()) i = (i + 1) & mask;
+    if (!slots_[i].row) ++used_;
+    slots_[i] = {hash, row};
+    ++rows_;
+}
+
+void Dataset::RowsByHash::remove(size_t hash, const DsRow* row) {
+    if (slots_.empty()) return;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask; slots_[i].row; i = (i + 1) & mask)
+        if (slots_[i].row == row) {
+            slots_[i].row = gone();
+            --rows_;
+            return;
+        }
+}
+
+void Dataset::RowsByHash::grow() {
+    // Room for twice the records, the gaps left out.
+    size_t n = 16;
+    while (n * 3 < (rows_ + 1) * 2 * 4) n *= 2;
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(n));
+    used_ = rows_ = 0;
+    for (const Slot& s : old)
+        if (s.row && s.row != gone()) add(s.hash, s.row);
 }
 
 void Dataset::forgetUnique() {
@@ -1453,7 +1488,7 @@ void Dataset::writeUpdate(const DsRow& row, const std::vector<FieldValue>& befor
         // A pending record is written with the values it has then; one in the file is
         // changed there (the file's records are some of this dataset's, whose keys stay
         // unique).
-        if (table_->pending.count(row.rowid)) return;
+        if (table_->pending.contains(row.rowid)) return;
     } else {
         db_->writePending(*table_);
     }

@@ -460,11 +460,42 @@ class Dataset {
     QList<FieldDef> dataDefs_;
     bool inStep_ = false;  // the records are those of the file (read, or changed only here)
     // The records by the key of each unique index, made when a key is first checked in memory.
+    // Records by the hash of a key: open addressing over a table of a power of two slots.
+    class RowsByHash {
+      public:
+        void add(size_t hash, const DsRow* row);
+        void remove(size_t hash, const DsRow* row);
+        // Whether match(row) holds for a record of the hash.
+        template <class Match>
+        bool any(size_t hash, Match&& match) const {
+            if (slots_.empty()) return false;
+            const size_t mask = slots_.size() - 1;
+            for (size_t i = hash & mask; slots_[i].row; i = (i + 1) & mask)
+                if (slots_[i].hash == hash && slots_[i].row != gone() && match(slots_[i].row))
+                    return true;
+            return false;
+        }
+
+      private:
+        struct Slot {
+            size_t hash = 0;
+            const DsRow* row = nullptr;  // null: never used
+        };
+        static const DsRow* gone();  // a slot whose record was taken out
+        void grow();
+        std::vector<Slot> slots_;
+        size_t used_ = 0;  // slots holding a record or a gap
+        size_t rows_ = 0;
+    };
     struct UniqueKeys {
         std::vector<int> fields;
-        std::unordered_multimap<size_t, const DsRow*> rows;  // by the hash of the key
+        RowsByHash rows;
+        // The hash of the key last checked for a new record (valid: the key had no null).
+        bool checkedValid = false;
+        size_t checked = 0;
     };
     mutable std::vector<UniqueKeys> unique_;
+    bool keysChecked_ = false;  // writeInsert checked the new record's keys
     mutable bool uniqueMade_ = false;
     mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>> lookupCache_;
     mutable std::unordered_map<QString, std::unordered_map<QByteArray, const DsRow*>>

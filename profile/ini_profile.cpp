@@ -291,14 +291,22 @@ void TProfile::ReadSection(const QByteArray& section, QList<QByteArray>& strings
         h, [&](qsizetype start, qsizetype end) { strings.append(lineKey(start, end)); });
 }
 
-void TProfile::ReadSectionValues(const QByteArray& section, QList<QByteArray>& strings) const {
+// The lines of a section trimmed on the left, as the byte range each holds.
+template <typename Visit>
+void TProfile::forEachSectionValue(const QByteArray& section, Visit visit) const {
     const int h = findSection(section);
     if (h < 0) return;
     forEachSectionLine(h, [&](qsizetype start, qsizetype end) {
         const char* base = data_.constData();
         qsizetype sig = start;
         while (sig < end && static_cast<unsigned char>(base[sig]) <= 32) ++sig;
-        strings.append(UnescapeBrackets(base + sig, base + end));
+        visit(base + sig, base + end);
+    });
+}
+
+void TProfile::ReadSectionValues(const QByteArray& section, QList<QByteArray>& strings) const {
+    forEachSectionValue(section, [&](const char* begin, const char* end) {
+        strings.append(UnescapeBrackets(begin, end));
     });
 }
 
@@ -310,7 +318,7 @@ bool holdsBracketEscape(const char* p, const char* end) {
         p = static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)));
         if (!p || p + 1 >= end) return false;
         if (p[1] == '[' || p[1] == ']') return true;
-        p += 2;
+        ++p;  // a backslash before a backslash leaves that one to escape what follows
     }
     return false;
 }
@@ -319,17 +327,12 @@ bool holdsBracketEscape(const char* p, const char* end) {
 
 void TProfile::ReadSectionValueViews(const QByteArray& section, std::vector<QByteArrayView>& lines,
                                      std::vector<QByteArray>& unescaped) const {
-    const int h = findSection(section);
-    if (h < 0) return;
-    forEachSectionLine(h, [&](qsizetype start, qsizetype end) {
-        const char* base = data_.constData();
-        qsizetype sig = start;
-        while (sig < end && static_cast<unsigned char>(base[sig]) <= 32) ++sig;
-        if (holdsBracketEscape(base + sig, base + end)) {
-            unescaped.push_back(UnescapeBrackets(base + sig, base + end));
+    forEachSectionValue(section, [&](const char* begin, const char* end) {
+        if (holdsBracketEscape(begin, end)) {
+            unescaped.push_back(UnescapeBrackets(begin, end));
             lines.emplace_back(unescaped.back());
         } else {
-            lines.emplace_back(base + sig, end - sig);
+            lines.emplace_back(begin, end - begin);
         }
     });
 }

@@ -158,6 +158,8 @@ class TProfile {
     QByteArray lineKey(qsizetype start, qsizetype end) const;
     template <typename Visit>
     void forEachSectionLine(int header, Visit visit) const;
+    template <typename Visit>
+    void forEachSectionValue(const QByteArray& section, Visit visit) const;
 
     void checkWritable() const;
     QByteArray lineBreakForAppend() const;

@@ -1032,3 +1032,50 @@ TEST_F(DatasetTest, ANewTableReachesTheFileWhenAStatementOrACommitNeedsIt) {
     db->exec(QStringLiteral("RELEASE s"));
     EXPECT_FALSE(db->tableExists(QStringLiteral("undone.db")));
 }
+
+// The keys of many records kept in memory stay checked as records come, go, change their
+// keys and are refused: a key given up can be taken again, a key in use cannot, and a post
+// refused by one index leaves no trace in the others.
+TEST_F(DatasetTest, KeysInMemoryFollowManyRecordsThatComeGoAndChange) {
+    t->open();
+    t->addIndex(QString(), QStringLiteral("LABEL"), ixPrimary);
+    t->addIndex(QStringLiteral("NUM"), QStringLiteral("REC_NUM_ID"), ixUnique);
+    const auto label = [](int i) { return QByteArray("L") + QByteArray::number(i); };
+    const auto append = [&](const QByteArray& l, int num) {
+        t->append();
+        t->fieldByName(QStringLiteral("LABEL")).setString(l);
+        t->fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(num);
+        t->post();
+    };
+    for (int i = 0; i < 200; ++i) append(label(i), i);
+    // Every other record goes; a few change their label.
+    for (int i = 0; i < 200; i += 2) {
+        ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {FieldValue::bytes(label(i))}));
+        t->deleteRecord();
+    }
+    for (int i = 1; i < 20; i += 2) {
+        ASSERT_TRUE(t->locate(QStringLiteral("LABEL"), {FieldValue::bytes(label(i))}));
+        t->edit();
+        t->fieldByName(QStringLiteral("LABEL")).setString(label(i) + "x");
+        t->post();
+    }
+    // Keys given up are free; keys in use are refused at the post, the insert left open.
+    append(label(0), 0);
+    append(label(1), 1001);
+    for (const auto& [l, num] : {std::pair{label(3) + "x", 2000}, std::pair{label(4), 5},
+                                 std::pair{label(199), 2001}, std::pair{label(6), 199}}) {
+        t->append();
+        t->fieldByName(QStringLiteral("LABEL")).setString(l);
+        t->fieldByName(QStringLiteral("REC_NUM_ID")).setInteger(num);
+        EXPECT_THROW(t->post(), EDatabaseError) << l.constData();
+        EXPECT_EQ(t->state(), DataSetState::dsInsert);
+        t->cancel();
+    }
+    // The label of a refused post (its number was in use) was not taken.
+    append(label(6), 3000);
+    EXPECT_EQ(t->recordCount(), 103);
+    // The file agrees once the records reach it.
+    Statement st = db->prepare(QStringLiteral("SELECT COUNT(*) FROM \"chan.db\""));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.columnInt(0), 103);
+}

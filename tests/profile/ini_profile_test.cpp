@@ -418,6 +418,13 @@ TEST_F(IniTest, EditsAndReadsAgreeWithTheLiteralRules) {
                 got.clear();
                 p.ReadSectionValues(s, got);
                 ASSERT_EQ(got, ref.ReadSection(s, true));
+                // The same lines as views of the file's text.
+                std::vector<QByteArrayView> views;
+                std::vector<QByteArray> unescaped;
+                p.ReadSectionValueViews(s, views, unescaped);
+                QList<QByteArray> viewed;
+                for (const QByteArrayView v : views) viewed << v.toByteArray();
+                ASSERT_EQ(viewed, got);
             } else {
                 ASSERT_EQ(p.ReadString(s, k, "<none>"), ref.ReadString(s, k, "<none>"));
             }
