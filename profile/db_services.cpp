@@ -504,12 +504,15 @@ void TGdbDBCommonServices::UpdateAllowedModesNames(Dataset& channels, Dataset& m
     const QList<QByteArray> names = modeNames(modes);
     TableStateGuard pass(channels);
     pass.holdViews().detachEvents();
-    Field& mask = channels.fieldByName(QStringLiteral("ALLOWED_MODES"));
+    const int mask = channels.fieldByName(QStringLiteral("ALLOWED_MODES")).index();
     Field& text = channels.fieldByName(QStringLiteral("ALLOWED_MODES_NAME"));
     // Channels share a few masks: the text of each is put together once.
     QHash<qint64, QByteArray> texts;
-    for (channels.first(); !channels.eof(); channels.next()) {
-        const qint64 bits = mask.asInteger();
+    channels.first();
+    // The records are read where they are; the cursor goes to a record to change it, and
+    // the walk goes on after the record where the change left the cursor.
+    for (int r = 0; r < channels.recordCount(); ++r) {
+        const qint64 bits = channels.rowValue(r, mask).toInt();
         auto known = texts.constFind(bits);
         if (known == texts.constEnd()) {
             QByteArray t;
@@ -522,10 +525,12 @@ void TGdbDBCommonServices::UpdateAllowedModesNames(Dataset& channels, Dataset& m
             known = texts.insert(bits, t);
         }
         const QByteArray& t = *known;
-        if (text.asString() != t) {
-            if (channels.state() == DataSetState::dsBrowse) channels.edit();
+        if (Field::text(text.def(), channels.rowValue(r, text.index())) != t) {
+            channels.setRecNo(r + 1);
+            channels.edit();
             text.setString(t);
             channels.post();
+            r = channels.currentRow();
         }
     }
     channels.first();
@@ -536,18 +541,24 @@ void TGdbDBCommonServices::UpdateScanModeNames(Dataset* table, Dataset& modes) {
     const QList<QByteArray> names = modeNames(modes);
     TableStateGuard pass(table);
     pass.holdViews().detachEvents().suspendMaster();
-    Field& mode = table->fieldByName(QStringLiteral("SCAN_MODE"));
+    const int mode = table->fieldByName(QStringLiteral("SCAN_MODE")).index();
     Field& name = table->fieldByName(QStringLiteral("SCAN_MODE_NAME"));
-    for (table->first(); !table->eof(); table->next()) {
-        const quint64 bits = static_cast<quint64>(mode.asInteger());
+    table->first();
+    // Read in place as the channels' mode names are; the cursor ends on the last record.
+    for (int r = 0; r < table->recordCount(); ++r) {
+        const quint64 bits = static_cast<quint64>(table->rowValue(r, mode).toInt());
         if (bits == 0) continue;
         const int high = 63 - qCountLeadingZeroBits(bits);
-        if (high < names.size() && name.asString() != names[high]) {
+        if (high < names.size() &&
+            Field::text(name.def(), table->rowValue(r, name.index())) != names[high]) {
+            table->setRecNo(r + 1);
             table->edit();
             name.setString(names[high]);
             table->post();
+            r = table->currentRow();
         }
     }
+    table->last();
 }
 
 // ---------------------------------------------------------------- reference repair

@@ -27,6 +27,23 @@ Field& F(Dataset& t, const char* name) {
     return t.fieldByName(QString::fromLatin1(name));
 }
 
+// Records of a name and an entry id, in order.
+void addNamed(Dataset& t, const char* nameField,
+              std::initializer_list<std::pair<const char*, double>> records) {
+    for (const auto& [name, id] : records)
+        t.appendRecord({{QString::fromLatin1(nameField), B(name)},
+                        {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(id)}});
+}
+
+// A phone link that refers to a network by id and by name.
+void addPhoneLink(Dataset& links, const char* name, FieldValue netId, const char* netName) {
+    links.append();
+    F(links, "TELECOM_NAME").setString(name);
+    F(links, "NET_BK_ENTRY_ID").setValue(netId);
+    F(links, "RF_TEL_NETW_NAME").setString(netName);
+    links.post();
+}
+
 TEST(WorkDatabaseTest, PrivateOwnerOnlyFolderThatShutDownRemovesUnlessKeptForInspection) {
     for (bool keep : {false, true}) {
         QString folder;
@@ -170,6 +187,9 @@ TEST(ModeTablesTest, DefaultModesAndDerivedNames) {
     EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(), "LSB");
     chans.next();
     EXPECT_EQ(F(chans, "ALLOWED_MODES_NAME").asString(), "USB/AM");  // a mask met before
+    chans.last();
+    TGdbDBCommonServices::UpdateAllowedModesNames(chans, *modes);
+    EXPECT_EQ(F(chans, "LABEL").asString(), "A");  // the walk ends on the first channel
 
     Dataset* list = nullptr;
     TGdbDBCommonServices::BuildNetChanListView(sdsRF1, list);
@@ -177,11 +197,18 @@ TEST(ModeTablesTest, DefaultModesAndDerivedNames) {
                         {QStringLiteral("SCAN_MODE"), FieldValue::integer(6)}});
     list->appendRecord({{QStringLiteral("RF_LABEL"), B("B")},
                         {QStringLiteral("SCAN_MODE"), FieldValue::integer(0)}});
+    list->appendRecord({{QStringLiteral("RF_LABEL"), B("C")},
+                        {QStringLiteral("SCAN_MODE"), FieldValue::integer(1)},
+                        {QStringLiteral("SCAN_MODE_NAME"), B("stale")}});
+    list->first();
     TGdbDBCommonServices::UpdateScanModeNames(list, *modes);
+    EXPECT_EQ(F(*list, "RF_LABEL").asString(), "C");  // the walk ends on the last entry
     list->first();
     EXPECT_EQ(F(*list, "SCAN_MODE_NAME").asString(), "AM");  // highest bit of 6
     list->next();
     EXPECT_TRUE(F(*list, "SCAN_MODE_NAME").isNull());
+    list->next();
+    EXPECT_EQ(F(*list, "SCAN_MODE_NAME").asString(), "USB");
 }
 
 TEST(ReferenceRepairTest, PhoneLinksFollowTheirNetworksByIdThenByName) {
@@ -191,11 +218,7 @@ TEST(ReferenceRepairTest, PhoneLinksFollowTheirNetworksByIdThenByName) {
     SyxAddBookRec(networks, new TSyxBookRec("South", 2.5));
     Dataset& links = *GdbClipboard().PhoneLinks;
     auto add = [&](const char* name, double netId, const char* netName) {
-        links.append();
-        F(links, "TELECOM_NAME").setString(name);
-        F(links, "NET_BK_ENTRY_ID").setFloat(netId);
-        F(links, "RF_TEL_NETW_NAME").setString(netName);
-        links.post();
+        addPhoneLink(links, name, FieldValue::real(netId), netName);
     };
     add("renamed", 1.5, "Old North");  // id still there: takes the new name
     add("byname", 9.9, "South");       // id gone, name there: kept
@@ -236,9 +259,7 @@ TEST(ReferenceRepairTest, AChannelRangeHasThreeDotsAfterItsFirstCharacter) {
 TEST(ReferenceRepairTest, AChannelNameListIsKeptOnlyWhileItNamesEveryChannel) {
     ProfileSession s;
     Dataset& chans = *GdbClipboard().Channels;
-    for (const auto& [label, id] : {std::pair{"A", 0.5}, {"B", 1.5}, {"C", 2.5}})
-        chans.appendRecord({{QStringLiteral("LABEL"), B(label)},
-                            {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(id)}});
+    addNamed(chans, "LABEL", {{"A", 0.5}, {"B", 1.5}, {"C", 2.5}});
     TSyxBookList list;
     auto refresh = [&] {
         TGdbRefIntgrtyServices::RefreshEntryIds(chans, list, QStringLiteral("LABEL"));
@@ -328,16 +349,10 @@ TEST(ReferenceRepairTest, AChannelNameListIsKeptOnlyWhileItNamesEveryChannel) {
 TEST(ReferenceRepairTest, PhoneLinksFollowTheirNetworksAndTheNetworkListEndsOnTheLastFound) {
     ProfileSession s;
     Dataset& nets = *GdbClipboard().Networks;
-    for (const auto& [name, id] : {std::pair{"North", 1.5}, {"South", 2.5}, {"West", 3.5}})
-        nets.appendRecord({{QStringLiteral("NETW_NAME"), B(name)},
-                           {QStringLiteral("REC_ENTRY_ID"), FieldValue::real(id)}});
+    addNamed(nets, "NETW_NAME", {{"North", 1.5}, {"South", 2.5}, {"West", 3.5}});
     Dataset& links = *GdbClipboard().PhoneLinks;
     auto add = [&](const char* name, FieldValue netId, const char* netName) {
-        links.append();
-        F(links, "TELECOM_NAME").setString(name);
-        F(links, "NET_BK_ENTRY_ID").setValue(netId);
-        F(links, "RF_TEL_NETW_NAME").setString(netName);
-        links.post();
+        addPhoneLink(links, name, std::move(netId), netName);
     };
     add("renamed", FieldValue::real(1.5), "Old North");
     add("byname", FieldValue(), "West");
