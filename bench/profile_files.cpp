@@ -81,11 +81,16 @@ void saveAndOpen(benchmark::State& state, int scale) {
         QElapsedTimer round;
         round.start();
         fig.save.measure([&] { TimedSave(file); });
-        fig.parse.measure([&] {
-            const ParsedIni parsed = SinglePassParse(file);
-            fig.keys = 0;
-            for (const auto& section : parsed) fig.keys += static_cast<int>(section.size());
-        });
+        // The first pass after a save runs on memory the save has just handed back to
+        // the system and pays for taking it again; the least of three passes is the
+        // parse's own cost, so the ratios are not flattered by it.
+        for (int pass = 0; pass < 3; ++pass) {
+            fig.parse.measure([&] {
+                const ParsedIni parsed = SinglePassParse(file);
+                fig.keys = 0;
+                for (const auto& section : parsed) fig.keys += static_cast<int>(section.size());
+            });
+        }
         s.newProfile();
         fig.open.measure([&] { TimedOpen(file); });
         state.SetIterationTime(round.nsecsElapsed() / 1e9);

@@ -367,7 +367,9 @@ TEST_F(DatasetTest, AViewIndexFindsTheRowLocateFindsAndFollowsEveryChange) {
             const int before = t->currentRow();
             const bool found = t->locate(QString::fromLatin1(c.field), {c.value});
             EXPECT_EQ(row, found ? t->currentRow() : -1);
-            if (!found) EXPECT_EQ(t->currentRow(), before);
+            if (!found) {
+                EXPECT_EQ(t->currentRow(), before);
+            }
         }
     };
     agree("as filled");
