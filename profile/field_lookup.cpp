@@ -20,13 +20,17 @@ struct Remembered {
     int index = -1;
     QString fieldName;
 };
-constexpr size_t kSlots = 512;
+constexpr size_t kSlots = 2048;
 thread_local std::array<Remembered, kSlots> gRemembered;
 
 size_t slotOf(const Dataset* t, const char* name) {
     const auto a = reinterpret_cast<std::uintptr_t>(t);
     const auto b = reinterpret_cast<std::uintptr_t>(name);
-    return static_cast<size_t>((a >> 4) ^ (b >> 2) ^ (b >> 11)) % kSlots;
+    // Both addresses mixed by one multiplication, the slot taken from the high bits: the
+    // names of one list lie close together, and plain shifts set many of them on one slot.
+    const std::uint64_t mixed = (static_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15ull) ^
+                                (static_cast<std::uint64_t>(b) * 0xC2B2AE3D27D4EB4Full);
+    return static_cast<size_t>((mixed ^ (mixed >> 29)) * 0xBF58476D1CE4E5B9ull >> 53) % kSlots;
 }
 
 }  // namespace
