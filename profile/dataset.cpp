@@ -365,6 +365,14 @@ void Dataset::computeOrder() {
     }
 }
 
+// Whether the two value lists agree in every one of the fields.
+static bool keepsFields(const std::vector<int>& fields, const std::vector<FieldValue>& a,
+                        const std::vector<FieldValue>& b) {
+    for (int i : fields)
+        if (!(a[static_cast<size_t>(i)] == b[static_cast<size_t>(i)])) return false;
+    return true;
+}
+
 int Dataset::compareBy(const std::vector<int>& order, const DsRow& a, const DsRow& b) const {
     for (int i : order) {
         const int c =
@@ -374,13 +382,18 @@ int Dataset::compareBy(const std::vector<int>& order, const DsRow& a, const DsRo
     return a.seq == b.seq ? 0 : (a.seq < b.seq ? -1 : 1);
 }
 
+size_t Dataset::placeIn(const std::vector<int>& order, const std::vector<DsRow*>& rows,
+                        const DsRow& row) const {
+    // A table filled in its order takes each new record after the last, without a search.
+    if (rows.empty() || compareBy(order, *rows.back(), row) < 0) return rows.size();
+    auto it = std::lower_bound(rows.begin(), rows.end(), &row, [&](const DsRow* x, const DsRow* y) {
+        return compareBy(order, *x, *y) < 0;
+    });
+    return static_cast<size_t>(it - rows.begin());
+}
+
 size_t Dataset::sortedPosition(const DsRow& row) const {
-    // A table filled in its order takes each new record after the last.
-    if (!view_.empty() && compareRows(*view_.back(), row) < 0) return view_.size();
-    auto it = std::lower_bound(
-        view_.begin(), view_.end(), &row,
-        [this](const DsRow* x, const DsRow* y) { return compareRows(*x, *y) < 0; });
-    return static_cast<size_t>(it - view_.begin());
+    return placeIn(orderIdx_, view_, row);
 }
 
 bool Dataset::masterKey(std::vector<FieldValue>& key) const {
@@ -459,23 +472,13 @@ const std::vector<DsRow*>& Dataset::sortedRows() const {
 }
 
 void Dataset::sortedInsert(DsRow* row) {
-    for (SortedRows& s : sorted_) {
-        if (s.rows.empty() || compareBy(s.order, *s.rows.back(), *row) < 0) {
-            s.rows.push_back(row);
-            continue;
-        }
-        auto at = std::lower_bound(
-            s.rows.begin(), s.rows.end(), row,
-            [&](const DsRow* x, const DsRow* y) { return compareBy(s.order, *x, *y) < 0; });
-        s.rows.insert(at, row);
-    }
+    for (SortedRows& s : sorted_)
+        s.rows.insert(s.rows.begin() + static_cast<ptrdiff_t>(placeIn(s.order, s.rows, *row)), row);
 }
 
 void Dataset::sortedErase(const DsRow* row) {
     for (SortedRows& s : sorted_) {
-        auto at = std::lower_bound(
-            s.rows.begin(), s.rows.end(), row,
-            [&](const DsRow* x, const DsRow* y) { return compareBy(s.order, *x, *y) < 0; });
+        auto at = s.rows.begin() + static_cast<ptrdiff_t>(placeIn(s.order, s.rows, *row));
         if (at == s.rows.end() || *at != row) at = std::find(s.rows.begin(), s.rows.end(), row);
         if (at != s.rows.end()) s.rows.erase(at);
     }
@@ -483,16 +486,10 @@ void Dataset::sortedErase(const DsRow* row) {
 
 void Dataset::sortedUpdate(DsRow* row, const std::vector<FieldValue>& before) {
     for (SortedRows& s : sorted_) {
-        const bool moved = std::any_of(s.order.begin(), s.order.end(), [&](int i) {
-            return !(before[static_cast<size_t>(i)] == row->values[static_cast<size_t>(i)]);
-        });
-        if (!moved) continue;
+        if (keepsFields(s.order, before, row->values)) continue;
         auto old = std::find(s.rows.begin(), s.rows.end(), row);
         if (old != s.rows.end()) s.rows.erase(old);
-        auto at = std::lower_bound(
-            s.rows.begin(), s.rows.end(), row,
-            [&](const DsRow* x, const DsRow* y) { return compareBy(s.order, *x, *y) < 0; });
-        s.rows.insert(at, row);
+        s.rows.insert(s.rows.begin() + static_cast<ptrdiff_t>(placeIn(s.order, s.rows, *row)), row);
     }
 }
 
@@ -1361,13 +1358,6 @@ bool Dataset::sameUniqueKey(const std::vector<int>& fields, const std::vector<Fi
                           : (p.kind == 'I' ? p.whole != q.whole : p.real != q.real))
             return false;
     }
-    return true;
-}
-
-static bool keepsFields(const std::vector<int>& fields, const std::vector<FieldValue>& a,
-                        const std::vector<FieldValue>& b) {
-    for (int i : fields)
-        if (!(a[static_cast<size_t>(i)] == b[static_cast<size_t>(i)])) return false;
     return true;
 }
 

@@ -343,6 +343,9 @@ class Dataset {
     void sortedErase(const DsRow* row);
     void sortedUpdate(DsRow* row, const std::vector<FieldValue>& before);
     size_t sortedPosition(const DsRow& row) const;
+    // Where the row goes among rows kept in the given order (the first not before it).
+    size_t placeIn(const std::vector<int>& order, const std::vector<DsRow*>& rows,
+                   const DsRow& row) const;
     int viewIndexOf(const DsRow* row) const;
     void computeOrder();
     DsRow* activeRow() const;
