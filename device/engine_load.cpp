@@ -433,6 +433,7 @@ void TPrgProgrammingProgress_Form::LoadNetworkChannels(quint32 address, int slot
     const FieldValue networkId = F(networks, "REC_ENTRY_ID").value();
     const QByteArray text = Book::RsdGetLlFnData(address, static_cast<quint16>(instance), 9,
                                                  static_cast<quint16>(count), count * 30 + 1);
+    const TWneScanModeBits scanModeBits(modes);
     int n = 0;
     for (const QByteArray& entry : entriesOf(text)) {
         const QList<QByteArray> f = fieldsOf(entry);
@@ -448,7 +449,7 @@ void TPrgProgrammingProgress_Form::LoadNetworkChannels(quint32 address, int slot
         F(lists, "NET_BK_ENTRY_ID").setValue(networkId);
         F(lists, "RF_LABEL").setString(label);
         F(lists, "SCAN_MODE_NAME").setString(f.value(1));
-        if (modes && modes->active()) TWneNetworkBookServices::WneSetScanModeBit(lists, *modes);
+        scanModeBits.set(lists);
         if (!range) {
             const auto it = channelIds_.constFind(label);
             if (it != channelIds_.constEnd()) F(lists, "CHAN_BK_ENTRY_ID").setFloat(*it);

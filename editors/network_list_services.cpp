@@ -484,6 +484,7 @@ void TWneNetworkBookServices::WneSortChannelList(Dataset& entries,
         }
         Dataset* channels = context.channels;
         const bool lookUp = channels && channels->active();
+        const TWneScanModeBits scanModeBits(context.modes);
         for (size_t i = 0; i < items.size(); ++i) {
             if (!entries.gotoBookmark(items[i].mark)) continue;
             entries.edit();
@@ -494,8 +495,7 @@ void TWneNetworkBookServices::WneSortChannelList(Dataset& entries,
                                                           {FieldValue::bytes(label)}, kEntryId);
                 if (!id.isNull()) entries.fieldByName(kChannelId).setValue(id);
             }
-            if (context.modes && context.modes->active())
-                WneSetScanModeBit(entries, *context.modes);
+            scanModeBits.set(entries);
             entries.post();
         }
     }
