@@ -531,7 +531,7 @@ class ProfileReader {
             if (text.size() > 1500) text.truncate(1500);
             if (i == 1) readItemAccessLine(slot, itemAccessLine.value_or(Bytes()), list);
             if (list == kBookControl) {
-                checkControlEntry(slot, number, text, line.toByteArray());
+                checkControlEntry(slot, number, text, line);
                 if (checkControlItemDefinition(number, slot, text, word)) {
                     ++i;
                     continue;
@@ -575,7 +575,7 @@ class ProfileReader {
         return number < 1000 ? number + SyxSlotInfo(slot).itemBase : number;
     }
 
-    void checkControlEntry(int slot, int number, const Bytes& text, const Bytes& wholeLine) {
+    void checkControlEntry(int slot, int number, const Bytes& text, QByteArrayView wholeLine) {
         Dataset* defs = GdbTemplates().CtrDfn00;
         const int item = itemId(number, slot);
         const Bytes type = defs
@@ -620,7 +620,7 @@ class ProfileReader {
         }
         if (invalid)
             PrgProfileFileState().invalidControlEntries
-                << "Invalid option " + value + " in record '" + wholeLine + "'";
+                << "Invalid option " + value + " in record '" + wholeLine.toByteArray() + "'";
     }
 
     bool checkControlItemDefinition(int number, int slot, const Bytes& text, int word) {

@@ -716,11 +716,6 @@ void TProfile::WriteFloat(const QByteArray& section, const QByteArray& key, doub
 
 namespace {
 
-bool holds(QByteArrayView text, char c) {
-    return !text.isEmpty() &&
-           std::memchr(text.data(), c, static_cast<size_t>(text.size())) != nullptr;
-}
-
 // Appends the text with "[" and "]" escaped, as TProfile::EscapeBrackets writes them.
 void appendEscaped(std::string& out, QByteArrayView text) {
     const char* p = text.data();
@@ -752,8 +747,8 @@ void TIniTextBuilder::WriteString(QByteArrayView section, QByteArrayView key,
     }
     Section* target =
         last_ < sections_.size() && sections_[last_].name == section ? &sections_[last_] : nullptr;
-    bool regular = !holds(key, '\r') && !holds(value, '\r') && key.size() >= 2 &&
-                   !holds(key, '=') && static_cast<unsigned char>(key.at(0)) > 32;
+    bool regular = !key.contains('\r') && !value.contains('\r') && key.size() >= 2 &&
+                   !key.contains('=') && static_cast<unsigned char>(key.at(0)) > 32;
     if (regular && !target) {
         const QByteArray name = section.toByteArray();
         if (auto s = byName_.constFind(name); s != byName_.constEnd()) {

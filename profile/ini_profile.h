@@ -62,8 +62,8 @@ class TProfile {
     // Adds every line of the section, trimmed on the left (blank lines as empty entries).
     void ReadSectionValues(const QByteArray& section, QList<QByteArray>& strings) const;
     // The same lines as views of the file's bytes, valid until the file changes; a line
-    // holding a backslash is unescaped into a text kept in `unescaped`, which the view
-    // shows.
+    // holding a bracket escaped by a backslash is unescaped into a text kept in
+    // `unescaped`, which the view shows.
     void ReadSectionValueViews(const QByteArray& section, std::vector<QByteArrayView>& lines,
                                std::vector<QByteArray>& unescaped) const;
     // The value of the key, or the default when the section or the key is missing.
