@@ -496,6 +496,16 @@ TableSchema Database::schema(const QString& table) const {
     return s;
 }
 
+QString Database::createTableStatement(const QString& table, const QList<FieldDef>& fields) {
+    // Each table keeps its records' sequence beside the data fields.
+    QStringList cols;
+    cols << QStringLiteral("\"_seq\" REAL NOT NULL");
+    for (const FieldDef& f : fields)
+        if (f.kind == FieldKind::fkData)
+            cols << quote(f.name) + QLatin1Char(' ') + f.declaredType();
+    return QStringLiteral("CREATE TABLE %1(%2)").arg(quote(table), cols.join(QStringLiteral(", ")));
+}
+
 void Database::createTable(const QString& table, const QList<FieldDef>& fields) {
     // The new table's structure is known: its fields as their declared types give them
     // back, and no index.
@@ -510,14 +520,10 @@ void Database::createTable(const QString& table, const QList<FieldDef>& fields) 
         made.fields << FieldDef::make(f.name, f.type, sized ? f.size : 0);
     }
     if (!readOnly_ && known) {
-        if (tableExists(table)) {
+        if (tableExists(table))
             dropTable(table);
-        } else {
-            schemas_.erase(table);
-            dropPending(tableState(table));
-            for (Dataset* ds : datasets_)
-                if (ds->tableName() == table) ds->inStep_ = false;
-        }
+        else
+            forgetTable(table);
         Unmade u;
         for (const FieldDef& f : fields)
             if (f.kind == FieldKind::fkData) u.columns << f;
@@ -526,15 +532,8 @@ void Database::createTable(const QString& table, const QList<FieldDef>& fields) 
         unmade_[table] = std::move(u);
         return;
     }
-    QStringList cols;
-    cols << QStringLiteral("\"_seq\" REAL NOT NULL");
-    for (const FieldDef& f : fields) {
-        if (f.kind != FieldKind::fkData) continue;
-        cols << quote(f.name) + QLatin1Char(' ') + f.declaredType();
-    }
     dropTable(table);
-    execKnown(
-        QStringLiteral("CREATE TABLE %1(%2)").arg(quote(table), cols.join(QStringLiteral(", "))));
+    execKnown(createTableStatement(table, fields));
     if (known) schemas_[table] = made;
 }
 
@@ -543,11 +542,7 @@ void Database::make(const QString& table) {
     if (it == unmade_.end()) return;
     const Unmade u = std::move(it->second);
     unmade_.erase(it);
-    QStringList cols;
-    cols << QStringLiteral("\"_seq\" REAL NOT NULL");
-    for (const FieldDef& f : u.columns) cols << quote(f.name) + QLatin1Char(' ') + f.declaredType();
-    execKnown(
-        QStringLiteral("CREATE TABLE %1(%2)").arg(quote(table), cols.join(QStringLiteral(", "))));
+    execKnown(createTableStatement(table, u.columns));
     {
         // Index records left by a table of the name dropped by a statement go.
         Statement st = kept("DELETE FROM \"_ruvo_indexes\" WHERE table_name=?");
@@ -557,6 +552,13 @@ void Database::make(const QString& table) {
     for (int pos = 0; pos < u.schema.indexes.size(); ++pos)
         writeIndex(table, u.schema.indexes[pos], pos);
     schemas_[table] = u.schema;
+}
+
+void Database::forgetTable(const QString& table) {
+    schemas_.erase(table);
+    dropPending(tableState(table));
+    for (Dataset* ds : datasets_)
+        if (ds->tableName() == table) ds->inStep_ = false;
 }
 
 void Database::makeAll() {
@@ -570,18 +572,11 @@ void Database::makeAll() {
 
 void Database::dropTable(const QString& table) {
     if (unmade_.erase(table)) {
-        // Never in the file: nothing to drop there.
-        schemas_.erase(table);
-        dropPending(tableState(table));
-        for (Dataset* ds : datasets_)
-            if (ds->tableName() == table) ds->inStep_ = false;
+        forgetTable(table);  // never in the file: nothing to drop there
         return;
     }
     dropIndexes(table);
-    schemas_.erase(table);
-    dropPending(tableState(table));
-    for (Dataset* ds : datasets_)
-        if (ds->tableName() == table) ds->inStep_ = false;
+    forgetTable(table);
     execKnown(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quote(table)));
 }
 

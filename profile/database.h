@@ -231,6 +231,11 @@ class Database {
     sqlite3* db_ = nullptr;
     // Puts every table not in the file yet into it, in the order they were made.
     void makeAll();
+    // The statement that creates the table with the data fields of the list.
+    static QString createTableStatement(const QString& table, const QList<FieldDef>& fields);
+    // Forgets what is kept of a table that goes (its schema, its pending records) and
+    // leaves its datasets out of step.
+    void forgetTable(const QString& table);
     // Creates a unique index in the file and records an index as the table's pos-th.
     void writeIndex(const QString& table, const IndexDef& index, int pos);
     // The tables made by createTable that are not in the file yet.
