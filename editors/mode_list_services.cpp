@@ -3,8 +3,6 @@
 #include <QStringList>
 #include <cmath>
 
-#include "editors/book_editing.h"
-#include "editors/channel_list_services.h"
 #include "editors/editor_strings.h"
 #include "profile/constants.h"
 #include "profile/db_services.h"
@@ -83,11 +81,6 @@ QByteArray TMdbModeBookServices::NumberedName(const QByteArray& name, int counte
                         : base + QByteArray::number(counter);
 }
 
-void TMdbModeBookServices::MdbCopyToClipboard(Dataset& modes, const QList<Bookmark>& records,
-                                              Dataset& clipboard) {
-    TGbkBookEditing::CopyRecordsToClipboard(modes, records, clipboard);
-}
-
 bool TMdbModeBookServices::MdbPasteFromClipboard(Dataset& modes, Dataset& clipboard) {
     if (kMdbMaxModes - modes.recordCount() < clipboard.recordCount()) {
         RuvoPrompts().messageBox(gbk_text::kPasteMaximum + QString::number(kMdbMaxModes),
@@ -134,48 +127,6 @@ bool TMdbModeBookServices::MdbPasteFromClipboard(Dataset& modes, Dataset& clipbo
     counter = 1;
     if (modes.bookmarkValid(here)) modes.gotoBookmark(here);
     return true;
-}
-
-qint64 TMdbModeBookServices::MdbMaskWithout(qint64 mask, int position) {
-    if (position < 0 || position > 62) return mask;
-    const qint64 below = mask & ((qint64(1) << position) - 1);
-    const qint64 above = (mask >> (position + 1)) << position;
-    return below | above;
-}
-
-int TMdbModeBookServices::MdbDelete(Dataset& modes) {
-    if (modes.isEmpty()) return 0;
-    const int position = modes.recNo() - 1;
-    TGbkBookEditing::DeleteRecords(modes, {});
-    // The device's lists that point at modes by position.
-    const int slot = SyxDeviceSlotOf(kBookChannel);
-    TSyxDeviceConfiguration_cls* cfg = slot >= 0 ? SyxDeviceTable[slot] : nullptr;
-    if (!cfg) return 1;
-    const auto shift = [position](Dataset* table, const char* maskField) {
-        bool moved = false;
-        if (!table || !table->active()) return moved;
-        TableStateGuard guard(table);
-        guard.holdViews().detachEvents().suspendMaster().cancelOnExit();
-        Field& mask = table->fieldByName(QString::fromLatin1(maskField));
-        for (table->first(); !table->eof(); table->next()) {
-            const qint64 bits = mask.asInteger();
-            const qint64 without = MdbMaskWithout(bits, position);
-            if (without == bits) continue;
-            table->edit();
-            mask.setInteger(without);
-            table->post();
-            moved = true;
-        }
-        return moved;
-    };
-    Dataset* channels = cfg->workTables[kBookChannel];
-    if (shift(channels, "ALLOWED_MODES")) cfg->modified[kBookChannel] = 1;
-    if (channels && channels->active())
-        TGdbDBCommonServices::UpdateAllowedModesNames(*channels, modes);
-    Dataset* entries = cfg->workTables[kBookNetworkChannels];
-    if (shift(entries, "SCAN_MODE")) cfg->modified[kBookNetworkChannels] = 1;
-    TGdbDBCommonServices::UpdateScanModeNames(entries, modes);
-    return 1;
 }
 
 void TMdbModeBookServices::MdbMarkModified() {

@@ -2,11 +2,11 @@
 // The Mode List routines without the Mode List window: the device's mode table as the
 // window shows it, the rules of a mode record before it is posted, and the window's own
 // copy and paste through the mode clipboard with its fixed maximum of 32 modes and its
-// numbered names. The Channel List refers to the modes by position (bit i of a channel's
-// ALLOWED_MODES is the i-th mode), so a paste only ever appends.
+// numbered names. The Channel List and the network channel lists refer to the modes by
+// position (bit i of a channel's ALLOWED_MODES is the i-th mode), so a paste only ever
+// appends and no mode is ever deleted.
 
 #include <QByteArray>
-#include <QList>
 
 #include "profile/dataset.h"
 
@@ -29,24 +29,12 @@ class TMdbModeBookServices {
     // The name a pasted mode tries next: the name (its first four characters when it is
     // longer), then " " and the counter up to 9, the counter alone from 10 on.
     static QByteArray NumberedName(const QByteArray& name, int counter);
-    // Empties the mode clipboard and copies the modes (bookmarks; none: the current one)
-    // into it, every field by position.
-    static void MdbCopyToClipboard(Dataset& modes, const QList<Bookmark>& records,
-                                   Dataset& clipboard);
     // Appends the clipboard's modes, from its last record to its first. A name that the
     // list holds already is numbered (the counter steps by 1 per try, by 2 for names of
     // four characters or fewer); when the counter reaches 32 it starts again at 1 and the
     // paste stops at that mode. False with the maximum message when the modes would not
     // fit under 32 (nothing is pasted). The current mode stays current.
     static bool MdbPasteFromClipboard(Dataset& modes, Dataset& clipboard);
-    // Deletes the current mode. The channels and network channel-list entries of the
-    // device refer to modes by position: the deleted mode's bit goes from their masks and
-    // the bits above it move down one, so that each keeps the modes it had (a channel
-    // that allowed only the deleted mode is left with none), and their mode names are
-    // written again. Returns the number of modes deleted.
-    static int MdbDelete(Dataset& modes);
-    // A mode mask without the bit of a deleted position, the higher bits moved down.
-    static qint64 MdbMaskWithout(qint64 mask, int position);
     // Marks the Mode List of the Channel List's device modified.
     static void MdbMarkModified();
 };

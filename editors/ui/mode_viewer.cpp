@@ -105,7 +105,6 @@ void TMdbModeBkEdit_Form::attach() {
     modes_ = TMdbModeBookServices::MdbPrepareModeTable();
     MdbModeBk_wwDBGrid->setDataset(modes_);
     if (modes_) modes_->first();
-    updateEditEnabled();
     layoutColumns();
 }
 
@@ -119,11 +118,6 @@ void TMdbModeBkEdit_Form::layoutColumns() {
     grid->setColumnWidth(colWidth, width);
     grid->setColumnWidth(colCentre, width);
     grid->setColumnWidth(colName, std::max(40, w - sb - 2 * width - grid->columnCount() - 1));
-}
-
-void TMdbModeBkEdit_Form::updateEditEnabled() {
-    editEnabled = modes_ && modes_->active() && modes_->state() == DataSetState::dsBrowse &&
-                  !modes_->isEmpty();
 }
 
 void TMdbModeBkEdit_Form::changed() {
@@ -146,7 +140,9 @@ void TMdbModeBkEdit_Form::PostEditor(TRuvoEditorForm* editor) {
 }
 
 void TMdbModeBkEdit_Form::UpdateLocalEditMenu() {
-    updateEditEnabled();
+    // The main window gives Delete and the record buttons this flag while the viewer is
+    // active: no mode is ever deleted.
+    editEnabled = false;
     TRuvoMainWindowAccess* main = RuvoMainWindow();
     if (!main || !modes_) return;
     if (QMdiArea* area = main->Workspace())
@@ -158,42 +154,11 @@ void TMdbModeBkEdit_Form::UpdateLocalEditMenu() {
 }
 
 bool TMdbModeBkEdit_Form::EditCommandAvailable(TRuvoEditCommand command) const {
-    return modes_ && command != ecFind && command != ecAccessField;
+    return modes_ && command == ecPaste;
 }
 
 void TMdbModeBkEdit_Form::RunEditCommand(TRuvoEditCommand command) {
-    switch (command) {
-        case ecCut:
-            MdbCut();
-            break;
-        case ecCopy:
-            MdbCopy();
-            break;
-        case ecPaste:
-            MdbPaste();
-            break;
-        case ecDelete:
-            MdbDelete();
-            break;
-        case ecSelectAll:
-            MdbSelectAll();
-            break;
-        case ecSortList:
-            MdbSort();
-            break;
-        case ecClearList:
-            MdbClear();
-            break;
-        case ecAccessList:
-            MdbListAccess();
-            break;
-        case ecAccessEntry:
-            MdbEntryAccess();
-            break;
-        case ecFind:
-        case ecAccessField:
-            break;
-    }
+    if (command == ecPaste) MdbPaste();
 }
 
 void TMdbModeBkEdit_Form::EnableGridEditing() {
@@ -202,21 +167,6 @@ void TMdbModeBkEdit_Form::EnableGridEditing() {
 }
 
 // ---------------------------------------------------------------- commands
-
-void TMdbModeBkEdit_Form::MdbCopy() {
-    Dataset* clipboard = GdbClipboard().Modes;
-    if (!modes_ || !clipboard || modes_->isEmpty()) return;
-    TMdbModeBookServices::MdbCopyToClipboard(*modes_, MdbModeBk_wwDBGrid->selectedBookmarks(),
-                                             *clipboard);
-    TMdbModeBookServices::RenameCounter() = 1;
-    // Paste follows the mode clipboard.
-    UpdateLocalEditMenu();
-}
-
-void TMdbModeBkEdit_Form::MdbCut() {
-    MdbCopy();
-    MdbDelete();
-}
 
 void TMdbModeBkEdit_Form::MdbPaste() {
     Dataset* clipboard = GdbClipboard().Modes;
@@ -235,37 +185,23 @@ void TMdbModeBkEdit_Form::MdbPaste() {
     MdbModeBk_wwDBGrid->selectCurrentRow();
 }
 
-void TMdbModeBkEdit_Form::MdbDelete() {
-    if (!modes_ || modes_->isEmpty()) return;
-    // The current mode (the grid's selection is for Copy).
-    TMdbModeBookServices::MdbDelete(*modes_);
-    changed();
-    MdbModeBk_wwDBGrid->clearSelection();
-    MdbModeBk_wwDBGrid->selectCurrentRow();
-}
-
-void TMdbModeBkEdit_Form::MdbSelectAll() {
-    MdbModeBk_wwDBGrid->selectAll();
-}
-
 bool TMdbModeBkEdit_Form::gridKeys(QKeyEvent& key) {
     const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
-    if ((mods == Qt::ControlModifier && (key.key() == Qt::Key_C || key.key() == Qt::Key_Insert))) {
-        MdbCopy();
-        return true;
-    }
-    if (mods == Qt::ControlModifier && key.key() == Qt::Key_X) {
-        MdbCut();
-        return true;
-    }
+    // Paste's keys paste (when the mode clipboard holds modes).
     if ((mods == Qt::ControlModifier && key.key() == Qt::Key_V) ||
         (mods == Qt::ShiftModifier && key.key() == Qt::Key_Insert)) {
         MdbPaste();
         return true;
     }
+    // The keys of the commands that are off here (Ctrl+X, Ctrl+C, Ctrl+Insert, Ctrl+D,
+    // Ctrl+A, Ctrl+F, Delete) reach the grid when their actions are off: the grid takes
+    // none of them, so that nothing is copied, selected or removed.
+    const bool letter = key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z;
+    if ((mods == Qt::ControlModifier && (letter || key.key() == Qt::Key_Insert)) ||
+        key.key() == Qt::Key_Delete)
+        return true;
     // Nothing is typed into the viewer, and no row is added.
-    if (key.key() == Qt::Key_Insert ||
-        (!key.text().isEmpty() && key.text().at(0).isPrint() && mods != Qt::ControlModifier))
+    if (key.key() == Qt::Key_Insert || (!key.text().isEmpty() && key.text().at(0).isPrint()))
         return true;
     return false;
 }

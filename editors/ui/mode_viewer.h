@@ -1,12 +1,12 @@
 #pragma once
 // TMdbModeBkEdit_Form: the "Mode List" window - the modes (sideband, IF width and IF
 // centre) of the device that holds the Channel List, in a read-only grid. The modes come
-// from the radio type's defaults and are not edited: channels refer to them by position.
-// The window has its own small copy and paste through the mode clipboard (at most 32
-// modes, names that exist already are numbered) and a delete; the Edit menu's other
-// commands and the access rights are off while it is active, and Paste follows the mode
-// clipboard. As the Edit actions Cut and Copy are off, the grid's keys Ctrl+C
-// (Ctrl+Insert) and Ctrl+X copy and cut, and Ctrl+V (Shift+Insert) pastes.
+// from the radio type's defaults and are not edited: a channel's allowed modes and a
+// network channel's scan mode refer to them by position, so no mode may go. While the
+// window is active the Edit commands (Cut, Copy, Delete, Select All, Find, Sort List,
+// Clear List), the access rights and the record buttons are off, on the menu, the tool
+// bar, the grid's pop-up menu and their keys alike; only Paste follows the mode clipboard
+// (at most 32 modes, appended after the others, names that exist already numbered).
 
 #include <QPointer>
 
@@ -25,25 +25,18 @@ class TMdbModeBkEdit_Form : public TRuvoEditorForm {
     // ---- the operations the main window drives
     void RefreshWindow(TRuvoEditorForm* editor) override;
     void PostEditor(TRuvoEditorForm* editor) override;
-    // The Edit commands and the list access command are off; Paste follows the mode
-    // clipboard and Delete the window's edit-enabled flag.
+    // The Edit commands, the access commands and the record buttons are off (the
+    // edit-enabled flag stays cleared); Paste follows the mode clipboard.
     void UpdateLocalEditMenu() override;
+    // Paste only.
     bool EditCommandAvailable(TRuvoEditCommand command) const override;
     void RunEditCommand(TRuvoEditCommand command) override;
     // The grid stays read-only when the main window enables editing in every editor.
     void EnableGridEditing() override;
 
     // ---- commands
-    void MdbCut();
-    void MdbCopy();
+    // Appends the modes of the mode clipboard.
     void MdbPaste();
-    void MdbDelete();
-    void MdbSelectAll();
-    // Sort List, Clear List and the access rights do nothing for the Mode List.
-    void MdbSort() {}
-    void MdbClear() {}
-    void MdbListAccess() {}
-    void MdbEntryAccess() {}
 
     DataGrid* MdbModeBk_wwDBGrid = nullptr;
     Dataset* ModeTable() const { return modes_; }
@@ -61,7 +54,6 @@ class TMdbModeBkEdit_Form : public TRuvoEditorForm {
     void attach();
     void layoutColumns();
     void changed();
-    void updateEditEnabled();
     bool gridKeys(QKeyEvent& key);
 
     Dataset* modes_ = nullptr;

@@ -1,16 +1,20 @@
-// The Mode List window as a user drives it: a read-only grid of the radio type's modes,
-// the Edit commands off but for Paste (following the mode clipboard) and Delete, its own
-// copy and paste with numbered names and the maximum of 32 modes.
+// The Mode List window as a user drives it: a read-only grid of the radio type's modes
+// that no command or key changes or shortens (channels refer to the modes by position),
+// the Edit commands off but for Paste, which follows the mode clipboard and appends with
+// numbered names up to the maximum of 32 modes.
 #include "editors/ui/mode_viewer.h"
 
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include "books_fixture.h"
+#include "editors/book_editing.h"
 #include "editors/ui/window_history.h"
 #include "profile/db_services.h"
 #include "profile/system_model.h"
+#include "shell/grid_actions.h"
 
 namespace {
 
@@ -31,6 +35,13 @@ class ModeViewer : public BooksFixture {
     QList<QByteArray> names() const {
         return column(MdbModeBkEdit_Form->MdbModeBk_wwDBGrid, "MODE_NAME");
     }
+    // Puts modes into the mode clipboard (the rows given; none: the current one).
+    void fillModeClipboard(const QList<Bookmark>& rows = {}) {
+        TGbkBookEditing::CopyRecordsToClipboard(*MdbModeBkEdit_Form->ModeTable(), rows,
+                                                *GdbClipboard().Modes);
+        // Paste's rule, as the program runs it when idle.
+        QuorvUpdatePasteAction(main());
+    }
 };
 
 TEST_F(ModeViewer, ShowsTheRadioTypesModesReadOnlyWithTheEditCommandsOff) {
@@ -47,13 +58,14 @@ TEST_F(ModeViewer, ShowsTheRadioTypesModesReadOnlyWithTheEditCommandsOff) {
     EXPECT_EQ(shown(g, 2, 1), QStringLiteral("AM"));
     EXPECT_EQ(shown(g, 0, 2), QStringLiteral("2700"));  // the width, not a list index
     EXPECT_EQ(shown(g, 0, 3), QStringLiteral("1650"));
+    // Every Edit command is off, Delete and the record buttons with them; Paste follows
+    // the empty mode clipboard.
     for (const char* off :
-         {"Cut_Action", "Copy_Action", "Paste_Action", "SelectAll_Action", "Find_Action",
-          "SortList_Action", "ClearList_Action", "AccessRightsList_Action",
-          "AccessRightsEntry_Action", "AccessRightsField_Action"})
+         {"Cut_Action", "Copy_Action", "Paste_Action", "Delete_Action", "SelectAll_Action",
+          "Find_Action", "SortList_Action", "ClearList_Action", "AccessRightsList_Action",
+          "AccessRightsEntry_Action", "AccessRightsField_Action", "RecordFirst_Action",
+          "RecordNext_Action", "Refresh_Action"})
         EXPECT_FALSE(action(off)->isEnabled()) << off;
-    EXPECT_TRUE(action("Delete_Action")->isEnabled());
-    EXPECT_TRUE(action("RecordNext_Action")->isEnabled());
     // Nothing is typed, inserted or appended.
     g->setCurrentCell(count - 1, 0);
     type(QStringLiteral("x"));
@@ -66,12 +78,49 @@ TEST_F(ModeViewer, ShowsTheRadioTypesModesReadOnlyWithTheEditCommandsOff) {
     EXPECT_FALSE(main().Modified());
 }
 
-TEST_F(ModeViewer, ACopiedModeIsPastedWithANumberedName) {
+TEST_F(ModeViewer, NoCommandOrKeyRemovesOrCopiesAMode) {
+    // A channel that allows USB, the first mode.
+    addChannels(*channelList()->ChannelTable(), {"CH1"});
+    TMdbModeBkEdit_Form* f = openModes();
+    DataGrid* g = f->MdbModeBk_wwDBGrid;
+    const QList<QByteArray> before = names();
+    g->setCurrentCell(0, 0);
+    // The commands' keys (Delete, Cut, Copy, Select All) and the grid's own.
+    const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_D, Qt::ControlModifier},    {Qt::Key_X, Qt::ControlModifier},
+        {Qt::Key_C, Qt::ControlModifier},    {Qt::Key_Insert, Qt::ControlModifier},
+        {Qt::Key_A, Qt::ControlModifier},    {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_Delete, Qt::ShiftModifier}, {Qt::Key_Delete, Qt::ControlModifier},
+        {Qt::Key_Insert, Qt::ShiftModifier}, {Qt::Key_V, Qt::ControlModifier}};
+    for (const auto& [k, mods] : keys) {
+        key(k, mods);
+        s.shortcut(k);
+        QCoreApplication::processEvents();
+    }
+    // The menu and tool bar commands, and the grid's pop-up menu (the same actions).
+    for (const char* name : {"Delete_Action", "Cut_Action", "Copy_Action", "SelectAll_Action"})
+        trigger(name);
+    const QMenu* popup = QuorvGridPopupMenu(main());
+    ASSERT_NE(popup, nullptr);
+    for (const QAction* a : popup->actions()) {
+        if (a->isSeparator()) continue;
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    }
+    EXPECT_EQ(names(), before);
+    EXPECT_TRUE(GdbClipboard().Modes->isEmpty());
+    EXPECT_FALSE(main().Modified());
+    EXPECT_EQ(SyxBookDevice[kBookChannel]->modified[kBookMode], 0);
+    // The channel keeps its mode.
+    const Dataset& channels = *channelList()->ChannelTable();
+    EXPECT_EQ(channels.rowValue(0, channels.fieldIndex(QStringLiteral("ALLOWED_MODES"))).toBytes(),
+              QByteArray("1"));
+}
+
+TEST_F(ModeViewer, ModesInTheModeClipboardArePastedWithNumberedNames) {
     TMdbModeBkEdit_Form* f = openModes();
     DataGrid* g = f->MdbModeBk_wwDBGrid;
     g->setCurrentCell(0, 0);
-    key(Qt::Key_C, Qt::ControlModifier);
-    QCoreApplication::processEvents();
+    fillModeClipboard();
     ASSERT_EQ(GdbClipboard().Modes->recordCount(), 1);
     EXPECT_TRUE(action("Paste_Action")->isEnabled());
     s.shortcut(Qt::Key_V);
@@ -80,24 +129,20 @@ TEST_F(ModeViewer, ACopiedModeIsPastedWithANumberedName) {
     EXPECT_EQ(names().last(), QByteArray("USB 3"));
     EXPECT_TRUE(main().Modified());
     EXPECT_EQ(SyxBookDevice[kBookChannel]->modified[kBookMode], 1);
-    // The modes channels refer to stay where they were.
+    // The modes channels refer to stay where they were, and none can be deleted.
     EXPECT_EQ(names().first(), QByteArray("USB"));
-    // Delete takes the current mode.
-    const int count = g->dataset()->recordCount();
-    g->setCurrentCell(count - 1, 0);
-    trigger("Delete_Action");
-    EXPECT_EQ(g->dataset()->recordCount(), count - 1);
-    EXPECT_EQ(names().last(), QByteArray("USB 1"));
+    EXPECT_FALSE(action("Delete_Action")->isEnabled());
 }
 
 TEST_F(ModeViewer, PastingBeyondThirtyTwoModesChangesNothing) {
     TMdbModeBkEdit_Form* f = openModes();
     DataGrid* g = f->MdbModeBk_wwDBGrid;
-    // Three modes copied (selected with Shift), pasted while they fit, then once more.
-    g->setCurrentCell(0, 0);
-    key(Qt::Key_Down, Qt::ShiftModifier);
-    key(Qt::Key_Down, Qt::ShiftModifier);
-    key(Qt::Key_C, Qt::ControlModifier);
+    // Three modes in the clipboard, pasted while they fit, then once more.
+    Dataset& modes = *g->dataset();
+    QList<Bookmark> three;
+    modes.first();
+    for (int i = 0; i < 3; ++i, modes.next()) three << modes.bookmark();
+    fillModeClipboard(three);
     ASSERT_EQ(GdbClipboard().Modes->recordCount(), 3);
     while (g->dataset()->recordCount() < 30) {
         const int before = g->dataset()->recordCount();

@@ -1,11 +1,12 @@
 // The Mode List without its window: the modes a radio type starts with, the rules of a
-// mode before it is posted, and the copy and paste with the fixed maximum of 32 modes
-// and the numbered names.
+// mode before it is posted, and the paste from the mode clipboard with the fixed maximum
+// of 32 modes and the numbered names.
 #include <gtest/gtest.h>
 
 #include "../support/list_fixtures.h"
 #include "../support/profile_session.h"
 #include "../support/scripted_prompts.h"
+#include "editors/book_editing.h"
 #include "editors/mode_list_services.h"
 #include "profile/db_services.h"
 #include "profile/system_model.h"
@@ -73,7 +74,7 @@ class ModePaste : public ::testing::Test {
     }
     void copy(const QByteArray& name) {
         ASSERT_TRUE(modes->locate(QStringLiteral("MODE_NAME"), {B(name)}));
-        M::MdbCopyToClipboard(*modes, {}, *clipboard);
+        TGbkBookEditing::CopyRecordsToClipboard(*modes, {}, *clipboard);
     }
     ProfileSession s;
     ScriptedPrompts prompts;
@@ -111,7 +112,7 @@ TEST_F(ModePaste, ModesBeyondThirtyTwoAreRefusedWithTheMaximum) {
     modes->first();
     QList<Bookmark> three;
     for (int i = 0; i < 3; ++i, modes->next()) three << modes->bookmark();
-    M::MdbCopyToClipboard(*modes, three, *clipboard);
+    TGbkBookEditing::CopyRecordsToClipboard(*modes, three, *clipboard);
     EXPECT_FALSE(M::MdbPasteFromClipboard(*modes, *clipboard));
     EXPECT_EQ(modes->recordCount(), 30);
     ASSERT_EQ(prompts.boxes.size(), 1);
@@ -134,36 +135,6 @@ TEST_F(ModePaste, APasteStopsWhenTheCounterRunsOut) {
     EXPECT_EQ(modes->recordCount(), before);
     EXPECT_EQ(modes->state(), DataSetState::dsBrowse);
     EXPECT_EQ(M::RenameCounter(), 1);
-}
-
-TEST(ModeListTest, DeletingAModeKeepsEveryChannelsModes) {
-    ProfileSession s;
-    PrepareListTables(kProgram);
-    Dataset& modes = *M::MdbPrepareModeTable();
-    // USB, AM and USBW (bits 0, 2, 3); LSB alone (bit 1); USB alone.
-    AddChannel("A", 4000, 0b1101);
-    AddChannel("B", 5000, 0b0010);
-    AddChannel("C", 6000, 0b0001);
-    const double network = AddNetwork("N");
-    AddNetworkChannel(network, "A", 0, 0b1000);  // USBW
-    Dataset& channels = Table(RfSlot(), kBookChannel);
-    TGdbDBCommonServices::UpdateAllowedModesNames(channels, modes);
-    ASSERT_EQ(Column(channels, "ALLOWED_MODES_NAME"),
-              (QList<QByteArray>{"USB/AM/USBW", "LSB", "USB"}));
-
-    ASSERT_TRUE(modes.locate(QStringLiteral("MODE_NAME"), {B("LSB")}));
-    EXPECT_EQ(M::MdbDelete(modes), 1);
-    EXPECT_FALSE(Column(modes, "MODE_NAME").contains("LSB"));
-    EXPECT_EQ(Column(channels, "ALLOWED_MODES"), (QList<QByteArray>{"7", "0", "1"}));
-    EXPECT_EQ(Column(channels, "ALLOWED_MODES_NAME"),
-              (QList<QByteArray>{"USB/AM/USBW", "", "USB"}));
-    Dataset& entries = Table(RfSlot(), kBookNetworkChannels);
-    entries.clearMasterSource();
-    EXPECT_EQ(Column(entries, "SCAN_MODE"), (QList<QByteArray>{"4"}));
-    EXPECT_EQ(Column(entries, "SCAN_MODE_NAME"), (QList<QByteArray>{"USBW"}));
-    EXPECT_EQ(Device(RfSlot()).modified[kBookChannel], 1);
-    EXPECT_EQ(M::MdbMaskWithout(0b10110, 0), 0b1011);
-    EXPECT_EQ(M::MdbMaskWithout(0b10110, 4), 0b0110);
 }
 
 }  // namespace
