@@ -1,5 +1,7 @@
 #include "editors/vintra_channels.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double kLongFormatVersion = 4.0;
@@ -30,14 +32,30 @@ int EdcVintraRecordSize(double version) {
 TEdcVintraFile EdcReadVintraChannels(const QByteArray& bytes) {
     TEdcVintraFile file;
     if (bytes.size() < kEdcVintraHeaderStart) return file;
-    file.hasHeader = true;
+    // A version that is not a number is a damaged header: its record layout is unknown.
     bool ok = false;
     const double version = bytes.mid(3, 3).toDouble(&ok);
-    file.version = ok ? version : 0;
+    if (!ok || !std::isfinite(version)) {
+        file.fault = TEdcVintraFault::UnreadableVersion;
+        return file;
+    }
+    file.version = version;
     const int recordSize = EdcVintraRecordSize(file.version);
     qint64 at = EdcVintraHeaderSize(file.version);
+    if (at > bytes.size()) {
+        file.fault = TEdcVintraFault::EndsInHeader;
+        return file;
+    }
+    file.fault = TEdcVintraFault::None;
     int expected = 1;
-    while (at + recordSize <= bytes.size()) {
+    // The records up to the end mark or the end of the file; a file that ends inside a
+    // record was cut off, and none of its channels can be trusted to be all there is.
+    while (at < bytes.size()) {
+        if (at + recordSize > bytes.size()) {
+            file.fault = TEdcVintraFault::EndsInRecord;
+            file.channels.clear();
+            break;
+        }
         const char* r = bytes.constData() + at;
         at += recordSize;
         TEdcVintraChannel c;

@@ -6,8 +6,10 @@
 // later files have a longer header and longer records. Numbers are little-endian.
 //
 // EdcReadVintraChannels reads the whole file before anything is imported, so that a file
-// that cannot be used leaves the Channel List as it was; the Channel List window's import
-// (editors/ui/channel_editor.h) turns the records into channels.
+// that cannot be used - too short for a header, a version that is not a number, cut off
+// inside its header or inside a record - is refused and leaves the Channel List as it
+// was; the Channel List window's import (editors/ui/channel_editor.h) turns the records
+// into channels.
 
 #include <QByteArray>
 #include <QList>
@@ -24,12 +26,21 @@ struct TEdcVintraChannel {
     QByteArray name;         // up to 20 characters
 };
 
+// Why a file cannot be imported.
+enum class TEdcVintraFault {
+    None,
+    NoHeader,           // not even the start of the header (an empty file)
+    UnreadableVersion,  // the version text is not a number
+    EndsInHeader,       // the file ends before its header does
+    EndsInRecord,       // the file ends inside a record, before any end mark
+};
+
 struct TEdcVintraFile {
-    // False when not even the start of the header could be read (an empty file).
-    bool hasHeader = false;
+    TEdcVintraFault fault = TEdcVintraFault::NoHeader;
     double version = 0;
     // The channels in file order, up to the end mark, the end of the file or the first
-    // channel whose number is smaller than the one expected.
+    // channel whose number is smaller than the one expected; none when the file has a
+    // fault.
     QList<TEdcVintraChannel> channels;
     // A channel number went backwards: the channels before it are kept.
     bool illegalOrder = false;
@@ -42,5 +53,5 @@ int EdcVintraRecordSize(double version);
 // The longest file that can hold channels: the longest header and 65535 records.
 constexpr qint64 kEdcVintraMaxFileSize = 6 + 47 + 65535LL * 51;
 
-// Reads a channel file's bytes; never fails (what cannot be read is not there).
+// Reads a channel file's bytes; never throws: what makes the file unusable is its fault.
 TEdcVintraFile EdcReadVintraChannels(const QByteArray& bytes);

@@ -134,7 +134,20 @@ void TEdcChannelBookEdit_Form::EdcVintraConvert_MenuClick() {
     file.close();
     if (readFailed) throw RuvoGeneralError(kFailedToOpenFile + fileName);
     const TEdcVintraFile channels = EdcReadVintraChannels(bytes);
-    if (!channels.hasHeader) throw RuvoGeneralError(kVintraEmpty);
+    switch (channels.fault) {
+        case TEdcVintraFault::None:
+            break;
+        case TEdcVintraFault::NoHeader:
+            throw RuvoGeneralError(kVintraEmpty);
+        case TEdcVintraFault::UnreadableVersion:
+            throw RuvoGeneralError(kVintraUnreadableVersion);
+        case TEdcVintraFault::EndsInHeader:
+            throw RuvoGeneralError(kVintraEndsInHeader);
+        case TEdcVintraFault::EndsInRecord:
+            throw RuvoGeneralError(kVintraEndsInRecord);
+    }
+    // A file without a single channel would only empty the list.
+    if (channels.channels.isEmpty()) throw RuvoGeneralError(kVintraEmpty);
 
     bool flagged = false;
     bool duplicates = false;

@@ -127,7 +127,7 @@ TEST_F(ChannelImport, OldFormatsAndVersionTexts) {
         QByteArray version;
         int recordSize;
     };
-    for (const Case& c : {Case{"4.1", 51}, Case{"3.9", 47}, Case{"abc", 47}}) {
+    for (const Case& c : {Case{"4.1", 51}, Case{"3.9", 47}, Case{" 4.", 51}}) {
         const TEdcVintraFile file = EdcReadVintraChannels(channelFile(
             c.version, {{1, 3000, 0, 3000, 0, "U", "ONE"}, {2, 3100, 0, 3100, 0, "A", "TWO"}}));
         EXPECT_EQ(EdcVintraRecordSize(file.version), c.recordSize) << c.version.constData();
@@ -135,6 +135,9 @@ TEST_F(ChannelImport, OldFormatsAndVersionTexts) {
         EXPECT_EQ(file.channels[1].name, "TWO");
         EXPECT_EQ(file.channels[1].modeLetters, "A");
     }
+    // A version that is not a number leaves the layout unknown: the file is at fault.
+    EXPECT_EQ(EdcReadVintraChannels(channelFile("abc", {{1, 3000, 0, 3000, 0, "U", "ONE"}})).fault,
+              TEdcVintraFault::UnreadableVersion);
     // A 3.9 file imports through the command as well.
     import(writeFile(QStringLiteral("old.zlt"), channelFile("3.9",
                                                             {{ 3,
@@ -186,22 +189,46 @@ TEST_F(ChannelImport, DuplicateLabelsAreDropped) {
 
 TEST_F(ChannelImport, FilesThatCannotBeUsedLeaveTheListAsItWas) {
     addChannels(table(), {"Keep"});
-    struct Case {
+    const QString empty =
+        QStringLiteral("The Vintra channel list you are trying to convert is empty");
+    const QString noVersion = QStringLiteral(
+        "The version of the Zelt Channels file cannot be read. No channels have been imported");
+    const QString cutInHeader = QStringLiteral(
+        "The Zelt Channels file ends inside its header. No channels have been imported");
+    const QString cutInRecord = QStringLiteral(
+        "The Zelt Channels file ends inside a channel record. No channels have been imported");
+    // The bytes of a file under tests/data/zelt.
+    const auto damaged = [](const char* name) {
+        QFile f(TestDataFile(QStringLiteral("zelt/") + QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QByteArray saysVersion3 = damaged("site_v40.zlt");
+    saysVersion3.replace(3, 3, "3.0");
+    const struct {
         const char* name;
         QByteArray bytes;
-        const char* message;
+        QString message;
+    } cases[] = {
+        {"empty.zlt", QByteArray(), empty},
+        {"short.zlt", QByteArray("ZLT4"), empty},
+        // Damaged copies of the sample file: its version bytes, cut inside the header,
+        // only the header, cut inside the third channel.
+        {"damaged_version.zlt", damaged("damaged_version.zlt"), noVersion},
+        {"cut_in_header.zlt", damaged("cut_in_header.zlt"), cutInHeader},
+        {"header_only.zlt", damaged("header_only.zlt"), empty},
+        {"cut_in_record.zlt", damaged("cut_in_record.zlt"), cutInRecord},
+        {"end_mark_only.zlt", channelFile("4.0", {}), empty},
+        // The sample file with the version of the short layout: the end of its header
+        // reads as an end mark.
+        {"says_version_3.zlt", saysVersion3, empty},
     };
-    const Case cases[] = {
-        {"empty.zlt", QByteArray(), "The Vintra channel list you are trying to convert is empty"},
-        {"short.zlt", QByteArray("ZLT4"),
-         "The Vintra channel list you are trying to convert is empty"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         s.prompts.boxes.clear();
         s.prompts.answers << mrYes;
         import(writeFile(QString::fromLatin1(c.name), c.bytes));
         // The question, then the error.
-        EXPECT_EQ(boxTexts().value(1), QString::fromLatin1(c.message)) << c.name;
+        EXPECT_EQ(boxTexts().value(1), c.message) << c.name;
+        EXPECT_EQ(boxTexts().size(), 2) << c.name;
         EXPECT_EQ(labels(), (QList<QByteArray>{"Keep"})) << c.name;
     }
     // A file that is not there.
@@ -232,14 +259,6 @@ TEST_F(ChannelImport, FilesThatCannotBeUsedLeaveTheListAsItWas) {
     s.prompts.answers << mrYes;
     import(folder + QStringLiteral("/good.zlt"));
     EXPECT_EQ(labels(), (QList<QByteArray>{"1NEW"}));
-}
-
-TEST_F(ChannelImport, AFileWithOnlyAHeaderEmptiesTheList) {
-    addChannels(table(), {"Old"});
-    s.prompts.answers << mrYes;
-    import(writeFile(QStringLiteral("header.zlt"), channelFile("4.0", {}, false)));
-    EXPECT_TRUE(labels().isEmpty());
-    EXPECT_EQ(s.prompts.boxes.size(), 1);  // the question only
 }
 
 TEST_F(ChannelImport, TheChannelMaximumStopsTheImportAndKeepsTheRowsSoFar) {
