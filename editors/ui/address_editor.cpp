@@ -1,6 +1,7 @@
 #include "editors/ui/address_editor.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSet>
 #include <QVBoxLayout>
@@ -54,6 +55,7 @@ enum Column : int {
     colAccess
 };
 
+constexpr int kMessageCall = 5;
 constexpr int kPhoneCall = 6;
 constexpr int kRfdsEmergency = 7;
 constexpr int kPhoneNumberLength = 40;
@@ -492,10 +494,23 @@ void TAdbAddressBookEdit_Form::addressCheck() {
 bool TAdbAddressBookEdit_Form::gridKeys(QKeyEvent& key) {
     const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
     Dataset* t = AddressTable();
-    if (!t || t->isEmpty() || mods != Qt::NoModifier || key.key() != Qt::Key_Delete) return false;
+    if (!t || !t->active() || mods != Qt::NoModifier) return false;
+    DataGrid* grid = AddressBook_wwDBGrid;
+    const int column = grid->currentColumn();
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        // The row ends at the network, or for a message call at the phone link: on to the
+        // first column, and the key counts as Down (the next row, or a new one below the
+        // last).
+        const bool message = callTypeOf(*t) == kMessageCall;
+        if (column != (message ? colPhoneLink : colNetwork)) return false;
+        grid->setCurrentColumn(colName);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &down);
+        return true;
+    }
+    if (key.key() != Qt::Key_Delete || t->isEmpty()) return false;
     // Delete in a reference cell empties the reference (the network drops the channel
     // with it).
-    const int column = AddressBook_wwDBGrid->currentColumn();
     if (column != colNetwork && column != colChannel && column != colPhoneLink) return false;
     if (!FieldApplies(AddressBook_wwDBGrid->fieldNameOf(column), callTypeOf(*t))) return true;
     clearReference(column);

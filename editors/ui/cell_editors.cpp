@@ -247,16 +247,20 @@ bool GridCellEditor::eventFilter(QObject* object, QEvent* event) {
             return QStyledItemDelegate::eventFilter(object, event);
         switch (key->key()) {
             case Qt::Key_Tab:
+            case Qt::Key_Return:
+            case Qt::Key_Enter: {
                 if (mods != Qt::NoModifier) break;
-                grid_->finishEditing(editor, 1);
+                // Once the text is written the grid takes the key as if no editor had
+                // been open, so that the list's own rules for Tab and Enter apply in an
+                // edited cell too; by default it moves on to the next cell.
+                QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers());
+                DataGrid* grid = grid_;
+                grid->finishEditing(editor, 0);
+                if (!grid->openEditor_) QCoreApplication::sendEvent(grid, &again);
                 return true;
+            }
             case Qt::Key_Backtab:
                 grid_->finishEditing(editor, -1);
-                return true;
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                if (mods != Qt::NoModifier) break;
-                grid_->finishEditing(editor, 1);
                 return true;
             case Qt::Key_Up:
             case Qt::Key_Down:

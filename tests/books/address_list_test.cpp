@@ -59,10 +59,12 @@ class AddressList : public ListsFixture {
         }
         type(name);
         key(Qt::Key_Tab);
+        row = grid->currentRow();
     }
-    // Picks an entry of a list cell as a user does (Alt+Down, the entry, Tab).
+    // Picks an entry of a list cell of the station's row as a user does (Alt+Down, the
+    // entry, Tab).
     QStringList choose(int column, const QString& entry) {
-        grid->setCurrentCell(grid->currentRow(), column);
+        grid->setCurrentCell(row, column);
         key(Qt::Key_Down, Qt::AltModifier);
         auto* combo = qobject_cast<QComboBox*>(grid->cellEditor(column)->openEditor());
         if (!combo) return {};
@@ -74,13 +76,14 @@ class AddressList : public ListsFixture {
         return offered;
     }
     void typeInto(int column, const QString& text) {
-        grid->setCurrentCell(grid->currentRow(), column);
+        grid->setCurrentCell(row, column);
         type(text);
         key(Qt::Key_Tab);
     }
 
     TAdbAddressBookEdit_Form* window = nullptr;
     double north = 0, ale = 0;
+    int row = 0;  // the row of the station typed last
 };
 
 TEST_F(AddressList, OpensOnceWithTheCallTypesAndColumnTitles) {
@@ -117,6 +120,55 @@ TEST_F(AddressList, AStationOnANetworkChannelKeepsTheIdsAndTheChannelsMode) {
     // The phone link does not apply to a selective call.
     EXPECT_FALSE(grid->cellCanTakeFocus(0, colPhoneLink));
     EXPECT_TRUE(window->CellMustBeGreyOut(QStringLiteral("RF_ADR_TELECOM_NAME")));
+}
+
+TEST_F(AddressList, TabOrEnterAtTheEndOfTheRowGoesToTheNextRowsName) {
+    // The row ends at the network cell unless the call is a message call.
+    struct Case {
+        const char* callType;
+        Qt::Key key;
+        bool chooseNetwork;  // Tab in the network's open list rather than in the cell
+        bool nextRow;
+    };
+    const Case cases[] = {
+        {"SL", Qt::Key_Tab, false, true},   {"GS", Qt::Key_Return, false, true},
+        {"SL", Qt::Key_Enter, false, true}, {"SL", Qt::Key_Tab, true, true},
+        {"ME", Qt::Key_Tab, false, false},  {"ME", Qt::Key_Tab, true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("S%1").arg(++n);
+        typeStation(name);
+        choose(colCallType, QString::fromLatin1(c.callType));
+        if (c.chooseNetwork) {
+            choose(colNetwork, QStringLiteral("North"));
+        } else {
+            grid->setCurrentCell(row, colNetwork);
+            key(c.key);
+        }
+        const std::string what = std::string(c.callType) + " " + std::to_string(n);
+        if (c.nextRow) {
+            // As Down below the last row: the station is posted and a new row begins.
+            EXPECT_EQ(grid->currentRow(), row + 1) << what;
+            EXPECT_EQ(grid->currentColumn(), colName) << what;
+            EXPECT_EQ(table().state(), DataSetState::dsInsert) << what;
+            EXPECT_EQ(column(grid, "STATION_NAME").value(row), name.toLatin1()) << what;
+            key(Qt::Key_Escape);
+        } else {
+            EXPECT_EQ(grid->currentRow(), row) << what;
+            EXPECT_GT(grid->currentColumn(), colNetwork) << what;
+        }
+        ASSERT_TRUE(grid->postPending()) << what;
+        if (c.chooseNetwork)
+            EXPECT_EQ(column(grid, "RF_ADR_NETW_NAME").value(row), QByteArray("North")) << what;
+    }
+    EXPECT_EQ(table().recordCount(), n);
+    // Within the list Tab goes to the next station's name, not a new row.
+    grid->setCurrentCell(0, colNetwork);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), colName);
+    EXPECT_EQ(table().recordCount(), n);
 }
 
 TEST_F(AddressList, ChangingToAPhoneCallEmptiesWhatNoLongerAppliesAndOffersThePhoneLink) {
