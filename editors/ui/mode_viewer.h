@@ -4,9 +4,10 @@
 // from the radio type's defaults and are not edited: a channel's allowed modes and a
 // network channel's scan mode refer to them by position, so no mode may go. While the
 // window is active the Edit commands (Cut, Copy, Delete, Select All, Find, Sort List,
-// Clear List), the access rights and the record buttons are off, on the menu, the tool
-// bar, the grid's pop-up menu and their keys alike; only Paste follows the mode clipboard
-// (at most 32 modes, appended after the others, names that exist already numbered).
+// Clear List), the access rights and the record buttons are off, on the menu and the
+// tool bar, and the grid takes none of their keys (it has no pop-up menu); only Paste
+// follows the mode clipboard (at most 32 modes, appended after the others, names that
+// exist already numbered).
 
 #include <QPointer>
 
