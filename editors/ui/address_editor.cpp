@@ -65,10 +65,6 @@ int addressSlot() {
     return SyxDeviceSlotOf(kBookAddress);
 }
 
-qint64 maximumAddresses() {
-    return GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(kBookAddress) : kNoRecordLimit;
-}
-
 // "SL  - Selective TAB 0" ... for every call type that has a code.
 QStringList callTypeItems() {
     QStringList items;
@@ -121,7 +117,7 @@ TAdbAddressBookEdit_Form::TAdbAddressBookEdit_Form(QWidget* parent) : TRuvoGridE
     Dataset* clipboard = GdbClipboard().Addresses;
     if (clipboard) TGdbDBCommonServices::EnsureRecNumIndex(*clipboard, kName);
     utilities_ = new TGbkBookUtilities_cls(
-        kBookAddress, maximumAddresses(), nullptr, &TGbkBookEditing::CopyRecordFields,
+        kBookAddress, std::nullopt, nullptr, &TGbkBookEditing::CopyRecordFields,
         [](DataGrid& grid) {
             const Dataset* t = grid.dataset();
             return grid.currentColumn() == colName && t && t->active() && !t->isEmpty() &&
@@ -307,7 +303,6 @@ void TAdbAddressBookEdit_Form::attachTables() {
         TGdbRefIntgrtyServices::FixEntryIds(*rf.channels,
                                             GbkDeviceConfiguration(rf.slot).bookLists[kBookChannel],
                                             QStringLiteral("LABEL"));
-    utilities_->SetMaxRecords(maximumAddresses());
     utilities_->WireTableEvents(
         *addresses, [](qint64 maximum) { return gbk_text::kAddressMaximum.arg(maximum); },
         [](Dataset& t) {

@@ -17,7 +17,6 @@
 #include "editors/ui/data_grid.h"
 #include "editors/ui/main_window_access.h"
 #include "profile/constants.h"
-#include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/help_contexts.h"
 #include "profile/prompts.h"
@@ -55,10 +54,6 @@ enum MemberColumn : int { colSlot = 0, colMember };
 
 // The stored fields of a NET member; the window adds its "Slot" after them.
 constexpr int kMemberStoredFields = 7;
-
-qint64 maximumOf(int listId) {
-    return GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(listId) : kNoRecordLimit;
-}
 
 // "text TAB code" items of a coded column, from the vocabulary.
 QStringList codedItems(int first, int count) {
@@ -115,7 +110,7 @@ TfmNetBook::TfmNetBook(QWidget* parent) : TRuvoGridEditorForm(parent) {
         target.fieldByName(kMember).setValue(source.fieldByName(kMember).value());
     };
     netUtilities_ = new TGbkBookUtilities_cls(
-        kBookNet, maximumOf(kBookNet), nullptr, pasteNet,
+        kBookNet, std::nullopt, nullptr, pasteNet,
         [](DataGrid& grid) {
             const Dataset* t = grid.dataset();
             return grid.currentColumn() == colName && t && t->active() && !t->isEmpty() &&
@@ -123,7 +118,7 @@ TfmNetBook::TfmNetBook(QWidget* parent) : TRuvoGridEditorForm(parent) {
         },
         netClipboard, dgNetBook, this);
     memberUtilities_ = new TGbkBookUtilities_cls(
-        kBookNetMembers, maximumOf(kBookNetMembers), nullptr, pasteMember,
+        kBookNetMembers, std::nullopt, nullptr, pasteMember,
         [](DataGrid& grid) {
             const Dataset* t = grid.dataset();
             return grid.currentColumn() == colMember && t && t->active() && !t->isEmpty() &&
@@ -277,7 +272,6 @@ void TfmNetBook::attachTables() {
         TAdbAddressBookServices::AdbReloadDeviceTables(addressSlot);
     addSlotField(*members);
 
-    netUtilities_->SetMaxRecords(maximumOf(kBookNet));
     netUtilities_->WireTableEvents(
         *nets, [](qint64 maximum) { return gbk_text::kNetMaximum.arg(maximum); },
         [](Dataset& t) { t.fieldByName(kNetId).setFloat(GmnNextUniqueId()); },
@@ -290,7 +284,6 @@ void TfmNetBook::attachTables() {
                 netUtilities_->UpdateGridEditMode();
         });
     nets->beforeDelete = [this](Dataset& t) { clearCallAddresses(t); };
-    memberUtilities_->SetMaxRecords(maximumOf(kBookNetMembers));
     memberUtilities_->WireTableEvents(
         *members, [](qint64 maximum) { return gbk_text::kNetMemberMaximum.arg(maximum); },
         [this](Dataset& t) {
