@@ -232,13 +232,6 @@ void TfmNetBook::setUpGrids() {
             .setEditor(new MaskedCellEditor(QStringLiteral("*{#,&,;@}")))
             .setStore([](Dataset& t, const QString& text) { storeUpper(t, kMember, text); }),
     });
-    // A member not yet posted has no slot: its -1 is drawn in the ground colour.
-    dgMemberList->cellStyleRule = [this](int row, int column, GridCellStyle& style) {
-        const Dataset* t = MemberTable();
-        if (column != colSlot || !t) return;
-        if (t->rowValue(row, t->fieldIndex(kSlot)).toInt() < 0)
-            style.textColour = palette().color(QPalette::Button);
-    };
     dgMemberList->setInsertAllowed(true);
     dgMemberList->columnSizer = [this](int w) { sizeMemberColumns(w); };
 }
@@ -249,9 +242,16 @@ void TfmNetBook::addSlotField(Dataset& members) {
         members.addCalculatedField(kSlot, FieldType::ftSmallint, 0);
         members.open();
     }
-    // The slot is the member's place in its NET's list.
+    // The slot is the member's place in its NET's list; a member not yet posted has none
+    // and shows an empty cell.
     members.events.onCalcFields = [](Dataset& t) {
-        if (Field* slot = t.findField(kSlot)) slot->setInteger(t.recNo());
+        Field* slot = t.findField(kSlot);
+        if (!slot) return;
+        const int place = t.recNo();
+        if (place > 0)
+            slot->setInteger(place);
+        else
+            slot->clear();
     };
     members.invalidateCalcFields();
 }

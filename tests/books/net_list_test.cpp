@@ -150,6 +150,27 @@ TEST_F(NetList, MembersBelongToTheirNetAndShowTheirSlots) {
     EXPECT_EQ(shown(members, 0, colSlot), QStringLiteral("1"));
 }
 
+TEST_F(NetList, AMemberNotYetPostedShowsNoSlot) {
+    typeNet(QStringLiteral("Alpha"));
+    typeMembers({QStringLiteral("m1"), QStringLiteral("m2")});
+    // A new row below the last member, and one inserted before the first.
+    for (const bool before : {false, true}) {
+        focusEditorGrid(window, members);
+        members->setCurrentCell(before ? 0 : members->model()->rowCount() - 1, colMember);
+        key(before ? Qt::Key_Insert : Qt::Key_Down);
+        type(QStringLiteral("m9"));
+        ASSERT_EQ(memberTable().state(), DataSetState::dsInsert) << before;
+        const int fresh = members->currentRow();
+        EXPECT_EQ(shown(members, fresh, colSlot), QString()) << before;
+        EXPECT_EQ(shown(members, fresh == 0 ? 1 : 0, colSlot), QStringLiteral("1")) << before;
+        key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        ASSERT_EQ(memberTable().state(), DataSetState::dsBrowse) << before;
+    }
+    EXPECT_EQ(memberNames(), (QList<QByteArray>{"M1", "M2"}));
+    EXPECT_EQ(shown(members, 1, colSlot), QStringLiteral("2"));
+}
+
 TEST_F(NetList, TheMaximaOfNetsAndOfEachNetsMembersRefuseTheNextEntry) {
     const qint64 maxNets = GlmBkDataLimits->GetMaxRecords(kBookNet);
     const qint64 maxMembers = GlmBkDataLimits->GetMaxRecords(kBookNetMembers);
