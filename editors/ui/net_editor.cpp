@@ -15,6 +15,7 @@
 #include "editors/ui/book_utilities.h"
 #include "editors/ui/cell_editors.h"
 #include "editors/ui/data_grid.h"
+#include "editors/ui/incremental_search.h"
 #include "editors/ui/main_window_access.h"
 #include "profile/constants.h"
 #include "profile/db_services.h"
@@ -83,6 +84,10 @@ TfmNetBook::TfmNetBook(QWidget* parent) : TRuvoGridEditorForm(parent) {
     dgNetBook->setObjectName(QStringLiteral("dgNetBook"));
     dgMemberList = new DataGrid(this);
     dgMemberList->setObjectName(QStringLiteral("dgMemberList"));
+    isNetBk = new GridIncrementalSearch(dgNetBook, kName, this);
+    isNetBk->setObjectName(QStringLiteral("isNetBk"));
+    isNetBk->setPlaceholderText(gbk_text::kColumnNetName);
+    isNetBk->setClearButtonEnabled(true);
     llMemberList = new QLabel(gbk_text::kMembersForNet, this);
     llMemberList->setObjectName(QStringLiteral("llMemberList"));
     edNetName = new QLineEdit(this);
@@ -110,7 +115,7 @@ TfmNetBook::TfmNetBook(QWidget* parent) : TRuvoGridEditorForm(parent) {
         target.fieldByName(kMember).setValue(source.fieldByName(kMember).value());
     };
     netUtilities_ = new TGbkBookUtilities_cls(
-        kBookNet, std::nullopt, nullptr, pasteNet,
+        kBookNet, std::nullopt, isNetBk, pasteNet,
         [](DataGrid& grid) {
             const Dataset* t = grid.dataset();
             return grid.currentColumn() == colName && t && t->active() && !t->isEmpty() &&
@@ -350,7 +355,15 @@ QSize TfmNetBook::sizeHint() const {
 void TfmNetBook::layOut() {
     const QRect area = contentsRect();
     const int netHeight = area.height() / 2;
-    dgNetBook->setGeometry(area.left(), area.top(), area.width(), netHeight);
+    // The search box stands over the NET grid, which keeps its bottom edge and gives up
+    // the box's height at the top.
+    const int searchHeight = isNetBk->sizeHint().height();
+    isNetBk->setGeometry(area.left() + 2, area.top() + 2,
+                         std::min(dgNetBook->charactersToPixels(24), area.width() - 4),
+                         searchHeight);
+    const int netTop = area.top() + searchHeight + 4;
+    dgNetBook->setGeometry(area.left(), netTop, area.width(),
+                           std::max(0, area.top() + netHeight - netTop));
     const int labelWidth = llMemberList->sizeHint().width();
     const int top = area.top() + netHeight + 20;
     const int left = area.left() + labelWidth + 20;
