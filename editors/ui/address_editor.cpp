@@ -65,6 +65,13 @@ int addressSlot() {
     return SyxDeviceSlotOf(kBookAddress);
 }
 
+// The longest message the data limits allow now (0: the field's size).
+int maximumMessageLength() {
+    return GlmBkDataLimits && GlmBkDataLimits->maxMessageLength > 0
+               ? static_cast<int>(std::min<qint32>(GlmBkDataLimits->maxMessageLength, 100))
+               : 0;
+}
+
 // "SL  - Selective TAB 0" ... for every call type that has a code.
 QStringList callTypeItems() {
     QStringList items;
@@ -225,10 +232,6 @@ void TAdbAddressBookEdit_Form::setUpGrid() {
     channels->setDropDownAlignment(Qt::AlignRight);
     auto* links = new LookupComboEditor(phoneLinks_.get(), {{QStringLiteral("TELECOM_NAME"), 0}},
                                         QStringLiteral("TELECOM_NAME"));
-    const int messageLength =
-        GlmBkDataLimits && GlmBkDataLimits->maxMessageLength > 0
-            ? static_cast<int>(std::min<qint32>(GlmBkDataLimits->maxMessageLength, 100))
-            : 0;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     grid->setColumns({
         GridColumn(kName, gbk_text::kColumnStationName),
@@ -239,7 +242,7 @@ void TAdbAddressBookEdit_Form::setUpGrid() {
         GridColumn(kAddress, gbk_text::kColumnCallAddress, 23)
             .setEditor(new TextCellEditor(kAddressLength)),
         GridColumn(kMessage, gbk_text::kColumnMessage, 12)
-            .setEditor(new TextCellEditor(messageLength)),
+            .setEditor(new TextCellEditor(maximumMessageLength())),
         GridColumn(kNetwork, gbk_text::kColumnAddressNetwork, 10)
             .setEditor(networks)
             .setStore([this](Dataset& t, const QString& text) { storeNetwork(t, text); }),
@@ -445,6 +448,9 @@ void TAdbAddressBookEdit_Form::clearReference(int column) {
 // ---------------------------------------------------------------- cells and keys
 
 void TAdbAddressBookEdit_Form::enterCell(int column) {
+    // The message takes the length the Control List allows at the time.
+    if (auto* editor = dynamic_cast<TextCellEditor*>(AddressBook_wwDBGrid->cellEditor(colMessage)))
+        editor->setMaxLength(maximumMessageLength());
     Dataset* t = AddressTable();
     if (!t || t->isEmpty()) return;
     if (auto* editor = dynamic_cast<TextCellEditor*>(AddressBook_wwDBGrid->cellEditor(colAddress)))

@@ -1,6 +1,6 @@
-// The record maxima of the list windows follow the Control List while the windows are
-// open: a limit item changed on the Control List page caps the next insert and paste of
-// a list window opened before the change.
+// The limits of the list windows follow the Control List while the windows are open: a
+// limit item changed on the Control List page caps the next insert and paste of a list
+// window opened before the change, and the next message typed in the Address List.
 #include <QMdiArea>
 
 #include "controls_fixture.h"
@@ -121,5 +121,37 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("The maximum allowed number of channels in a profile is %1. A "
                                  "new entry cannot be created")}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+using MessageLength = ControlsFixture;
+
+TEST_F(MessageLength, AnOpenAddressListTakesTheChangedLengthAtItsNextEdit) {
+    TRuvoEditorForm* editor = openEditor(ekAddresses);
+    ASSERT_NE(editor, nullptr);
+    auto* listGrid = editor->findChild<DataGrid*>(QStringLiteral("AdbAddress_Grid"));
+    ASSERT_NE(listGrid, nullptr);
+    Dataset& t = *listGrid->dataset();
+    ASSERT_GT(GlmBkDataLimits->maxMessageLength, 5);
+    {
+        const DatasetEventSet saved = t.events;
+        t.events = DatasetEventSet{};
+        t.appendRecord({{QStringLiteral("STATION_NAME"), FieldValue::bytes("Base")},
+                        {QStringLiteral("REC_NUM_ID"), FieldValue::integer(1)},
+                        {QStringLiteral("CALL_TYPE"), FieldValue::integer(0)}});
+        t.events = saved;
+    }
+
+    openControls();
+    typeOver(8, QStringLiteral("5"));
+    leave();
+    ASSERT_EQ(GlmBkDataLimits->maxMessageLength, 5);
+
+    focusEditorGrid(editor, listGrid);
+    const int message = listGrid->columnOf(QStringLiteral("MESSAGE"));
+    listGrid->setCurrentCell(0, message);
+    type(QStringLiteral("ABCDEFGH"));
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(listGrid->postPending());
+    EXPECT_EQ(t.fieldByName(QStringLiteral("MESSAGE")).asString(), QByteArray("ABCDE"));
+}
 
 }  // namespace
