@@ -67,8 +67,11 @@ int addressSlot() {
     return SyxDeviceSlotOf(kBookAddress);
 }
 
-qint64 maximumAddresses() {
-    return GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(kBookAddress) : kNoRecordLimit;
+// The longest message the data limits allow now (0: the field's size).
+int maximumMessageLength() {
+    return GlmBkDataLimits && GlmBkDataLimits->maxMessageLength > 0
+               ? static_cast<int>(std::min<qint32>(GlmBkDataLimits->maxMessageLength, 100))
+               : 0;
 }
 
 // "SL  - Selective TAB 0" ... for every call type that has a code.
@@ -123,7 +126,7 @@ TAdbAddressBookEdit_Form::TAdbAddressBookEdit_Form(QWidget* parent) : TRuvoGridE
     Dataset* clipboard = GdbClipboard().Addresses;
     if (clipboard) TGdbDBCommonServices::EnsureRecNumIndex(*clipboard, kName);
     utilities_ = new TGbkBookUtilities_cls(
-        kBookAddress, maximumAddresses(), nullptr, &TGbkBookEditing::CopyRecordFields,
+        kBookAddress, std::nullopt, nullptr, &TGbkBookEditing::CopyRecordFields,
         [](DataGrid& grid) {
             const Dataset* t = grid.dataset();
             return grid.currentColumn() == colName && t && t->active() && !t->isEmpty() &&
@@ -231,10 +234,6 @@ void TAdbAddressBookEdit_Form::setUpGrid() {
     channels->setDropDownAlignment(Qt::AlignRight);
     auto* links = new LookupComboEditor(phoneLinks_.get(), {{QStringLiteral("TELECOM_NAME"), 0}},
                                         QStringLiteral("TELECOM_NAME"));
-    const int messageLength =
-        GlmBkDataLimits && GlmBkDataLimits->maxMessageLength > 0
-            ? static_cast<int>(std::min<qint32>(GlmBkDataLimits->maxMessageLength, 100))
-            : 0;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     grid->setColumns({
         GridColumn(kName, gbk_text::kColumnStationName),
@@ -245,7 +244,7 @@ void TAdbAddressBookEdit_Form::setUpGrid() {
         GridColumn(kAddress, gbk_text::kColumnCallAddress, 23)
             .setEditor(new TextCellEditor(kAddressLength)),
         GridColumn(kMessage, gbk_text::kColumnMessage, 12)
-            .setEditor(new TextCellEditor(messageLength)),
+            .setEditor(new TextCellEditor(maximumMessageLength())),
         GridColumn(kNetwork, gbk_text::kColumnAddressNetwork, 10)
             .setEditor(networks)
             .setStore([this](Dataset& t, const QString& text) { storeNetwork(t, text); }),
@@ -309,7 +308,6 @@ void TAdbAddressBookEdit_Form::attachTables() {
         TGdbRefIntgrtyServices::FixEntryIds(*rf.channels,
                                             GbkDeviceConfiguration(rf.slot).bookLists[kBookChannel],
                                             QStringLiteral("LABEL"));
-    utilities_->SetMaxRecords(maximumAddresses());
     utilities_->WireTableEvents(
         *addresses, [](qint64 maximum) { return gbk_text::kAddressMaximum.arg(maximum); },
         [](Dataset& t) {
@@ -452,6 +450,9 @@ void TAdbAddressBookEdit_Form::clearReference(int column) {
 // ---------------------------------------------------------------- cells and keys
 
 void TAdbAddressBookEdit_Form::enterCell(int column) {
+    // The message takes the length the Control List allows at the time.
+    if (auto* editor = dynamic_cast<TextCellEditor*>(AddressBook_wwDBGrid->cellEditor(colMessage)))
+        editor->setMaxLength(maximumMessageLength());
     Dataset* t = AddressTable();
     if (!t || t->isEmpty()) return;
     if (auto* editor = dynamic_cast<TextCellEditor*>(AddressBook_wwDBGrid->cellEditor(colAddress)))

@@ -16,6 +16,7 @@
 #include "editors/ui/incremental_search.h"
 #include "editors/ui/main_window_access.h"
 #include "profile/constants.h"
+#include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/prompts.h"
@@ -40,7 +41,7 @@ bool confirm(const QString& question) {
 
 }  // namespace
 
-TGbkBookUtilities_cls::TGbkBookUtilities_cls(int listId, qint64 maxRecords,
+TGbkBookUtilities_cls::TGbkBookUtilities_cls(int listId, std::optional<qint64> fixedMaximum,
                                              GridIncrementalSearch* searchEdit,
                                              TGbkPasteCallback pasteCallback,
                                              TGbkCanEditCallback canEditCallback,
@@ -48,7 +49,7 @@ TGbkBookUtilities_cls::TGbkBookUtilities_cls(int listId, qint64 maxRecords,
                                              TRuvoEditorForm* ownerEditor)
     : QObject(grid),
       listId_(listId),
-      maxRecords_(maxRecords),
+      fixedMaximum_(fixedMaximum),
       searchEdit_(searchEdit),
       paste_(std::move(pasteCallback)),
       canEdit_(std::move(canEditCallback)),
@@ -97,6 +98,11 @@ TGbkBookUtilities_cls::~TGbkBookUtilities_cls() {
     }
 }
 
+qint64 TGbkBookUtilities_cls::MaxRecords() const {
+    if (fixedMaximum_) return *fixedMaximum_;
+    return GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(listId_) : kNoRecordLimit;
+}
+
 Dataset* TGbkBookUtilities_cls::Table() const {
     return grid_ ? grid_->dataset() : nullptr;
 }
@@ -116,8 +122,8 @@ void TGbkBookUtilities_cls::WireTableEvents(Dataset& table,
                                             std::function<void(Dataset&)> afterPost) {
     table.events.beforeInsert = [](Dataset& t) { PrepareNewRecordNumber(t); };
     table.events.afterInsert = [this, maximumMessage, afterInsert](Dataset& t) {
-        AssignNewRecordNumber(t, maxRecords_,
-                              maximumMessage ? maximumMessage(maxRecords_) : QString());
+        const qint64 maximum = MaxRecords();
+        AssignNewRecordNumber(t, maximum, maximumMessage ? maximumMessage(maximum) : QString());
         if (afterInsert) afterInsert(t);
     };
     table.events.beforePost = [beforePost](Dataset& t) {
@@ -158,7 +164,7 @@ bool TGbkBookUtilities_cls::GridKeyDown(QKeyEvent& key) {
             // the ones the new record takes.
             if (editing() && !grid_->postPending()) return true;
             if (t->hasIndexes() && !t->isEmpty() && t->state() == DataSetState::dsBrowse)
-                MakeRoomForRecords(*t, maxRecords_, 1);
+                MakeRoomForRecords(*t, MaxRecords(), 1);
             return false;
         case Qt::Key_Left:
         case Qt::Key_Right:
@@ -282,14 +288,15 @@ bool TGbkBookUtilities_cls::PasteRecords() {
     PostIfEditing();
     // An empty clipboard pastes nothing and changes nothing.
     if (!clipboard_->active() || clipboard_->isEmpty()) return false;
-    if (!PasteFits(*t, *clipboard_, maxRecords_)) {
-        RuvoPrompts().messageBox(gbk_text::kPasteMaximum + QString::number(maxRecords_),
+    const qint64 maximum = MaxRecords();
+    if (!PasteFits(*t, *clipboard_, maximum)) {
+        RuvoPrompts().messageBox(gbk_text::kPasteMaximum + QString::number(maximum),
                                  gbk_text::kCaptionInformation, MsgIcon::Warning, mbOK);
         return false;
     }
     const int before = t->recordCount();
     try {
-        PasteFromClipboard(*t, *clipboard_, maxRecords_, paste_);
+        PasteFromClipboard(*t, *clipboard_, maximum, paste_);
     } catch (...) {
         // The records pasted before the failure stay: the list has changed.
         if (t->recordCount() != before) MarkBookModified(listId_);

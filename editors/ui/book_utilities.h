@@ -1,12 +1,13 @@
 #pragma once
 // TGbkBookUtilities_cls: the editing engine under every list grid. Each list editor makes
-// one per grid with the list id, the list's maximum record count, the grid, the clipboard
-// table and its two rules (how a clipboard record is copied into the list, and when the
-// grid may select several rows). It gives what all lists share, on top of the table
-// routines of TGbkBookEditing: the Edit commands (cut, copy, paste, delete, clear, Sort
-// List, find and the access rights of the list, an entry and a field), the grid's keys
-// and multi-selection, posting when the window is left or closed, and the bookkeeping
-// that marks the list modified and keeps the main window's Edit commands in step.
+// one per grid with the list id (whose maximum record count the data limits give, unless
+// the editor fixes one), the grid, the clipboard table and its two rules (how a clipboard
+// record is copied into the list, and when the grid may select several rows). It gives
+// what all lists share, on top of the table routines of TGbkBookEditing: the Edit
+// commands (cut, copy, paste, delete, clear, Sort List, find and the access rights of the
+// list, an entry and a field), the grid's keys and multi-selection, posting when the
+// window is left or closed, and the bookkeeping that marks the list modified and keeps
+// the main window's Edit commands in step.
 //
 // An editor wires its table's record events to PrepareNewRecordNumber,
 // AssignNewRecordNumber, InitRecordAccess and CheckEmptyList (or lets WireTableEvents do
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "editors/book_editing.h"
 #include "editors/book_helpers.h"
@@ -41,15 +43,18 @@ class TGbkBookUtilities_cls : public QObject, public TGbkBookServices, public TG
 
     // Keeps the arguments and copies the list's access word into the owner editor. The
     // grid's keys, multi-selection rule, error display and state changes are taken over
-    // (an editor adds keys of its own through editorKeyDown).
-    TGbkBookUtilities_cls(int listId, qint64 maxRecords, GridIncrementalSearch* searchEdit,
-                          TGbkPasteCallback pasteCallback, TGbkCanEditCallback canEditCallback,
-                          Dataset* clipboardTable, DataGrid* grid, TRuvoEditorForm* ownerEditor);
+    // (an editor adds keys of its own through editorKeyDown). Without a fixed maximum the
+    // list's maximum is the one the data limits give it at each insert and paste, so that
+    // an open window follows a limit item changed on the Control List page.
+    TGbkBookUtilities_cls(int listId, std::optional<qint64> fixedMaximum,
+                          GridIncrementalSearch* searchEdit, TGbkPasteCallback pasteCallback,
+                          TGbkCanEditCallback canEditCallback, Dataset* clipboardTable,
+                          DataGrid* grid, TRuvoEditorForm* ownerEditor);
     ~TGbkBookUtilities_cls() override;
 
     int ListId() const { return listId_; }
-    qint64 MaxRecords() const { return maxRecords_; }
-    void SetMaxRecords(qint64 maximum) { maxRecords_ = maximum; }
+    // The list's maximum record count now.
+    qint64 MaxRecords() const;
     DataGrid* Grid() const { return grid_; }
     Dataset* Table() const;
     Dataset* ClipboardTable() const { return clipboard_; }
@@ -148,7 +153,7 @@ class TGbkBookUtilities_cls : public QObject, public TGbkBookServices, public TG
     bool editing() const;
 
     int listId_;
-    qint64 maxRecords_;
+    std::optional<qint64> fixedMaximum_;
     QPointer<GridIncrementalSearch> searchEdit_;
     TGbkPasteCallback paste_;
     TGbkCanEditCallback canEdit_;

@@ -203,9 +203,7 @@ TEdcChannelBookEdit_Form::TEdcChannelBookEdit_Form(QWidget* parent, bool clipboa
     Dataset* clipboard = GdbClipboard().Channels;
     if (clipboard) TGdbDBCommonServices::EnsureRecNumIndex(*clipboard, kLabel);
     utilities_ = new TGbkBookUtilities_cls(
-        kBookChannel,
-        GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(kBookChannel) : kNoRecordLimit, nullptr,
-        &TGbkBookEditing::CopyRecordKeepEntryId,
+        kBookChannel, std::nullopt, nullptr, &TGbkBookEditing::CopyRecordKeepEntryId,
         [this](DataGrid& grid) { return EdcCanSelectRows(grid); }, clipboard, EdcChanBook_wwDBGrid,
         this);
     utilities_->profileList = !clipboardWindow_;
@@ -292,8 +290,6 @@ void TEdcChannelBookEdit_Form::attachTable(Dataset* channels) {
     if (ChannelTable() != channels) detachTable();
     if (!channels) return;
     TGdbDBCommonServices::EnsureRecNumIndex(*channels, kLabel);
-    utilities_->SetMaxRecords(GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(kBookChannel)
-                                              : kNoRecordLimit);
     utilities_->WireTableEvents(
         *channels, &EdcMaximumMessage,
         [](Dataset& t) {

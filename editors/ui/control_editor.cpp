@@ -656,9 +656,6 @@ bool TCtrControlBookEdit_Form::writeItem(int itemNumber, const QByteArray& value
     if (GlmBkDataLimits) {
         try {
             GlmBkDataLimits->LoadLimits();
-            if (EdcChannelBookEdit_Form)
-                EdcChannelBookEdit_Form->BookUtilities()->SetMaxRecords(
-                    GlmBkDataLimits->GetMaxRecords(kBookChannel));
         } catch (...) {
             limitsFailed = std::current_exception();
         }

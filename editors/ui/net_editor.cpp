@@ -15,9 +15,9 @@
 #include "editors/ui/book_utilities.h"
 #include "editors/ui/cell_editors.h"
 #include "editors/ui/data_grid.h"
+#include "editors/ui/incremental_search.h"
 #include "editors/ui/main_window_access.h"
 #include "profile/constants.h"
-#include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/help_contexts.h"
 #include "profile/prompts.h"
@@ -56,10 +56,6 @@ enum MemberColumn : int { colSlot = 0, colMember };
 // The stored fields of a NET member; the window adds its "Slot" after them.
 constexpr int kMemberStoredFields = 7;
 
-qint64 maximumOf(int listId) {
-    return GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(listId) : kNoRecordLimit;
-}
-
 // "text TAB code" items of a coded column, from the vocabulary.
 QStringList codedItems(int first, int count) {
     QStringList items;
@@ -88,6 +84,10 @@ TfmNetBook::TfmNetBook(QWidget* parent) : TRuvoGridEditorForm(parent) {
     dgNetBook->setObjectName(QStringLiteral("dgNetBook"));
     dgMemberList = new DataGrid(this);
     dgMemberList->setObjectName(QStringLiteral("dgMemberList"));
+    isNetBk = new GridIncrementalSearch(dgNetBook, kName, this);
+    isNetBk->setObjectName(QStringLiteral("isNetBk"));
+    isNetBk->setPlaceholderText(gbk_text::kColumnNetName);
+    isNetBk->setClearButtonEnabled(true);
     llMemberList = new QLabel(gbk_text::kMembersForNet, this);
     llMemberList->setObjectName(QStringLiteral("llMemberList"));
     edNetName = new QLineEdit(this);
@@ -115,7 +115,7 @@ TfmNetBook::TfmNetBook(QWidget* parent) : TRuvoGridEditorForm(parent) {
         target.fieldByName(kMember).setValue(source.fieldByName(kMember).value());
     };
     netUtilities_ = new TGbkBookUtilities_cls(
-        kBookNet, maximumOf(kBookNet), nullptr, pasteNet,
+        kBookNet, std::nullopt, isNetBk, pasteNet,
         [](DataGrid& grid) {
             const Dataset* t = grid.dataset();
             return grid.currentColumn() == colName && t && t->active() && !t->isEmpty() &&
@@ -123,7 +123,7 @@ TfmNetBook::TfmNetBook(QWidget* parent) : TRuvoGridEditorForm(parent) {
         },
         netClipboard, dgNetBook, this);
     memberUtilities_ = new TGbkBookUtilities_cls(
-        kBookNetMembers, maximumOf(kBookNetMembers), nullptr, pasteMember,
+        kBookNetMembers, std::nullopt, nullptr, pasteMember,
         [](DataGrid& grid) {
             const Dataset* t = grid.dataset();
             return grid.currentColumn() == colMember && t && t->active() && !t->isEmpty() &&
@@ -237,13 +237,6 @@ void TfmNetBook::setUpGrids() {
             .setEditor(new MaskedCellEditor(QStringLiteral("*{#,&,;@}")))
             .setStore([](Dataset& t, const QString& text) { storeUpper(t, kMember, text); }),
     });
-    // A member not yet posted has no slot: its -1 is drawn in the ground colour.
-    dgMemberList->cellStyleRule = [this](int row, int column, GridCellStyle& style) {
-        const Dataset* t = MemberTable();
-        if (column != colSlot || !t) return;
-        if (t->rowValue(row, t->fieldIndex(kSlot)).toInt() < 0)
-            style.textColour = palette().color(QPalette::Button);
-    };
     dgMemberList->setInsertAllowed(true);
     dgMemberList->columnSizer = [this](int w) { sizeMemberColumns(w); };
 }
@@ -254,9 +247,16 @@ void TfmNetBook::addSlotField(Dataset& members) {
         members.addCalculatedField(kSlot, FieldType::ftSmallint, 0);
         members.open();
     }
-    // The slot is the member's place in its NET's list.
+    // The slot is the member's place in its NET's list; a member not yet posted has none
+    // and shows an empty cell.
     members.events.onCalcFields = [](Dataset& t) {
-        if (Field* slot = t.findField(kSlot)) slot->setInteger(t.recNo());
+        Field* slot = t.findField(kSlot);
+        if (!slot) return;
+        const int place = t.recNo();
+        if (place > 0)
+            slot->setInteger(place);
+        else
+            slot->clear();
     };
     members.invalidateCalcFields();
 }
@@ -277,7 +277,6 @@ void TfmNetBook::attachTables() {
         TAdbAddressBookServices::AdbReloadDeviceTables(addressSlot);
     addSlotField(*members);
 
-    netUtilities_->SetMaxRecords(maximumOf(kBookNet));
     netUtilities_->WireTableEvents(
         *nets, [](qint64 maximum) { return gbk_text::kNetMaximum.arg(maximum); },
         [](Dataset& t) { t.fieldByName(kNetId).setFloat(GmnNextUniqueId()); },
@@ -290,7 +289,6 @@ void TfmNetBook::attachTables() {
                 netUtilities_->UpdateGridEditMode();
         });
     nets->beforeDelete = [this](Dataset& t) { clearCallAddresses(t); };
-    memberUtilities_->SetMaxRecords(maximumOf(kBookNetMembers));
     memberUtilities_->WireTableEvents(
         *members, [](qint64 maximum) { return gbk_text::kNetMemberMaximum.arg(maximum); },
         [this](Dataset& t) {
@@ -357,7 +355,15 @@ QSize TfmNetBook::sizeHint() const {
 void TfmNetBook::layOut() {
     const QRect area = contentsRect();
     const int netHeight = area.height() / 2;
-    dgNetBook->setGeometry(area.left(), area.top(), area.width(), netHeight);
+    // The search box stands over the NET grid, which keeps its bottom edge and gives up
+    // the box's height at the top.
+    const int searchHeight = isNetBk->sizeHint().height();
+    isNetBk->setGeometry(area.left() + 2, area.top() + 2,
+                         std::min(dgNetBook->charactersToPixels(24), area.width() - 4),
+                         searchHeight);
+    const int netTop = area.top() + searchHeight + 4;
+    dgNetBook->setGeometry(area.left(), netTop, area.width(),
+                           std::max(0, area.top() + netHeight - netTop));
     const int labelWidth = llMemberList->sizeHint().width();
     const int top = area.top() + netHeight + 20;
     const int left = area.left() + labelWidth + 20;

@@ -4,7 +4,8 @@
 // member addresses of the current NET in the order of their slots.
 //
 // Two grids share the window: the NETs on top, the members of the current NET below.
-// The Edit commands go to the grid that had the focus last. A NET copied to the
+// The Edit commands go to the grid that had the focus last. A search box over the NET
+// grid goes to the first NET whose name starts with the typed text. A NET copied to the
 // clipboard takes the members of the current NET along, and they land on the last NET
 // pasted. Deleting a NET first empties the call address of every Address List entry that
 // calls it on its network. The network choice reads the Network List through a view of
@@ -19,6 +20,7 @@
 
 class DataGrid;
 class Dataset;
+class GridIncrementalSearch;
 class QLabel;
 class QLineEdit;
 class TGbkBookUtilities_cls;
@@ -64,6 +66,9 @@ class TfmNetBook : public TRuvoGridEditorForm, public TfmNetBookServices {
     // ---- the window's parts (tests drive them as a user would)
     DataGrid* dgNetBook = nullptr;
     DataGrid* dgMemberList = nullptr;
+    // The search box over the NET grid: typing a name goes to the first NET that starts
+    // with it.
+    GridIncrementalSearch* isNetBk = nullptr;
     QLabel* llMemberList = nullptr;
     QLineEdit* edNetName = nullptr;
     TGbkBookUtilities_cls* NetUtilities() const { return netUtilities_; }

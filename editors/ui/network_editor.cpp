@@ -28,7 +28,6 @@
 #include "editors/ui/window_history.h"
 #include "net3g/network_hooks.h"
 #include "profile/constants.h"
-#include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
 #include "profile/help_contexts.h"
@@ -163,11 +162,8 @@ TWneNetworkBookEdit_Form::TWneNetworkBookEdit_Form(QWidget* parent) : TRuvoEdito
 
     TGbkBookUtilities_cls::RestoreEditorWindowState(this);
     const TGdbClipboardTables& clipboards = GdbClipboard();
-    const auto maximum = [](int list) {
-        return GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(list) : kNoRecordLimit;
-    };
     networkUtilities_ = new TGbkBookUtilities_cls(
-        kBookNetwork, maximum(kBookNetwork), nullptr, &TGbkBookEditing::CopyRecordKeepEntryId,
+        kBookNetwork, std::nullopt, nullptr, &TGbkBookEditing::CopyRecordKeepEntryId,
         [](DataGrid& grid) {
             const Dataset* t = grid.dataset();
             return grid.currentColumn() == ncName && t && t->active() && !t->isEmpty() &&
@@ -176,7 +172,7 @@ TWneNetworkBookEdit_Form::TWneNetworkBookEdit_Form(QWidget* parent) : TRuvoEdito
         clipboards.Networks, WneNetworkBook_wwDBGrid, this);
     networkUtilities_->alsoMarksNetworkChannels = true;
     channelUtilities_ = new TGbkBookUtilities_cls(
-        kBookNetworkChannels, maximum(kBookNetworkChannels), nullptr,
+        kBookNetworkChannels, std::nullopt, nullptr,
         [](Dataset& target, Dataset& clipboard, qint64) {
             target.fieldByName(QStringLiteral("RF_LABEL"))
                 .setString(clipboard.fieldByName(QStringLiteral("LABEL")).asString());
@@ -345,10 +341,6 @@ void TWneNetworkBookEdit_Form::WnePrepareTables() {
     if (channelSlot >= 0 && !TEdcChannelBookServices::EdcChannelModeTable())
         TEdcChannelBookServices::EdcReloadDeviceChannelBook(channelSlot);
     modes_ = TEdcChannelBookServices::EdcChannelModeTable();
-    networkUtilities_->SetMaxRecords(GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(kBookNetwork)
-                                                     : kNoRecordLimit);
-    channelUtilities_->SetMaxRecords(
-        GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(kBookNetworkChannels) : kNoRecordLimit);
     attachNetworkEvents();
     attachChannelEvents();
     WneNetworkBook_wwDBGrid->setDataset(networks_);

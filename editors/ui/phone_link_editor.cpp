@@ -13,7 +13,6 @@
 #include "editors/ui/data_grid.h"
 #include "editors/ui/main_window_access.h"
 #include "profile/constants.h"
-#include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/help_contexts.h"
 #include "profile/system_model.h"
@@ -40,10 +39,6 @@ int phoneLinkSlot() {
     return SyxDeviceSlotOf(kBookPhoneLink);
 }
 
-qint64 maximumLinks() {
-    return GlmBkDataLimits ? GlmBkDataLimits->GetMaxRecords(kBookPhoneLink) : kNoRecordLimit;
-}
-
 }  // namespace
 
 TTelTelecomBookEdit_Form::TTelTelecomBookEdit_Form(QWidget* parent) : TRuvoGridEditorForm(parent) {
@@ -59,7 +54,7 @@ TTelTelecomBookEdit_Form::TTelTelecomBookEdit_Form(QWidget* parent) : TRuvoGridE
     Dataset* clipboard = GdbClipboard().PhoneLinks;
     if (clipboard) TGdbDBCommonServices::EnsureRecNumIndex(*clipboard, kName);
     utilities_ = new TGbkBookUtilities_cls(
-        kBookPhoneLink, maximumLinks(), nullptr, &TGbkBookEditing::CopyRecordKeepEntryId,
+        kBookPhoneLink, std::nullopt, nullptr, &TGbkBookEditing::CopyRecordKeepEntryId,
         [](DataGrid& grid) {
             const Dataset* t = grid.dataset();
             return grid.currentColumn() == colName && t && t->active() && !t->isEmpty() &&
@@ -138,7 +133,6 @@ void TTelTelecomBookEdit_Form::attachTables() {
     TGdbDBCommonServices::CreateIndexedWorkCopy(slot, *GdbTemplates().TeleBk00,
                                                 cfg.workTables[kBookPhoneLink], kName);
     Dataset* links = cfg.workTables[kBookPhoneLink];
-    utilities_->SetMaxRecords(maximumLinks());
     utilities_->WireTableEvents(
         *links, [](qint64 maximum) { return gbk_text::kPhoneLinkMaximum.arg(maximum); },
         [](Dataset& t) {

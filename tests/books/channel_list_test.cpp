@@ -111,7 +111,7 @@ TEST_F(ChannelList, InsertStandsBeforeTheCurrentRowAndTakesItsNumber) {
 
 TEST_F(ChannelList, AListAtItsMaximumRefusesANewRowWithTheChannelMessage) {
     addChannels(table(), {"A", "B"});
-    channelList()->BookUtilities()->SetMaxRecords(2);
+    GlmBkDataLimits->maxRecords[kBookChannel] = 2;
     grid->setCurrentCell(1, 0);
     key(Qt::Key_Insert);
     ASSERT_EQ(s.prompts.boxes.size(), 1);
@@ -221,7 +221,7 @@ TEST_F(ChannelList, APasteBeyondTheMaximumShowsThePasteMessageAndChangesNothing)
     clickCell(grid, 0, 0);
     key(Qt::Key_Down, Qt::ShiftModifier);
     key(Qt::Key_C, Qt::ControlModifier);
-    channelList()->BookUtilities()->SetMaxRecords(4);
+    GlmBkDataLimits->maxRecords[kBookChannel] = 4;
     trigger("Paste_Action");
     ASSERT_EQ(s.prompts.boxes.size(), 1);
     EXPECT_EQ(s.prompts.boxes[0].text,

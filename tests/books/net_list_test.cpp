@@ -2,13 +2,14 @@
 // the current NET with their slots, the cells that do not apply to an immediate link,
 // the maxima of both lists, copy and paste of a NET with its members, the member sort
 // and its question, and the Address List entries that lose the call address of a
-// deleted NET.
+// deleted NET; and the search box that finds a NET by the start of its name.
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 
 #include "editors/net_list_services.h"
 #include "editors/ui/book_utilities.h"
+#include "editors/ui/incremental_search.h"
 #include "editors/ui/net_editor.h"
 #include "editors/ui/window_history.h"
 #include "lists_fixture.h"
@@ -148,6 +149,54 @@ TEST_F(NetList, MembersBelongToTheirNetAndShowTheirSlots) {
     members->postPending();
     EXPECT_EQ(memberNames(), (QList<QByteArray>{"M2"}));
     EXPECT_EQ(shown(members, 0, colSlot), QStringLiteral("1"));
+}
+
+TEST_F(NetList, AMemberNotYetPostedShowsNoSlot) {
+    typeNet(QStringLiteral("Alpha"));
+    typeMembers({QStringLiteral("m1"), QStringLiteral("m2")});
+    // A new row below the last member, and one inserted before the first.
+    for (const bool before : {false, true}) {
+        focusEditorGrid(window, members);
+        members->setCurrentCell(before ? 0 : members->model()->rowCount() - 1, colMember);
+        key(before ? Qt::Key_Insert : Qt::Key_Down);
+        type(QStringLiteral("m9"));
+        ASSERT_EQ(memberTable().state(), DataSetState::dsInsert) << before;
+        const int fresh = members->currentRow();
+        EXPECT_EQ(shown(members, fresh, colSlot), QString()) << before;
+        EXPECT_EQ(shown(members, fresh == 0 ? 1 : 0, colSlot), QStringLiteral("1")) << before;
+        key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
+        ASSERT_EQ(memberTable().state(), DataSetState::dsBrowse) << before;
+    }
+    EXPECT_EQ(memberNames(), (QList<QByteArray>{"M1", "M2"}));
+    EXPECT_EQ(shown(members, 1, colSlot), QStringLiteral("2"));
+}
+
+TEST_F(NetList, TheSearchBoxGoesToTheFirstNetWhoseNameStartsWithTheTypedText) {
+    typeNet(QStringLiteral("Alpha"));
+    typeNet(QStringLiteral("Bravo"));
+    typeMembers({QStringLiteral("b1")});
+    typeNet(QStringLiteral("Beta"));
+    auto* search = window->findChild<GridIncrementalSearch*>(QStringLiteral("isNetBk"));
+    ASSERT_NE(search, nullptr);
+    // The box stands above the NET grid, clear of it.
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_LE(search->geometry().bottom(), nets->geometry().top());
+    EXPECT_GE(search->geometry().top(), window->contentsRect().top());
+    search->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(search->hasFocus());
+    type(QStringLiteral("br"));
+    EXPECT_EQ(text(netTable(), "NET_NAME"), "Bravo");
+    EXPECT_EQ(nets->currentRow(), 1);
+    EXPECT_EQ(window->edNetName->text(), QStringLiteral("Bravo"));
+    EXPECT_EQ(memberNames(), (QList<QByteArray>{"B1"}));
+    // Down moves on through the list; Enter hands the focus to the grid.
+    key(Qt::Key_Down);
+    EXPECT_EQ(text(netTable(), "NET_NAME"), "Beta");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(nets->hasFocus());
+    EXPECT_EQ(netTable().recordCount(), 3);
 }
 
 TEST_F(NetList, TheMaximaOfNetsAndOfEachNetsMembersRefuseTheNextEntry) {
