@@ -237,7 +237,7 @@ void TAdbAddressBookEdit_Form::setUpGrid() {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     grid->setColumns({
         GridColumn(kName, gbk_text::kColumnStationName),
-        GridColumn(kCallType, gbk_text::kColumnCallType, 16)
+        GridColumn(kCallType, gbk_text::kColumnCallType)
             .setAlignment(left)
             .setEditor(new ComboCellEditor(callTypeItems()))
             .setStore([this](Dataset& t, const QString& text) { storeCallType(t, text); }),
@@ -709,18 +709,18 @@ QSize TAdbAddressBookEdit_Form::sizeHint() const {
 }
 
 void TAdbAddressBookEdit_Form::sizeColumns(int w) {
-    DataGrid* grid = AddressBook_wwDBGrid;
-    if (grid->columnCount() < 3) return;
-    const int percents[] = {0, 6, 14, 10, 10, 15, 10, 11};
-    int used = 0;
-    for (int c = colCallType; c <= colPhoneLink; ++c) {
-        // Every column keeps room for its texts (the call type's name, a mode).
-        const int width =
-            std::max(grid->charactersToPixels(grid->column(c).width), w * percents[c] / 100);
-        grid->setColumnWidth(c, width);
-        used += width;
-    }
-    grid->setColumnWidth(colName, std::max(grid->charactersToPixels(14), w * 95 / 100 - used - 1));
+    // Every column keeps room for its title and texts (the call types' names, a mode);
+    // the access rights take what the others leave.
+    AddressBook_wwDBGrid->fitColumns(w,
+                                     {{colName, w * 13 / 100},
+                                      {colCallType, w * 12 / 100},
+                                      {colAddress, w * 14 / 100},
+                                      {colMessage, w * 12 / 100},
+                                      {colNetwork, w * 10 / 100},
+                                      {colChannel, w * 10 / 100},
+                                      {colMode, w * 7 / 100},
+                                      {colPhoneLink, w * 11 / 100}},
+                                     colAccess);
 }
 
 void TAdbAddressBookEdit_Form::closeEvent(QCloseEvent* event) {

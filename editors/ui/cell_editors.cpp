@@ -373,6 +373,12 @@ void ComboCellEditor::setItems(const QStringList& items) {
     if (grid()) grid()->refreshCells();
 }
 
+QStringList ComboCellEditor::shownTexts() const {
+    QStringList texts;
+    for (const QString& item : items_) texts << splitItem(item).first;
+    return texts;
+}
+
 QString ComboCellEditor::textOfValue(const QString& value) const {
     if (!mapped_) return value;
     return textOf_.value(value, value);

@@ -31,6 +31,9 @@ class GridCellEditor : public QStyledItemDelegate {
     virtual QString editText(const FieldValue& value, const FieldDef& def,
                              const GridColumn& column) const;
     virtual bool isCheckBox() const { return false; }
+    // The texts its cells can show when they come from a fixed list (a list cell's
+    // items), so that the column is made wide enough for each of them.
+    virtual QStringList shownTexts() const { return {}; }
     // Alt+Down on the cell: opens the editor (and its list).
     virtual bool dropDown(const QModelIndex& index);
 
@@ -136,6 +139,7 @@ class ComboCellEditor : public GridCellEditor {
     void setItems(const QStringList& items);
     const QStringList& items() const { return items_; }
     bool isMapped() const { return mapped_; }
+    QStringList shownTexts() const override;
     // The items for one row, asked each time the editor opens (a list that depends on
     // the row); when unset the fixed items are used.
     std::function<QStringList(int row)> itemSource;

@@ -15,6 +15,7 @@
 #include "editors/ui/book_utilities.h"
 #include "editors/ui/cell_editors.h"
 #include "editors/ui/data_grid.h"
+#include "editors/ui/display_format.h"
 #include "editors/ui/find_dialog.h"
 #include "editors/ui/grid_editor_form.h"
 #include "editors/ui/main_window_access.h"
@@ -250,7 +251,8 @@ void TEdcChannelBookEdit_Form::setUpGrid() {
     auto frequency = [this](const QString& field, const QString& title, const QString& picture,
                             bool transmit) {
         return GridColumn(field, title)
-            .setFormats(QStringLiteral("##,###.000"), QStringLiteral("#####.000"))
+            .setFormats(ruvo::kFrequencyFormat, QStringLiteral("#####.000"))
+            .setUsualTexts({ruvo::kWidestFrequencyText})
             .setEditor(new MaskedCellEditor(picture))
             .setAlignment(Qt::AlignRight | Qt::AlignVCenter)
             .setStore([field, title, transmit](Dataset& t, const QString& text) {
@@ -678,23 +680,15 @@ QSize TEdcChannelBookEdit_Form::sizeHint() const {
 }
 
 void TEdcChannelBookEdit_Form::EdcSizeColumns(int clientWidth) {
-    DataGrid* grid = EdcChanBook_wwDBGrid;
-    if (grid->columnCount() < 3) return;
     const int w = clientWidth;
-    grid->setColumnWidth(colLabel, std::max(40, w * 40 / 100 - 15));
-    grid->setColumnWidth(colTx, w * 15 / 100);
-    grid->setColumnWidth(colRx, w * 15 / 100);
-    if (grid->columnCount() <= colModes) return;
-    grid->setColumnWidth(colModes, w * 20 / 100);
     // The access rights take what the others leave, so that the list ends at the grid's
-    // edge, never narrower than their title.
-    if (grid->columnCount() <= colAccess) return;
-    int used = 0;
-    for (int c = colLabel; c <= colModes; ++c) used += grid->columnWidth(c);
-    const int title =
-        grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->column(colAccess).title) +
-        16;
-    grid->setColumnWidth(colAccess, std::max(title, w - used));
+    // edge; no column is narrower than its title and usual texts.
+    EdcChanBook_wwDBGrid->fitColumns(w,
+                                     {{colLabel, std::max(40, w * 40 / 100 - 15)},
+                                      {colTx, w * 15 / 100},
+                                      {colRx, w * 15 / 100},
+                                      {colModes, w * 20 / 100}},
+                                     colAccess);
 }
 
 // ---------------------------------------------------------------- registration

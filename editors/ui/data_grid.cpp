@@ -212,10 +212,34 @@ void DataGrid::applyColumnWidth(int c) {
         const FieldDef* def = model_->fieldDefOf(c);
         chars = def && def->isText() && def->size > 0 ? std::clamp(def->size, 4, 30) : 10;
     }
-    int px = charactersToPixels(chars);
+    setColumnWidth(c, std::max(charactersToPixels(chars), neededWidth(c)));
+}
+
+int DataGrid::neededWidth(int c) const {
+    if (c < 0 || c >= columnCount()) return 0;
+    const GridColumn& col = model_->column(c);
+    // Room for the header's margins and sort mark, and for the cell's text margins and
+    // focus frame.
+    int px = col.width > 0 ? charactersToPixels(col.width) : 0;
+    const QFontMetrics titles = horizontalHeader()->fontMetrics();
     for (const QString& line : col.title.split(QLatin1Char('~')))
-        px = std::max(px, horizontalHeader()->fontMetrics().horizontalAdvance(line) + 16);
-    setColumnWidth(c, px);
+        px = std::max(px, titles.horizontalAdvance(line) + 16);
+    const QFontMetrics cells = fontMetrics();
+    QStringList texts = col.usualTexts;
+    if (col.editor) texts << col.editor->shownTexts();
+    for (const QString& text : texts) px = std::max(px, cells.horizontalAdvance(text) + 12);
+    return px;
+}
+
+void DataGrid::fitColumns(int clientWidth, const QList<ColumnShare>& shares, int rest) {
+    for (const ColumnShare& share : shares)
+        if (share.column >= 0 && share.column < columnCount())
+            setColumnWidth(share.column, std::max(share.width, neededWidth(share.column)));
+    if (rest < 0 || rest >= columnCount()) return;
+    int used = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        if (c != rest && !isColumnHidden(c)) used += columnWidth(c);
+    setColumnWidth(rest, std::max(neededWidth(rest), clientWidth - used));
 }
 
 QString DataGrid::fieldNameOf(int c) const {

@@ -55,6 +55,19 @@ class DataGrid : public QTableView {
     // keep their declared widths.
     std::function<void(int clientWidth)> columnSizer;
     void sizeColumns();
+    // The width that shows the column's title (every line of it, in the header's font),
+    // its usual texts and the items of its list cell (in the grid's font) and the
+    // characters it declares.
+    int neededWidth(int c) const;
+    // Sizes the columns as every list editor does from its columnSizer: each column of
+    // `shares` gets its width, never less than it needs; the column `rest` takes what the
+    // others leave, never less than it needs, so that the list ends at the grid's edge
+    // while there is room (else the grid scrolls rather than cut a text).
+    struct ColumnShare {
+        int column;
+        int width;  // in pixels, commonly a percentage of the client width
+    };
+    void fitColumns(int clientWidth, const QList<ColumnShare>& shares, int rest);
     void setEditable(bool on);
     bool isEditable() const { return model_->editable(); }
     void setInsertAllowed(bool on) { insertAllowed_ = on; }

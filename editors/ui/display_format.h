@@ -9,6 +9,11 @@
 
 namespace ruvo {
 
+// How the grids show a frequency in kHz, the Channel List and a network's channel list
+// alike (tens of hertz and the odd hertz typed in show), and the widest text it gives.
+inline const QString kFrequencyFormat = QStringLiteral("##,###.000");
+inline const QString kWidestFrequencyText = QStringLiteral("99,999.999");
+
 // The number in the format: "0" a digit that is always shown, "#" a digit shown when
 // significant, "," anywhere before the point groups the integer digits by three, "."
 // the decimal point. Other characters are copied as they stand. An empty format gives

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Dataset;
@@ -38,9 +39,16 @@ struct GridColumn {
     // Writes what the user typed into the record in place of the field (for example a
     // password kept as typed in one field and shown masked in another).
     std::function<void(Dataset&, const QString&)> store;
+    // The texts the column usually shows (the longest number, the names a list offers),
+    // measured so that the column is never narrower than they are.
+    QStringList usualTexts;
 
     GridColumn& setWidth(int characters) {
         width = characters;
+        return *this;
+    }
+    GridColumn& setUsualTexts(QStringList texts) {
+        usualTexts = std::move(texts);
         return *this;
     }
     GridColumn& setReadOnly(bool on = true) {

@@ -149,10 +149,18 @@ void TKeyBookEdit_Form::setUpGrid() {
         GridColumn(QStringLiteral("DIGIT_CHARS"), gbk_text::kColumnDigit).setReadOnly(),
     };
     if (Dataset* keys = KeyTable()) {
+        // A custom-key cell is wide enough for the name of every custom key offered.
+        QStringList names;
+        if (offered_) {
+            const int name = offered_->fieldIndex(kCustomKeyName);
+            for (int r = 0; r < offered_->recordCount(); ++r)
+                names << ruvo::cp1252ToString(offered_->rowValue(r, name).toBytes());
+        }
         int n = 0;
         for (int f : KeyCustomKeyFields(*keys))
             columns << GridColumn(keys->fieldDef(f).name,
                                   gbk_text::kColumnMacroKey + QString::number(++n), 10)
+                           .setUsualTexts(names)
                            .setEditor(new CustomKeyCellEditor(offered_.get()));
     }
     columns << GridColumn(kAccess, gbk_text::kColumnAccessRights)
@@ -174,6 +182,18 @@ void TKeyBookEdit_Form::setUpGrid() {
         style.textColour = palette().color(QPalette::Active, QPalette::WindowText);
     };
     grid->setInsertAllowed(false);
+    grid->columnSizer = [this](int clientWidth) { sizeColumns(clientWidth); };
+    grid->sizeColumns();
+}
+
+void TKeyBookEdit_Form::sizeColumns(int w) {
+    // The key and its characters, then the custom-key cells, each wide enough for its
+    // title and every custom key's name; the access rights take what is left.
+    QList<DataGrid::ColumnShare> shares{
+        {0, w * 6 / 100}, {1, w * 6 / 100}, {2, w * 6 / 100}, {3, w * 4 / 100}};
+    for (int c = FirstCustomKeyColumn(); c < FirstCustomKeyColumn() + cellCount_; ++c)
+        shares.append({c, w * 7 / 100});
+    KeyBk_wwDBGrid->fitColumns(w, shares, KeyBk_wwDBGrid->columnOf(kAccess));
 }
 
 // ---------------------------------------------------------------- operations

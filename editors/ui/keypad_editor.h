@@ -68,6 +68,7 @@ class TKeyBookEdit_Form : public TRuvoGridEditorForm, public TKeyBookServices {
 
   private:
     void setUpGrid();
+    void sizeColumns(int clientWidth);
     void attachTables();
     void detachTables();
     bool isCustomKeyColumn(int column) const;

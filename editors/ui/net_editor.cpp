@@ -197,24 +197,24 @@ void TfmNetBook::setUpGrids() {
             .setEditor(new MaskedCellEditor(QStringLiteral("*{#,&}")))
             .setStore([](Dataset& t, const QString& text) { storeUpper(t, kAddress, text); }),
         GridColumn(kNetwork, gbk_text::kColumnNetNetwork).setAlignment(left).setEditor(networks),
-        GridColumn(QStringLiteral("OUTGOING_CALLS"), gbk_text::kColumnOutgoingCalls, 9)
+        GridColumn(QStringLiteral("OUTGOING_CALLS"), gbk_text::kColumnOutgoingCalls)
             .setAlignment(left)
             .setEditor(new ComboCellEditor(codedItems(kVocOutgoingCalls, 2))),
-        GridColumn(QStringLiteral("INCOMING_CALLS"), gbk_text::kColumnIncomingCalls, 13)
+        GridColumn(QStringLiteral("INCOMING_CALLS"), gbk_text::kColumnIncomingCalls)
             .setAlignment(left)
             .setEditor(new ComboCellEditor(codedItems(kVocIncomingCalls, 3))),
-        GridColumn(kLink, gbk_text::kColumnLink, 22)
+        GridColumn(kLink, gbk_text::kColumnLink)
             .setAlignment(left)
             .setEditor(new ComboCellEditor(codedItems(kVocLink, 3))),
-        GridColumn(QStringLiteral("RESPONSE"), gbk_text::kColumnResponse, 11)
+        GridColumn(QStringLiteral("RESPONSE"), gbk_text::kColumnResponse)
             .setAlignment(left)
             .setEditor(new ComboCellEditor(codedItems(kVocResponse, 2))),
-        GridColumn(QStringLiteral("TUNE_TIME"), gbk_text::kColumnTuneTime, 9)
+        GridColumn(QStringLiteral("TUNE_TIME"), gbk_text::kColumnTuneTime)
             .setEditor(new SpinCellEditor(0, 20, 1)),
-        GridColumn(QStringLiteral("EXCHANGE_LQA"), gbk_text::kColumnLqaExchange, 10)
+        GridColumn(QStringLiteral("EXCHANGE_LQA"), gbk_text::kColumnLqaExchange)
             .setAlignment(left)
             .setEditor(new ComboCellEditor(codedItems(kVocExchangeLqa, 2))),
-        GridColumn(QStringLiteral("SLOT_WIDTH"), gbk_text::kColumnSlotWidth, 10)
+        GridColumn(QStringLiteral("SLOT_WIDTH"), gbk_text::kColumnSlotWidth)
             .setAlignment(left)
             .setEditor(new ComboCellEditor(codedItems(kVocSlotWidth, 2))),
         GridColumn(kAccess, gbk_text::kColumnAccessRights)
@@ -375,18 +375,20 @@ void TfmNetBook::layOut() {
 }
 
 void TfmNetBook::sizeNetColumns(int w) {
-    DataGrid* grid = dgNetBook;
-    if (grid->columnCount() < 3) return;
-    const int widths[] = {w * 15 / 100, w * 10 / 100, w * 10 / 100, w * 10 / 100, w * 15 / 100};
-    int used = 0;
-    for (int c = colAddress; c <= colLink; ++c) {
-        // A coded column keeps room for its longest text.
-        const int width = std::max(widths[c - colAddress],
-                                   grid->charactersToPixels(std::max(grid->column(c).width, 5)));
-        grid->setColumnWidth(c, width);
-        used += width;
-    }
-    grid->setColumnWidth(colName, std::max(60, w * 9 / 10 - used - grid->columnCount() - 1));
+    // A coded column keeps room for its longest text and every title for its lines; the
+    // access rights take what the others leave.
+    dgNetBook->fitColumns(w,
+                          {{colName, w * 14 / 100},
+                           {colAddress, w * 10 / 100},
+                           {colNetwork, w * 10 / 100},
+                           {colOutgoing, w * 7 / 100},
+                           {colIncoming, w * 9 / 100},
+                           {colLink, w * 12 / 100},
+                           {colResponse, w * 7 / 100},
+                           {colTuneTime, w * 6 / 100},
+                           {colLqa, w * 7 / 100},
+                           {colSlotWidth, w * 8 / 100}},
+                          colAccess);
 }
 
 void TfmNetBook::sizeMemberColumns(int w) {

@@ -8,6 +8,7 @@
 #include "editors/ui/book_utilities.h"
 #include "editors/ui/cell_editors.h"
 #include "editors/ui/data_grid.h"
+#include "editors/ui/display_format.h"
 #include "editors/ui/network_editor.h"
 #include "profile/hints.h"
 #include "profile/system_model.h"
@@ -86,11 +87,13 @@ void TWneNetworkBookEdit_Form::setUpChannelGrid() {
             .setEditor(new TWneChannelCellEditor(channels_, nullptr)),
         GridColumn(QStringLiteral("TX_FREQ"), gbk_text::kColumnTx)
             .setReadOnly()
-            .setFormats(QStringLiteral("##,###.00"))
+            .setFormats(ruvo::kFrequencyFormat)
+            .setUsualTexts({ruvo::kWidestFrequencyText})
             .setAlignment(right),
         GridColumn(QStringLiteral("RX_FREQ"), gbk_text::kColumnRx)
             .setReadOnly()
-            .setFormats(QStringLiteral("##,###.00"))
+            .setFormats(ruvo::kFrequencyFormat)
+            .setUsualTexts({ruvo::kWidestFrequencyText})
             .setAlignment(right),
         GridColumn(kModeName, gbk_text::kColumnMode)
             .setEditor(mode)

@@ -574,13 +574,8 @@ void TWneNetworkBookEdit_Form::WneSetColumnWidths() {
     }
     DataGrid* list = WneNetwEntryChanList_wwDBGrid;
     const int lw = list->viewport()->width();
-    if (list->columnCount() >= 3) {
-        const int tx = lw * 20 / 100, rx = lw * 20 / 100, mode = lw * 11 / 100;
-        list->setColumnWidth(1, tx);
-        list->setColumnWidth(2, rx);
-        if (list->columnCount() > 3) list->setColumnWidth(3, mode);
-        list->setColumnWidth(0, std::max(60, lw - tx - rx - mode - 1));
-    }
+    // The channel's name takes what the frequencies and the mode leave.
+    list->fitColumns(lw - 1, {{1, lw * 20 / 100}, {2, lw * 20 / 100}, {3, lw * 11 / 100}}, 0);
 }
 
 void TWneNetworkBookEdit_Form::resizeEvent(QResizeEvent* event) {

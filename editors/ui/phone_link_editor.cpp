@@ -406,20 +406,14 @@ QSize TTelTelecomBookEdit_Form::sizeHint() const {
 }
 
 void TTelTelecomBookEdit_Form::sizeColumns(int w) {
+    // Each column keeps room for its title; the access rights take what the others leave.
     DataGrid* grid = TelecomBook_wwDBGrid;
-    if (grid->columnCount() < 3) return;
-    // Each column keeps room for its title.
-    const int share = w * 24 / 100;
-    int used = 0;
-    for (int c : {colAddress, colNetwork, colChannel}) {
-        QString title = grid->column(c).title.section(QLatin1Char('~'), 0, 0);
-        const int width =
-            std::max(share, grid->charactersToPixels(static_cast<int>(title.size()) + 2));
-        grid->setColumnWidth(c, width);
-        used += width;
-    }
-    grid->setColumnWidth(colName, std::max(grid->charactersToPixels(17),
-                                           w * 9 / 10 - used - grid->columnCount() - 1));
+    grid->fitColumns(w,
+                     {{colName, std::max(grid->charactersToPixels(17), w * 18 / 100)},
+                      {colAddress, w * 24 / 100},
+                      {colNetwork, w * 24 / 100},
+                      {colChannel, w * 24 / 100}},
+                     colAccess);
 }
 
 void TTelTelecomBookEdit_Form::closeEvent(QCloseEvent* event) {

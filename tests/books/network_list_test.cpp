@@ -231,7 +231,7 @@ TEST_F(NetworkList, TheMaximumOfNetworksRefusesTheNextWithItsMessage) {
 
 TEST_F(NetworkList, AChannelGetsItsFirstModeOrItsFirst3GModeOnA3GNetwork) {
     addChannel("Wide", "USB/LSB/USBW", 4000);
-    addChannel("Amp", "AM", 5000);
+    addChannel("Amp", "AM", 2182.062);
     openNetworks();
     typeNetwork(QStringLiteral("Plain"));
     chooseCallSystem(0, QStringLiteral("ALE/ZARN"));
@@ -240,7 +240,9 @@ TEST_F(NetworkList, AChannelGetsItsFirstModeOrItsFirst3GModeOnA3GNetwork) {
     EXPECT_EQ(entryColumn("RF_LABEL"), (QList<QByteArray>{"Wide", "Amp"}));
     EXPECT_EQ(entryColumn("SCAN_MODE_NAME"), (QList<QByteArray>{"USB", "AM"}));
     EXPECT_EQ(entryColumn("SCAN_MODE"), (QList<QByteArray>{"1", "4"}));
-    EXPECT_EQ(shown(entries, 0, ccTx), QStringLiteral("4,000.00"));
+    // The frequencies show as the Channel List shows them, to the hertz.
+    EXPECT_EQ(shown(entries, 0, ccTx), QStringLiteral("4,000.000"));
+    EXPECT_EQ(shown(entries, 1, ccRx), QStringLiteral("2,182.062"));
     EXPECT_EQ(SyxBookDevice[kBookNetworkChannels]->modified[kBookNetworkChannels], 1);
 
     typeNetwork(QStringLiteral("Three"));

@@ -1,5 +1,6 @@
 // Help contexts: assignment by form and control names, inheritance from parents, the help
-// key, long hints, and a topic page with its anchor for every context in use.
+// key, long hints, a topic page with its anchor for every context in use, and the page on
+// editing lists telling how an entry is added.
 #include "profile/help_contexts.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,21 @@ TEST(HelpContexts, EveryContextHasAPageAndAnchor) {
                 << topic.toStdString();
         }
     }
+}
+
+// In an empty grid a click and typing make no row: the page the Edit commands lead to
+// says which keys do.
+TEST(HelpContexts, TheEditingPageSaysHowToAddTheFirstEntry) {
+    const QString page = THlpHelp_cls::TopicPage(hcPaste).section('#', 0, 0);
+    const QString html =
+        QString::fromUtf8(
+            ReadWholeFile(TestDataFile(QStringLiteral("../../resources/help/") + page)))
+            .simplified();
+    ASSERT_FALSE(html.isEmpty()) << page.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<a name=\"adding\">")));
+    for (const char* text :
+         {"press <b>Insert</b>", "<b>Down</b> on the last row", "In an empty list, clicking"})
+        EXPECT_TRUE(html.contains(QLatin1String(text))) << text;
 }
 
 }  // namespace
