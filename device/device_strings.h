@@ -48,6 +48,16 @@ inline const QString k3GWriteBuffer = QStringLiteral("Failed to write buffer of 
 inline const QString k3GClose = QStringLiteral("Failed to close 3G network");
 inline const QString k3GOpenRead = QStringLiteral("Failed to open 3G network for reading");
 inline const QString k3GReadBuffer = QStringLiteral("Failed to read buffer of 3G network");
+// A 3G text the radio cannot take, refused before the transfer opens: the network, the
+// text ("configuration" or "external contacts"), the length, the limit and the line.
+inline const QString k3GLineTooLong = QStringLiteral(
+    "The 3G network '%1' cannot be programmed: a line of its %2 has %3 characters, more than "
+    "the %4 the radio takes:\r\n\r\n%5");
+inline const QString k3GTextTooLong = QStringLiteral(
+    "The 3G network '%1' cannot be programmed: its %2 has %3 characters, more than the %4 the "
+    "radio takes.");
+inline const QString k3GConfiguration = QStringLiteral("configuration");
+inline const QString k3GContacts = QStringLiteral("external contacts");
 
 // Link set-up.
 inline const QString kWaitForLink = QStringLiteral(
