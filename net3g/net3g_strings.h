@@ -175,7 +175,7 @@ inline const QString kWhatGroupLine = QStringLiteral("The group line '%1'");
 inline const QString kWhatLine = QStringLiteral("The line '%1'");
 // A whole text: "%1" kWhatConfiguration or kWhatContacts, "%2" the network, "%3" as above.
 inline const QString kTextTooLongForRadio = QStringLiteral(
-    "The 3G %1 of network '%2' is %3 too long for the radio: it may have at most %4 "
+    "The 3G %1 text of network '%2' is %3 too long for the radio: it may have at most %4 "
     "characters.");
 inline const QString kWhatConfiguration = QStringLiteral("configuration");
 inline const QString kWhatContacts = QStringLiteral("external contacts");

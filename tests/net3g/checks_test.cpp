@@ -312,8 +312,17 @@ TEST(Net3GNetworkChecks, RadioTexts) {
              n.Groups = fullGroups;
          },
          true,
-         "The 3G configuration of network 'NET1' is 1757 characters too long for the radio: it "
-         "may have at most 65535 characters."},
+         "The 3G configuration text of network 'NET1' is 1757 characters too long for the "
+         "radio: it may have at most 65535 characters."},
+        {"700 contact lines of 99 characters",
+         [](T3GNetwork& n) {
+             for (int i = 0; i < 700; ++i)
+                 n.ExternalContacts
+                     << "C" + QByteArray::number(1000 + i) + "=" + QByteArray(86, 'e') + "@x.org,";
+         },
+         true,
+         "The 3G external contacts text of network 'NET1' is 4479 characters too long for the "
+         "radio: it may have at most 65535 characters."},
         {"1023 members in 13 groups of them all",
          [&](T3GNetwork& n) {
              n.Members = members;
