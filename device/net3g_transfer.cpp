@@ -25,7 +25,7 @@ constexpr quint16 kReadOpen = 114;
 constexpr quint16 kReadClose = 116;
 constexpr int kMaxPartText = kNet3GMaxLineLength;  // characters of a part besides its NUL
 constexpr int kMaxTotal = kNet3GMaxTextLength;     // the text length travels as 16 bits
-constexpr int kShownLine = 120;  // characters of a refused line that its message shows
+constexpr int kShownLine = 40;  // characters of a refused line that its message shows
 constexpr int kChunkBuffer = 100;
 constexpr int kChunkHeader = 7;
 
@@ -106,15 +106,16 @@ void Book::Rsd3GWrite(quint32 address, const QByteArray& networkName, char prefi
                             QByteArray::number(length) + " characters exceeds the part limit");
         QString shown = ruvo::cp1252ToString(part.left(length));
         if (shown.size() > kShownLine) shown = shown.left(kShownLine) + QStringLiteral("...");
-        GmnRaiseError(rsd_text::k3GLineTooLong.arg(network, kind, QString::number(length),
-                                                   QString::number(kMaxPartText), shown),
-                      length);
+        GmnRaiseError(
+            rsd_text::k3GLineTooLong.arg(QString::number(length), QString::number(kMaxPartText),
+                                         shown, kind, network),
+            length);
     }
     if (text.size() > kMaxTotal) {
         line(kLogError, "IFb3GWriteOpen (" + addr(address) + ") text of " +
                             QByteArray::number(text.size()) + " bytes exceeds the length limit");
-        GmnRaiseError(rsd_text::k3GTextTooLong.arg(network, kind, QString::number(text.size()),
-                                                   QString::number(kMaxTotal)),
+        GmnRaiseError(rsd_text::k3GTextTooLong.arg(QString::number(text.size()),
+                                                   QString::number(kMaxTotal), kind, network),
                       static_cast<int>(text.size()));
     }
 

@@ -105,17 +105,17 @@ TEST_F(Net3G, TextsBeyondTheLimitsAreRefusedBeforeTheTransferOpens) {
     const QString line130 = QStringLiteral("JOE=") + QString(126, QLatin1Char('j'));
     const Case cases[] = {
         {"a line of 100 characters", '3', QByteArray(100, 'l') + '\0', QString()},
-        {"a line of 101 characters", '3', "-Header-" + QByteArray(1, '\0') + line101.toLatin1(),
-         QStringLiteral("The 3G network 'Net 1' cannot be programmed: a line of its configuration "
-                        "has 101 characters, more than the 100 the radio takes:\r\n\r\n") +
-             line101},
-        {"a contact line of 130 characters, shown in part", '4', line130.toLatin1() + '\0',
-         QStringLiteral("The 3G network 'Net 1' cannot be programmed: a line of its external "
-                        "contacts has 130 characters, more than the 100 the radio takes:\r\n\r\n") +
-             line130.left(120) + QStringLiteral("...")},
+        {"a line of 101 characters, shown in part", '3',
+         "-Header-" + QByteArray(1, '\0') + line101.toLatin1(),
+         QStringLiteral("A line too long for the radio (101 characters, at most 100): '") +
+             line101.left(40) + QStringLiteral("...' in the configuration of 3G network 'Net 1'")},
+        {"a contact line of 130 characters", '4', line130.toLatin1() + '\0',
+         QStringLiteral("A line too long for the radio (130 characters, at most 100): 'JOE=") +
+             QString(36, QLatin1Char('j')) +
+             QStringLiteral("...' in the external contacts of 3G network 'Net 1'")},
         {"a text over 65535 bytes", '3', big,
-         QStringLiteral("The 3G network 'Net 1' cannot be programmed: its configuration has %1 "
-                        "characters, more than the 65535 the radio takes.")
+         QStringLiteral("Too long for the radio (%1 characters, at most 65535): the configuration "
+                        "of 3G network 'Net 1'")
              .arg(big.size())},
     };
     for (const Case& c : cases) {
