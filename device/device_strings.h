@@ -48,6 +48,17 @@ inline const QString k3GWriteBuffer = QStringLiteral("Failed to write buffer of 
 inline const QString k3GClose = QStringLiteral("Failed to close 3G network");
 inline const QString k3GOpenRead = QStringLiteral("Failed to open 3G network for reading");
 inline const QString k3GReadBuffer = QStringLiteral("Failed to read buffer of 3G network");
+// A 3G text the radio cannot take, refused before the transfer opens: the length, the
+// limit, the line, the text ("configuration" or "external contacts") and the network. The
+// list dialog shows it in its caption, so it is one line, and it ends with the network,
+// which stays in sight where the caption is cut short in its middle.
+inline const QString k3GLineTooLong = QStringLiteral(
+    "A line too long for the radio (%1 characters, at most %2): '%3' in the %4 of 3G network "
+    "'%5'");
+inline const QString k3GTextTooLong =
+    QStringLiteral("Too long for the radio (%1 characters, at most %2): the %3 of 3G network '%4'");
+inline const QString k3GConfiguration = QStringLiteral("configuration");
+inline const QString k3GContacts = QStringLiteral("external contacts");
 
 // Link set-up.
 inline const QString kWaitForLink = QStringLiteral(

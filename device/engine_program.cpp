@@ -598,12 +598,10 @@ void TPrgProgrammingProgress_Form::Write3GParameters(const QByteArray& networkRe
     PbkParseNetwRecord(networkRecordText, rec);
     const T3GNetwork* net = Current3GNetworks->Find(rec.name);
     if (!net) return;
-    auto blocks = [](QByteArray text) {
-        text.replace("\r\n", QByteArray(1, '\0'));
-        return text;
-    };
-    Book::Rsd3GWrite(kRsd3GStore, net->Name, '3', blocks(net->GetRadioConfigText()));
-    Book::Rsd3GWrite(kRsd3GStore, net->Name, '4', blocks(net->GetRadioContactsText()));
+    Book::Rsd3GWrite(kRsd3GStore, net->Name, '3',
+                     T3GNetwork::RadioBlock(net->GetRadioConfigText()));
+    Book::Rsd3GWrite(kRsd3GStore, net->Name, '4',
+                     T3GNetwork::RadioBlock(net->GetRadioContactsText()));
 }
 
 // ---------------------------------------------------------------- checks before programming

@@ -7,6 +7,8 @@
 #include "device/device_strings.h"
 #include "device/device_trace.h"
 #include "profile/name_crc.h"
+#include "profile/networks_3g.h"
+#include "profile/text.h"
 #include "profile/trace_log.h"
 #include "profile/utilities.h"
 
@@ -21,8 +23,9 @@ constexpr quint16 kWritePart = 112;
 constexpr quint16 kWriteClose = 113;
 constexpr quint16 kReadOpen = 114;
 constexpr quint16 kReadClose = 116;
-constexpr int kMaxPartText = 100;  // characters of a part besides its NUL
-constexpr int kMaxTotal = 0xFFFF;  // the text length travels as 16 bits
+constexpr int kMaxPartText = kNet3GMaxLineLength;  // characters of a part besides its NUL
+constexpr int kMaxTotal = kNet3GMaxTextLength;     // the text length travels as 16 bits
+constexpr int kShownLine = 40;  // characters of a refused line that its message shows
 constexpr int kChunkBuffer = 100;
 constexpr int kChunkHeader = 7;
 
@@ -92,19 +95,28 @@ void Book::Rsd3GWrite(quint32 address, const QByteArray& networkName, char prefi
         parts << text.mid(pos, end - pos) + '\0';
         pos = end + 1;
     }
-    // A text the protocol cannot carry is refused before anything reaches the device.
+    // A text the protocol cannot carry is refused before anything reaches the device, with
+    // a message that names the network and the line.
+    const QString network = ruvo::cp1252ToString(networkName);
+    const QString kind = prefix == '4' ? rsd_text::k3GContacts : rsd_text::k3GConfiguration;
     for (const QByteArray& part : parts) {
-        if (part.size() - 1 > kMaxPartText) {
-            line(kLogError, "IFb3GWriteOpen (" + addr(address) + ") line of " +
-                                QByteArray::number(part.size() - 1) +
-                                " characters exceeds the part limit");
-            GmnRaiseError(rsd_text::k3GOpenWrite, static_cast<int>(part.size() - 1));
-        }
+        const int length = static_cast<int>(part.size() - 1);
+        if (length <= kMaxPartText) continue;
+        line(kLogError, "IFb3GWriteOpen (" + addr(address) + ") line of " +
+                            QByteArray::number(length) + " characters exceeds the part limit");
+        QString shown = ruvo::cp1252ToString(part.left(length));
+        if (shown.size() > kShownLine) shown = shown.left(kShownLine) + QStringLiteral("...");
+        GmnRaiseError(
+            rsd_text::k3GLineTooLong.arg(QString::number(length), QString::number(kMaxPartText),
+                                         shown, kind, network),
+            length);
     }
     if (text.size() > kMaxTotal) {
         line(kLogError, "IFb3GWriteOpen (" + addr(address) + ") text of " +
                             QByteArray::number(text.size()) + " bytes exceeds the length limit");
-        GmnRaiseError(rsd_text::k3GOpenWrite, static_cast<int>(text.size()));
+        GmnRaiseError(rsd_text::k3GTextTooLong.arg(QString::number(text.size()),
+                                                   QString::number(kMaxTotal), kind, network),
+                      static_cast<int>(text.size()));
     }
 
     line(kLogCall, "IFb3GWriteOpen (" + addr(address) + ")");

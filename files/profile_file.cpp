@@ -751,16 +751,31 @@ class ProfileReader {
         T3GNetwork* net = Current3GNetworks->GetOrAdd(name);
         const Bytes base = code + ' ' + name + ' ';
         const Bytes parameters = f_.ReadString(base + "3GParameters", "3GParameters", Bytes());
-        if (!parameters.isEmpty()) net->SetParametersText(parameters);
+        if (!parameters.isEmpty()) {
+            net->SetParametersText(parameters);
+            keep3GName(*net, name, "3GParameters");
+        }
         net->Members = lines3G(base + "3GMembers");
         net->Groups = lines3G(base + "3GGroups");
         net->ExternalContacts = lines3G(base + "MPExternalContacts");
         const Bytes messaging = f_.ReadString(base + "MPParameters", "MPParameters", Bytes());
         if (!messaging.isEmpty()) {
             net->SetMessagingText(messaging);
+            keep3GName(*net, name, "MPParameters");
             net->SetHasMessaging(true);
         }
         PrgFileSetModified(false);
+    }
+
+    // A 3G line read from a network's section names its configuration in its first field;
+    // a damaged line may name another one. The configuration stays with the network whose
+    // section holds it (the writer finds it by that name), and the trace log says so.
+    static void keep3GName(T3GNetwork& net, const Bytes& network, const char* key) {
+        if (net.Name == network) return;
+        GmnLog(kLogWarning, Bytes("3G network '") + RuvoEscapeBlob(network) + "': its " + key +
+                                " line names the configuration '" + RuvoEscapeBlob(net.Name) +
+                                "'; kept with the network");
+        net.Name = network;
     }
 
     // The action blob of a custom key in the file (ids 24 and 25 need none).

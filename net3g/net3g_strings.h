@@ -154,6 +154,32 @@ inline const QString kGatewayInvalid = QStringLiteral("The VeloraNet gateway is 
 inline const QString kTooManyContacts =
     QStringLiteral("The number of external contact entries cannot exceed %1");
 
+// ---- what the radio takes of the 3G texts (a line of at most 100 characters)
+// "%1" names the value, "%2" is kOneCharacter or kCharacters, "%3" the most it may have.
+inline const QString kTooLongForRadio =
+    QStringLiteral("%1 is %2 too long for the radio: it may have at most %3 characters.");
+inline const QString kOneCharacter = QStringLiteral("1 character");
+inline const QString kCharacters = QStringLiteral("%1 characters");
+inline const QString kWhatDomain = QStringLiteral("The email gateway domain name");
+inline const QString kWhatContactEmail = QStringLiteral("The email address of contact '%1'");
+inline const QString kWhatContactMobile = QStringLiteral("The mobile number of contact '%1'");
+inline const QString kWhatContactEmailWithMobile =
+    QStringLiteral("The email address of contact '%1' (with its mobile number)");
+inline const QString kWhatNetworkName = QStringLiteral("The network name '%1'");
+inline const QString kWhatLinkProtectionKey = QStringLiteral("The link protection key");
+inline const QString kWhatConfigName = QStringLiteral("The configuration name '%1'");
+inline const QString kWhatGatewayAddress = QStringLiteral("The gateway address '%1'");
+inline const QString kWhatSelfAddress = QStringLiteral("The self address '%1'");
+inline const QString kWhatMemberLine = QStringLiteral("The member line '%1'");
+inline const QString kWhatGroupLine = QStringLiteral("The group line '%1'");
+inline const QString kWhatLine = QStringLiteral("The line '%1'");
+// A whole text: "%1" kWhatConfiguration or kWhatContacts, "%2" the network, "%3" as above.
+inline const QString kTextTooLongForRadio = QStringLiteral(
+    "The 3G %1 text of network '%2' is %3 too long for the radio: it may have at most %4 "
+    "characters.");
+inline const QString kWhatConfiguration = QStringLiteral("configuration");
+inline const QString kWhatContacts = QStringLiteral("external contacts");
+
 // ---- Address List update
 inline const QString kAddressListUpdates = QStringLiteral("Address List Updates");
 inline const QString kOkButton = QStringLiteral("&OK");

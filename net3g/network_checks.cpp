@@ -46,6 +46,64 @@ bool fail(const QString& message) {
     return false;
 }
 
+QString characters(qsizetype count) {
+    return count == 1 ? kOneCharacter : kCharacters.arg(count);
+}
+
+// "what" is too long by the value's length less the room it has.
+QString tooLong(const QString& what, qsizetype length, qsizetype room) {
+    return kTooLongForRadio.arg(what, characters(length - room), QString::number(room));
+}
+
+// A value as a message quotes it: a long one is cut short.
+QString quoted(const QByteArray& value) {
+    constexpr int kShown = 60;
+    const QString text = show(value);
+    return text.size() > kShown ? text.left(kShown) + QStringLiteral("...") : text;
+}
+
+// What a keyed line of the configuration block holds, as its message names it.
+QString keyedValue(const QByteArray& key, const QByteArray& value) {
+    if (key == "NetworkName") return kWhatNetworkName.arg(quoted(value));
+    if (key == "LPKey") return kWhatLinkProtectionKey;
+    if (key == "Configname") return kWhatConfigName.arg(quoted(value));
+    if (key == "GatewayAddress") return kWhatGatewayAddress.arg(quoted(value));
+    if (key == "EmailGatewayDomain") return kWhatDomain;
+    if (key == "SelfId") return kWhatSelfAddress.arg(quoted(value));
+    return kWhatLine.arg(quoted(key + ": " + value));
+}
+
+// The first line of a configuration block that the radio cannot take, named by what it
+// holds; empty when every line fits.
+QString configurationLineError(const QByteArray& text) {
+    enum { Header, Members, Groups } part = Header;
+    // The lines as the transfer sends them: up to each zero byte of the block.
+    for (const QByteArray& l : T3GNetwork::RadioBlock(text).split('\0')) {
+        if (l == "-Members-") part = Members;
+        if (l == "-Groups-") part = Groups;
+        if (l == "-MPHeader-") part = Header;
+        if (l.size() <= kNet3GMaxLineLength) continue;
+        if (part == Members)
+            return tooLong(kWhatMemberLine.arg(quoted(l)), l.size(), kNet3GMaxLineLength);
+        if (part == Groups)
+            return tooLong(kWhatGroupLine.arg(quoted(l)), l.size(), kNet3GMaxLineLength);
+        const qsizetype colon = l.indexOf(": ");
+        if (colon < 0) return tooLong(kWhatLine.arg(quoted(l)), l.size(), kNet3GMaxLineLength);
+        const QByteArray key = l.left(colon);
+        const QByteArray value = l.mid(colon + 2);
+        return tooLong(keyedValue(key, value), value.size(), T3GNetwork::RadioValueRoom(key));
+    }
+    return QString();
+}
+
+// A whole text longer than the radio takes (every line end one byte, as sent).
+QString textLengthError(const QByteArray& text, const QString& what, const QByteArray& network) {
+    const qsizetype length = T3GNetwork::RadioBlock(text).size();
+    if (length <= kNet3GMaxTextLength) return QString();
+    return kTextTooLongForRadio.arg(what, show(network), characters(length - kNet3GMaxTextLength),
+                                    QString::number(kNet3GMaxTextLength));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- row rules
@@ -137,7 +195,26 @@ TNet3GCheck TUIRowRules::ContactRow(const TNet3GRows& rows, int row, int gateway
         c = TNet3GCheck::Fail(2, kEmailInvalid.arg(cell(rows, row, 2)));
     if (c.ok && gatewayType != 2 && !IsValidMobile(cell(rows, row, 3)))
         c = TNet3GCheck::Fail(3, kMobileInvalid.arg(cell(rows, row, 3)));
+    if (c.ok) c = Net3GContactLineCheck(name, cell(rows, row, 2), cell(rows, row, 3));
     return c;
+}
+
+TNet3GCheck Net3GContactLineCheck(const QString& name, const QString& email,
+                                  const QString& mobile) {
+    const qsizetype length =
+        Net3GContactLine(ruvo::stringToCp1252(name), ruvo::stringToCp1252(email),
+                         ruvo::stringToCp1252(mobile))
+            .size();
+    if (length <= kNet3GMaxLineLength) return TNet3GCheck::Pass();
+    // The room the name and the separators leave; the number goes in it with the e-mail
+    // address unless the address is empty.
+    const qsizetype room = kNet3GMaxLineLength - (length - email.size() - mobile.size());
+    if (email.isEmpty())
+        return TNet3GCheck::Fail(3, tooLong(kWhatContactMobile.arg(name), mobile.size(), room));
+    if (mobile.isEmpty())
+        return TNet3GCheck::Fail(2, tooLong(kWhatContactEmail.arg(name), email.size(), room));
+    return TNet3GCheck::Fail(
+        2, tooLong(kWhatContactEmailWithMobile.arg(name), email.size(), room - mobile.size()));
 }
 
 // ---------------------------------------------------------------- syntax
@@ -171,6 +248,8 @@ QString Net3GDomainError(const QString& domain) {
                         (l >= '0' && l <= '9') || l == '.' || l == '-';
         if (!ok || c.unicode() > 127) return kDomainInvalid + kDomainExample;
     }
+    const int room = T3GNetwork::RadioValueRoom("EmailGatewayDomain");
+    if (domain.size() > room) return tooLong(kWhatDomain, domain.size(), room);
     return QString();
 }
 
@@ -214,6 +293,10 @@ bool ValidateContacts(const T3GNetwork& network) {
     if (network.GatewayType != 2)
         for (const T3GContactLine& c : contacts)
             if (!IsValidMobile(show(c.mobile))) return fail(kMobileInvalid.arg(show(c.mobile)));
+    for (const T3GContactLine& c : contacts) {
+        const TNet3GCheck line = Net3GContactLineCheck(show(c.name), show(c.email), show(c.mobile));
+        if (!line.ok) return fail(line.message);
+    }
     if (network.GatewayType != 0) {
         bool found = false;
         for (const QByteArray& line : network.Members)
@@ -222,4 +305,26 @@ bool ValidateContacts(const T3GNetwork& network) {
     }
     if (contacts.size() > kNet3GMaxContacts) return fail(kTooManyContacts.arg(kNet3GMaxContacts));
     return true;
+}
+
+QString Net3GRadioTextsError(const T3GNetwork& network, bool withContacts) {
+    const QByteArray configuration = network.GetRadioConfigText();
+    QString error = configurationLineError(configuration);
+    if (error.isEmpty()) error = textLengthError(configuration, kWhatConfiguration, network.Name);
+    if (!error.isEmpty() || !withContacts) return error;
+    for (const QByteArray& line :
+         T3GNetwork::RadioBlock(network.GetRadioContactsText()).split('\0')) {
+        if (line.size() <= kNet3GMaxLineLength) continue;
+        const T3GContactLine c = Net3GContactOf(line);
+        const TNet3GCheck check =
+            Net3GContactLineCheck(show(c.name), show(c.email), show(c.mobile));
+        return check.ok ? tooLong(kWhatLine.arg(quoted(line)), line.size(), kNet3GMaxLineLength)
+                        : check.message;
+    }
+    return textLengthError(network.GetRadioContactsText(), kWhatContacts, network.Name);
+}
+
+bool ValidateRadioTexts(const T3GNetwork& network, bool withContacts) {
+    const QString error = Net3GRadioTextsError(network, withContacts);
+    return error.isEmpty() || fail(error);
 }

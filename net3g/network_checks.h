@@ -63,9 +63,22 @@ class TUIRowRules {
 bool IsValidEmail(const QString& text);
 // Mobile-number syntax: empty, or a blank, "+" or digit followed by blanks and digits.
 bool IsValidMobile(const QString& text);
-// The domain of the e-mail gateway: 1 to 253 letters, digits, "." and "-"; the message
-// of the first failing rule, empty when the domain is good.
+// The domain of the e-mail gateway: 1 to 253 letters, digits, "." and "-", and no longer
+// than its line of the radio's configuration leaves room for; the message of the first
+// failing rule, empty when the domain is good.
 QString Net3GDomainError(const QString& domain);
+
+// A contact line ("NAME=email,mobile") the radio cannot take: the message names the e-mail
+// address or the mobile number and by how much the line is too long, and the column (2 or
+// 3) goes back to it; passes when the line fits.
+TNet3GCheck Net3GContactLineCheck(const QString& name, const QString& email, const QString& mobile);
+// The first line of the network's radio texts (the configuration, and the external
+// contacts when asked for) that the radio cannot take, or a text longer than it takes: a
+// message that names the value and by how much it is too long; empty when they fit.
+QString Net3GRadioTextsError(const T3GNetwork& network, bool withContacts);
+// The same check before Finish and Export: shows the message (caption "Error") and
+// returns false when the radio cannot take the texts.
+bool ValidateRadioTexts(const T3GNetwork& network, bool withContacts);
 
 // The members of a network for the data applications: at least one when a gateway is
 // used, names of at most 8 characters, at most 1023 members. Shows the message of the

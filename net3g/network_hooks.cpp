@@ -189,7 +189,8 @@ bool TWne3GNetworkHooks::SelfAddressOf(const QString& entry, QByteArray& address
 bool TWne3GNetworkHooks::WneValidate3GNetwork(const QByteArray& name) {
     const T3GNetwork* network = Current3GNetworks ? Current3GNetworks->Find(name) : nullptr;
     if (!network) return true;
-    return ValidateMembers(*network) && ValidateContacts(*network);
+    return ValidateMembers(*network) && ValidateContacts(*network) &&
+           ValidateRadioTexts(*network, true);
 }
 
 QStringList TWne3GNetworkHooks::Invalid3GChannelLines(Dataset& entries) {

@@ -315,14 +315,36 @@ void T3GNetwork::SetMessagingText(const QByteArray& text) {
 
 QByteArray T3GNetwork::WrapGroupLine(const QByteArray& line) {
     QByteArray out;
+    QByteArray piece;
     int commas = 0;
+    int perPiece = 18;  // the first piece holds the address, the name and "G" as well
+    auto endPiece = [&](qsizetype length) {
+        out += piece.left(length) + kCrLf;
+        piece.remove(0, length);
+        commas = static_cast<int>(piece.count(','));
+        perPiece = 16;
+    };
     for (char c : line) {
-        out += c;
-        if (c != ',') continue;
-        ++commas;
-        if (commas >= 18 && (commas - 18) % 16 == 0) out += kCrLf;
+        // A piece that has reached the limit ends at its last comma, if it has one; a
+        // text without a comma cannot be cut without changing the line.
+        if (piece.size() >= kNet3GMaxLineLength) {
+            const qsizetype comma = piece.lastIndexOf(',');
+            if (comma >= 0) endPiece(comma + 1);
+        }
+        piece += c;
+        if (c == ',' && ++commas == perPiece) endPiece(piece.size());
     }
-    return out;
+    return out + piece;
+}
+
+QByteArray T3GNetwork::RadioBlock(const QByteArray& text) {
+    QByteArray block = text;
+    block.replace(kCrLf, QByteArray(1, '\0'));
+    return block;
+}
+
+int T3GNetwork::RadioValueRoom(const QByteArray& key) {
+    return kNet3GMaxLineLength - static_cast<int>(key.size()) - 2;
 }
 
 QByteArray T3GNetwork::GetRadioConfigText() const {

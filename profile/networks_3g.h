@@ -20,6 +20,12 @@ const QStringList& Net3GUnknownCallRuleNames();
 const QStringList& Net3GMaxMessageSizeNames();
 const QStringList& Net3GMessageDurationNames();
 
+// What the radio takes of a 3G text: each line travels as one part of at most 100
+// characters (besides the zero byte that ends it), and the whole text, every line end one
+// zero byte, at most 65535 bytes.
+constexpr int kNet3GMaxLineLength = 100;
+constexpr int kNet3GMaxTextLength = 0xFFFF;
+
 class T3GNetwork {
   public:
     explicit T3GNetwork(QByteArray name);
@@ -86,8 +92,15 @@ class T3GNetwork {
 
     // The text cipher with the key of the profile's password items.
     static QByteArray CodeLinkProtectionKey(const QByteArray& text, int direction);
-    // A group line with a line break after its 18th comma and every 16th after that.
+    // A group line with a line break after its 18th comma and every 16th after that, and
+    // sooner, after the piece's last comma, where a piece would pass kNet3GMaxLineLength.
+    // Every piece but the last ends with ",", so the reader joins them into the same line.
     static QByteArray WrapGroupLine(const QByteArray& line);
+    // A radio text as the transfer sends it: every line end (CR LF) one zero byte.
+    static QByteArray RadioBlock(const QByteArray& text);
+    // The characters a keyed line of the configuration block ("key: value") leaves for
+    // its value within kNet3GMaxLineLength.
+    static int RadioValueRoom(const QByteArray& key);
 
   private:
     void changed();

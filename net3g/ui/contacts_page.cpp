@@ -77,5 +77,5 @@ bool TfrmWiz3GStep5::Store(bool finishing) {
 }
 
 void TfrmWiz3GStep5::FinishClick() {
-    if (Store(true) && ValidateContacts(network_)) Finish(kWizFinish);
+    if (Store(true) && ValidateContacts(network_) && FinishChecks()) Finish(kWizFinish);
 }

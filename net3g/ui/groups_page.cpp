@@ -110,10 +110,11 @@ void TfrmWiz3GStep3::StorePage() {
 void TfrmWiz3GStep3::NextClick() {
     if (!PageCheck()) return;
     StorePage();
-    if (NextButton()->text() == kFinish)
-        Finish(kWizFinish);
-    else
+    if (NextButton()->text() == kFinish) {
+        if (FinishChecks()) Finish(kWizFinish);
+    } else {
         RunNextPage(std::make_unique<TfrmWiz3GStep4>(this, network_));
+    }
 }
 
 void TfrmWiz3GStep3::BackClick() {

@@ -117,7 +117,7 @@ void TfrmWiz3GStep2::NextClick() {
     StorePage();
     if (network_.HasMessaging && !ValidateMembers(network_)) return;
     if (NextButton()->text() == kFinish) {
-        Finish(kWizFinish);
+        if (FinishChecks()) Finish(kWizFinish);
     } else if (network_.Members.isEmpty() && network_.Groups.isEmpty()) {
         RunNextPage(std::make_unique<TfrmWiz3GStep4>(this, network_));
     } else {

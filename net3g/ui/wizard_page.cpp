@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "net3g/net3g_strings.h"
+#include "net3g/network_checks.h"
 #include "net3g/ui/string_grid.h"
 #include "profile/networks_3g.h"
 #include "profile/prompts.h"
@@ -159,6 +160,11 @@ void TWiz3GPage::GoBack() {
 void TWiz3GPage::Finish(int code) {
     resultCode_ = code;
     done(code);
+}
+
+bool TWiz3GPage::FinishChecks() const {
+    // The commit empties the external contacts of a network without a gateway.
+    return ValidateRadioTexts(network_, network_.HasMessaging && network_.GatewayType != 0);
 }
 
 void TWiz3GPage::RunNextPage(std::unique_ptr<TWiz3GPage> next) {

@@ -65,6 +65,9 @@ class TWiz3GPage : public QDialog {
     void GoBack();
     // Ends the page with the result code.
     void Finish(int code);
+    // Before Finish: the radio takes the configuration's texts as they will be kept (the
+    // external contacts only with a gateway of the data applications); else says why not.
+    bool FinishChecks() const;
     // The header text label (pages that show rich text use it).
     QLabel* HeaderText() const { return text_; }
 

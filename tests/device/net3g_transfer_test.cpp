@@ -90,33 +90,45 @@ TEST_F(Net3G, LongTextsRoundTripInChunksAndKindsStaySeparate) {
     EXPECT_EQ(Book::Rsd3GRead(kStore, "Net A", '3'), config);
 }
 
+// The refusal names the network, the text and the line, so that the user can find it.
 TEST_F(Net3G, TextsBeyondTheLimitsAreRefusedBeforeTheTransferOpens) {
     loadAndLink(QStringLiteral("mobile.json"));
     struct Case {
         const char* name;
+        char prefix;
         QByteArray text;
-        bool refused;
+        QString message;  // empty: taken
     };
     QByteArray big;
     while (big.size() <= 0xFFFF) big += QByteArray(99, 'b') + '\0';
+    const QString line101 = QString(101, QLatin1Char('l'));
+    const QString line130 = QStringLiteral("JOE=") + QString(126, QLatin1Char('j'));
     const Case cases[] = {
-        {"a line of 100 characters", QByteArray(100, 'l') + '\0', false},
-        {"a line of 101 characters", QByteArray(101, 'l') + '\0', true},
-        {"a last line without its NUL of 101 characters", QByteArray(101, 'l'), true},
-        {"a text over 65535 bytes", big, true},
+        {"a line of 100 characters", '3', QByteArray(100, 'l') + '\0', QString()},
+        {"a line of 101 characters, shown in part", '3',
+         "-Header-" + QByteArray(1, '\0') + line101.toLatin1(),
+         QStringLiteral("A line too long for the radio (101 characters, at most 100): '") +
+             line101.left(40) + QStringLiteral("...' in the configuration of 3G network 'Net 1'")},
+        {"a contact line of 130 characters", '4', line130.toLatin1() + '\0',
+         QStringLiteral("A line too long for the radio (130 characters, at most 100): 'JOE=") +
+             QString(36, QLatin1Char('j')) +
+             QStringLiteral("...' in the external contacts of 3G network 'Net 1'")},
+        {"a text over 65535 bytes", '3', big,
+         QStringLiteral("Too long for the radio (%1 characters, at most 65535): the configuration "
+                        "of 3G network 'Net 1'")
+             .arg(big.size())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearJournal();
-        bool raised = false;
+        QString message;
         try {
-            Book::Rsd3GWrite(kStore, "Net 1", '3', c.text);
+            Book::Rsd3GWrite(kStore, "Net 1", c.prefix, c.text);
         } catch (const RuvoGeneralError& e) {
-            raised = true;
-            EXPECT_EQ(e.message(), QStringLiteral("Failed to open 3G network for writing"));
+            message = e.message();
         }
-        EXPECT_EQ(raised, c.refused);
-        EXPECT_EQ(journalCount("IFbCreateInstance") == 0, c.refused);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(journalCount("IFbCreateInstance") == 0, !c.message.isEmpty());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "../support/profile_session.h"
 #include "../support/scripted_prompts.h"
 #include "editors/table_preparation.h"
+#include "profile/command_line.h"
 #include "profile/data_limits.h"
 #include "profile/db_services.h"
 #include "profile/errors.h"
@@ -18,6 +19,7 @@
 #include "profile/private_ini.h"
 #include "profile/record_text.h"
 #include "profile/system_model.h"
+#include "profile/trace_log.h"
 #include "profile/utilities.h"
 
 namespace {
@@ -424,6 +426,51 @@ TEST_F(ProfileFileTest, ThreeGNamesWithEqualsOrCommasSurviveASaveAndReopen) {
     // A file written before reads as it did.
     EXPECT_EQ(Profile3GLineFromText("12,BOB,"), QByteArray("12=BOB,"));
     EXPECT_EQ(Profile3GLineFromText("no comma"), std::nullopt);
+}
+
+// A damaged 3G line whose first field names another configuration than its network's
+// (another spelling, a zero byte after the name) keeps the configuration with the network,
+// with a warning in the trace log, and a save writes its 3G sections again.
+TEST_F(ProfileFileTest, A3GLineNamingAnotherConfigurationStaysWithItsNetwork) {
+    const struct {
+        const char* fixture;
+        QByteArray named;  // the name the damaged line gives, as the log shows it
+    } cases[] = {{"3g_messaging_names_another.ruvo", "sky"},
+                 {"3g_zero_after_name.ruvo", "Sky\\x00"}};
+    const QString log = path(QStringLiteral("log.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        GmnResetLog();
+        GmnResetCommandLine();
+        GmnSetArguments({QStringLiteral("/loglevel=3"), QStringLiteral("/logfile=") + log});
+        GmnOpenLog();
+        open(TestDataFile(QStringLiteral("profiles/") + c.fixture));
+        GmnResetLog();
+        EXPECT_TRUE(
+            ReadWholeFile(log).contains("3G network 'Sky': its MPParameters line names the "
+                                        "configuration '" +
+                                        c.named + "'; kept with the network"))
+            << ReadWholeFile(log).toStdString();
+        ASSERT_EQ(Current3GNetworks->Count(), 1);
+        const T3GNetwork* sky = Current3GNetworks->Find("Sky");
+        ASSERT_NE(sky, nullptr);
+        EXPECT_EQ(sky->ConfigName, "SkyCfg");
+        const QString again = path(QStringLiteral("again.ruvo"));
+        save(again);
+        const QByteArray written = ReadWholeFile(again);
+        for (const char* line : {"3GParameters=Sky,hMf8DQ==,5,1,0,0,720,0,0", "3GMember1=12,BOB,",
+                                 "3GGroup1=5,TEAM,G,12,14", "MPParameters=Sky,SkyCfg,3,5,0,0,,",
+                                 "MPExtContact1=JOE,joe@example.org,555"})
+            EXPECT_TRUE(written.contains(line)) << line;
+        open(again);
+        sky = Current3GNetworks->Find("Sky");
+        ASSERT_NE(sky, nullptr);
+        EXPECT_EQ(sky->Members, QList<QByteArray>({"12=BOB,", "14=ANN,"}));
+        EXPECT_EQ(sky->Groups, QList<QByteArray>({"5=TEAM,G,12,14"}));
+        EXPECT_EQ(sky->ExternalContacts, QList<QByteArray>({"JOE=joe@example.org,555"}));
+        EXPECT_TRUE(sky->HasMessaging);
+    }
+    GmnResetCommandLine();
 }
 
 TEST_F(ProfileFileTest, OtherSystemTypesKeepTheirListsAndSlots) {

@@ -2,6 +2,8 @@
 // rules of the wizard's three grids, the domain rule and the two whole-network checks.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../support/scripted_prompts.h"
 #include "net3g/network_checks.h"
 #include "net3g/network_lines.h"
@@ -44,7 +46,6 @@ TEST(Net3GSyntax, MobileNumbers) {
 
 TEST(Net3GSyntax, EmailDomains) {
     EXPECT_TRUE(Net3GDomainError(QStringLiteral("mail.example-1.org")).isEmpty());
-    EXPECT_TRUE(Net3GDomainError(QString(253, QLatin1Char('a'))).isEmpty());
     EXPECT_EQ(Net3GDomainError(QString(254, QLatin1Char('a'))),
               QStringLiteral("The email gateway domain name has more than 253 characters"));
     EXPECT_TRUE(Net3GDomainError(QString()).startsWith(
@@ -52,6 +53,15 @@ TEST(Net3GSyntax, EmailDomains) {
     EXPECT_TRUE(Net3GDomainError(QStringLiteral("mail_x.org"))
                     .startsWith(QStringLiteral("The domain name is not valid.\r\n\r\n")));
     EXPECT_FALSE(Net3GDomainError(QStringLiteral("mäil.org")).isEmpty());
+    // Its line of the radio's configuration ("EmailGatewayDomain: " and the domain) holds at
+    // most 100 characters.
+    EXPECT_TRUE(Net3GDomainError(QString(76, QLatin1Char('a')) + QStringLiteral(".org")).isEmpty());
+    EXPECT_EQ(Net3GDomainError(QString(77, QLatin1Char('a')) + QStringLiteral(".org")),
+              QStringLiteral("The email gateway domain name is 1 character too long for the "
+                             "radio: it may have at most 80 characters."));
+    EXPECT_EQ(Net3GDomainError(QString(253, QLatin1Char('a'))),
+              QStringLiteral("The email gateway domain name is 173 characters too long for the "
+                             "radio: it may have at most 80 characters."));
 }
 
 TNet3GRows rows(std::initializer_list<QStringList> list) {
@@ -143,6 +153,17 @@ TEST(Net3GRowRules, ContactRowsFollowTheGatewayType) {
          "Name JOSEPHINE has a length outside the range 3 to 8"},
         {rows({{"", "JOE", "", ""}, {"", "JOE", "", ""}}), 1, false, 1,
          "Contact name 'JOE' is not unique"},
+        // A contact line "NAME=email,mobile" holds at most 100 characters.
+        {rows({{"", "JOSEPHIN", QString(79, 'j') + "@x.org", "+44 1"}}), 1, true, 0, ""},
+        {rows({{"", "JOSEPHIN", QString(80, 'j') + "@x.org", "+44 1"}}), 1, false, 2,
+         "The email address of contact 'JOSEPHIN' (with its mobile number) is 1 character too "
+         "long for the radio: it may have at most 85 characters."},
+        {rows({{"", "JOE", QString(90, 'j') + "@x.org", ""}}), 2, false, 2,
+         "The email address of contact 'JOE' is 1 character too long for the radio: it may have "
+         "at most 95 characters."},
+        {rows({{"", "JOE", "", "+" + QString(100, '1')}}), 3, false, 3,
+         "The mobile number of contact 'JOE' is 6 characters too long for the radio: it may "
+         "have at most 95 characters."},
     };
     for (const auto& c : cases) {
         const TNet3GCheck r = TUIRowRules::ContactRow(c.rows, c.rows.size() - 1, c.gatewayType);
@@ -195,6 +216,10 @@ TEST(Net3GNetworkChecks, Contacts) {
         {3, {"JOE=bad,"}, ""},
         {1, {"JOE=,1-2"}, "The mobile number '1-2' is not valid."},
         {2, {"JOE=,1-2"}, ""},
+        {2,
+         {"JOE=" + QByteArray(90, 'j') + "@x.org,"},
+         "The email address of contact 'JOE' is 1 character too long for the radio: it may have "
+         "at most 95 characters."},
     };
     for (const auto& c : cases) {
         ScriptedPrompts prompts;
@@ -223,6 +248,101 @@ TEST(Net3GNetworkChecks, Contacts) {
     EXPECT_FALSE(ValidateContacts(n));
     EXPECT_EQ(prompts.boxes.last().text,
               QStringLiteral("The number of external contact entries cannot exceed 1000"));
+}
+
+// Before Finish and Export: every line of the radio texts fits a part of the transfer and
+// each text its length; the message names the value and by how much it is too long.
+TEST(Net3GNetworkChecks, RadioTexts) {
+    QByteArray allMembers;  // 1023 members: 1000 to 1022 and 0 to 999
+    QList<QByteArray> members;
+    for (int i = 0; i < 1023; ++i) {
+        const QByteArray address = QByteArray::number((i + 1000) % 1023);
+        members << address + "=M" + QByteArray::number(i) + ",";
+        allMembers += "," + address;
+    }
+    QList<QByteArray> fullGroups;
+    for (int g = 0; g < 14; ++g)
+        fullGroups << "5" + QByteArray::number(g) + "=G" + QByteArray::number(g) + ",G" +
+                          allMembers;
+    const struct {
+        const char* what;
+        std::function<void(T3GNetwork&)> change;
+        bool withContacts;
+        QString message;  // empty: the radio takes it
+    } cases[] = {
+        {"groups of the longest names and 4-digit members",
+         [](T3GNetwork& n) {
+             n.Members = {"1000=ABCDEFGHIJKLMNO,", "1001=BCDEFGHIJKLMNOP,"};
+             QByteArray g = "1022=ABCDEFGHIJKLMNO,G";
+             for (int i = 0; i < 40; ++i) g += ",1000";
+             n.Groups = {g};
+         },
+         true, ""},
+        {"a member line from a damaged file",
+         [](T3GNetwork& n) { n.Members = {"1=" + QByteArray(120, 'A') + ","}; }, true,
+         "The member line '1=" + QString(58, 'A') +
+             "...' is "
+             "23 characters too long for the radio: it may have at most 100 characters."},
+        {"a group whose name cannot be cut",
+         [](T3GNetwork& n) { n.Groups = {"7=" + QByteArray(99, 'G') + ",G,1"}; }, true,
+         "The group line '7=" + QString(58, 'G') +
+             "...' is "
+             "2 characters too long for the radio: it may have at most 100 characters."},
+        {"a domain of 81 characters with the data applications",
+         [](T3GNetwork& n) {
+             n.SetHasMessaging(true);
+             n.SetEmailGatewayDomain(QByteArray(77, 'd') + ".org");
+         },
+         true,
+         "The email gateway domain name is 1 character too long for the radio: it may have at "
+         "most 80 characters."},
+        {"the same domain without them (not sent)",
+         [](T3GNetwork& n) { n.SetEmailGatewayDomain(QByteArray(77, 'd') + ".org"); }, true, ""},
+        {"a contact line of 101 characters",
+         [](T3GNetwork& n) { n.ExternalContacts = {"JOE=" + QByteArray(90, 'j') + "@x.org,"}; },
+         true,
+         "The email address of contact 'JOE' is 1 character too long for the radio: it may have "
+         "at most 95 characters."},
+        {"the same contact when the contacts are not kept",
+         [](T3GNetwork& n) { n.ExternalContacts = {"JOE=" + QByteArray(90, 'j') + "@x.org,"}; },
+         false, ""},
+        {"1023 members in 14 groups of them all",
+         [&](T3GNetwork& n) {
+             n.Members = members;
+             n.Groups = fullGroups;
+         },
+         true,
+         "The 3G configuration text of network 'NET1' is 1757 characters too long for the "
+         "radio: it may have at most 65535 characters."},
+        {"700 contact lines of 99 characters",
+         [](T3GNetwork& n) {
+             for (int i = 0; i < 700; ++i)
+                 n.ExternalContacts
+                     << "C" + QByteArray::number(1000 + i) + "=" + QByteArray(86, 'e') + "@x.org,";
+         },
+         true,
+         "The 3G external contacts text of network 'NET1' is 4479 characters too long for the "
+         "radio: it may have at most 65535 characters."},
+        {"1023 members in 13 groups of them all",
+         [&](T3GNetwork& n) {
+             n.Members = members;
+             n.Groups = fullGroups.mid(1);
+         },
+         true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts;
+        T3GNetwork n("NET1");
+        c.change(n);
+        const bool taken = c.message.isEmpty();
+        EXPECT_EQ(Net3GRadioTextsError(n, c.withContacts), c.message);
+        EXPECT_EQ(ValidateRadioTexts(n, c.withContacts), taken);
+        ASSERT_EQ(prompts.boxes.size(), taken ? 0 : 1);
+        if (!taken) {
+            EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Error"));
+        }
+    }
 }
 
 TEST(Net3GLines, TakenApartAndMade) {

@@ -134,6 +134,14 @@ TEST_F(PagesTest, TheGatewayPageChecksTheMemberAndTheDomain) {
         click(p.NextButton());
         EXPECT_TRUE(
             prompts.boxes.last().text.startsWith(QStringLiteral("The domain name is not valid.")));
+        // The radio's line "EmailGatewayDomain: <domain>" holds at most 100 characters.
+        s.edtEmailGateway->setText(QString(78, QLatin1Char('m')) + QStringLiteral(".org"));
+        click(p.NextButton());
+        EXPECT_EQ(prompts.boxes.last().text,
+                  QStringLiteral("The email gateway domain name is 2 characters too long for the "
+                                 "radio: it may have at most 80 characters."));
+        ASSERT_TRUE(p.isVisible());
+        EXPECT_TRUE(s.edtEmailGateway->hasFocus());
         s.edtEmailGateway->setText(QStringLiteral("mail.example.org"));
         click(p.NextButton());
     };
@@ -191,12 +199,39 @@ TEST_F(PagesTest, FinishChecksTheContacts) {
         EXPECT_EQ(prompts.boxes.last().text,
                   QStringLiteral("The email address 'bad' is not valid"));
         ASSERT_TRUE(p.isVisible());
+        // "JOE=<email>,555" would be a line of 103 characters.
+        s.Editor()->SetCell(2, 0, QString(87, QLatin1Char('j')) + QStringLiteral("@example.org"));
+        click(p.NextButton());
+        EXPECT_EQ(prompts.boxes.last().text,
+                  QStringLiteral("The email address of contact 'JOE' (with its mobile number) is "
+                                 "7 characters too long for the radio: it may have at most 92 "
+                                 "characters."));
+        ASSERT_TRUE(p.isVisible());
         s.Editor()->SetCell(2, 0, QStringLiteral("joe@example.org"));
         click(p.NextButton());
     };
     EXPECT_TRUE(runWizard());
     EXPECT_EQ(networks.Find("NET1")->ExternalContacts,
               QList<QByteArray>{"JOE=joe@example.org,555"});
+}
+
+// A configuration read from a file with a line the radio cannot take: Finish says which
+// value and by how much, and the wizard does not finish.
+TEST_F(PagesTest, FinishSaysWhyTheRadioCannotTakeTheConfiguration) {
+    stored().Members = {"1=ALPHA,", "12=" + QByteArray(100, 'B') + ","};
+    steps << next << next << next;
+    steps << [this](TWiz3GPage& p) {
+        as<TfrmWiz3GStep3>(p);
+        ASSERT_EQ(p.NextButton()->text(), QStringLiteral("Finish"));
+        click(p.NextButton());
+        EXPECT_EQ(prompts.boxes.last().text,
+                  QStringLiteral("The member line '12=") + QString(57, QLatin1Char('B')) +
+                      QStringLiteral("...' is 4 characters too long for the radio: it may have "
+                                     "at most 100 characters."));
+        ASSERT_TRUE(p.isVisible());
+        click(p.CancelButton());
+    };
+    EXPECT_FALSE(runWizard());
 }
 
 TEST_F(PagesTest, UpdateAddressListReportsWhatItCopied) {

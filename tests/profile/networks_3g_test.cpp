@@ -115,6 +115,42 @@ TEST(Network3GTest, RadioBlockRoundTripWithWrappedGroupsAndBothUnknownRules) {
     EXPECT_EQ(c.ExternalContacts, a.ExternalContacts);
 }
 
+// Every piece of a wrapped group line fits a part of the transfer and holds at most 16
+// member addresses after the first (18 commas in the first), and the pieces read back as
+// the same line: the longest names and 4-digit addresses no longer make a first piece of
+// 103 characters.
+TEST(Network3GTest, WrappedGroupPiecesFitAPartAndReadBackAsTheLine) {
+    const struct {
+        int nameLength;
+        int firstAddress;  // the members count up from it
+        int members;
+    } cases[] = {{15, 1000, 40}, {15, 1000, 16}, {15, 1000, 17},         {8, 1000, 300},
+                 {15, 100, 40},  {3, 1, 16},     {15, 1000, 1023 - 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.nameLength << " " << c.firstAddress << " " << c.members);
+        QByteArray line = "1022=" + QByteArray(c.nameLength, 'N') + ",G";
+        for (int i = 0; i < c.members; ++i) line += ',' + QByteArray::number(c.firstAddress + i);
+        const QList<QByteArray> pieces = T3GNetwork::WrapGroupLine(line).split('\n');
+        for (int i = 0; i < pieces.size(); ++i) {
+            const QByteArray piece = i + 1 < pieces.size() ? pieces[i].chopped(1) : pieces[i];
+            EXPECT_LE(piece.size(), kNet3GMaxLineLength) << piece.constData();
+            EXPECT_LE(piece.count(','), i == 0 ? 18 : 16) << piece.constData();
+            if (i + 1 < pieces.size()) {
+                EXPECT_TRUE(piece.endsWith(',')) << piece.constData();
+            }
+        }
+        T3GNetwork a("N");
+        a.Groups = {line};
+        T3GNetwork b("x");
+        b.SetRadioConfigText("N", T3GNetwork::RadioBlock(a.GetRadioConfigText()));
+        EXPECT_EQ(b.Groups, a.Groups);
+    }
+    // A text without a comma to end at stays whole (the checks refuse such a line).
+    const QByteArray name = "1=" + QByteArray(120, 'N');
+    EXPECT_EQ(T3GNetwork::WrapGroupLine(name + ",G,5"), name + ",\r\nG,5");
+}
+
 TEST(Network3GTest, BlockKeysAreMatchedAtTheStartOfALine) {
     const QByteArray block = radioBlock(
         "-Header-\r\nNetworkName: N\r\nTuneTime: 300\r\n-Members-\r\n5=NetAdr: "
