@@ -259,8 +259,10 @@ void TFwrSerialBootloader::BootloaderUpgrade(TFirmwareImageFile& image) {
     transferring_ = false;
     transferMs_ = transferTimer.elapsed();
     if (state_ == bsDone) {
+        view_.SetProgress(100);  // the whole image is in: the gauge is full
         send("\r\r");
         RsdWait(3000, true);
+        if (state_ == bsAborted) return;  // the user's abort meanwhile: no start, no success
         send("start\r");
         view_.UpgradeCompleted();
         view_.ResetToIdle();

@@ -143,6 +143,71 @@ TEST_F(FirmwareDialog, ShowsTheImageAndUpgradesTheRadio) {
     EXPECT_EQ(QByteArray(version), QByteArray("V5.02"));
 }
 
+TEST_F(FirmwareDialog, TheSuccessMessageShowsWithTheUpgradeOver) {
+    // When the success message shows, the gauge has run full and the dialog is idle
+    // again: Program, not Abort, and Exit enabled.
+    struct Seen {
+        QString text;
+        int gauge;
+        bool upgrading;
+        QString button;
+        bool exitEnabled;
+    };
+    class WatchingPrompts : public ScriptedPrompts {
+      public:
+        int messageBox(const QString& text, const QString& caption, MsgIcon icon, int buttons,
+                       int defaultButton) override {
+            if (dialog)
+                seen << Seen{text, dialog->findChild<QProgressBar*>()->value(), dialog->Upgrading(),
+                             button(*dialog, "FwrStartStopProg_BitBtn")->text(),
+                             button(*dialog, "FwrDlgExit_BitBtn")->isEnabled()};
+            return ScriptedPrompts::messageBox(text, caption, icon, buttons, defaultButton);
+        }
+        TFwrFrmwareProg_Form* dialog = nullptr;
+        QList<Seen> seen;
+    };
+    const struct {
+        const char* name;
+        const char* scenario;
+        quint32 deviceType;
+        const char* description;
+    } cases[] = {
+        {"a single-box transceiver", "upgrade_single_box.json", 13, "Transceiver main board"},
+        {"an RF unit, its version read back", "upgrade_mobile.json", 1, "RF Unit"},
+    };
+    for (const auto& c : cases) {
+        QByteArray json =
+            ReadWholeFile(TestDataFile(QStringLiteral("scenarios/") + QLatin1String(c.scenario)));
+        json.replace("\"V3.11\"", "\"V4.00\"");
+        const QString scenario = env.file(QStringLiteral("success.json"));
+        QFile f(scenario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(json);
+        f.close();
+        ASSERT_EQ(KlvReloadScenario(QFile::encodeName(scenario).constData()), 0) << c.name;
+        KlvImageSpec spec;
+        spec.deviceType = c.deviceType;
+        spec.description = c.description;
+        spec.release = "V4.10";
+        spec.rangeEnd = 0x3000;
+        WatchingPrompts watching;
+        TFwrFrmwareProg_Form dialog(nullptr, image(spec));
+        watching.dialog = &dialog;
+        dialog.show();
+        QTest::mouseClick(button(dialog, "FwrStartStopProg_BitBtn"), Qt::LeftButton);
+        EXPECT_EQ(dialog.CompletedCount(), 1) << c.name;
+        ASSERT_EQ(watching.seen.size(), 1) << c.name;
+        const Seen& s = watching.seen.first();
+        EXPECT_EQ(s.text, QStringLiteral("The firmware upgrade was successful. Please power the "
+                                         "Tessra system off."))
+            << c.name;
+        EXPECT_EQ(s.gauge, 100) << c.name;
+        EXPECT_FALSE(s.upgrading) << c.name;
+        EXPECT_EQ(s.button, QStringLiteral("&Program")) << c.name;
+        EXPECT_TRUE(s.exitEnabled) << c.name;
+    }
+}
+
 TEST_F(FirmwareDialog, AbortCountsAndReturnsToIdle) {
     load(QStringLiteral("upgrade_single_box.json"));
     KlvImageSpec spec;

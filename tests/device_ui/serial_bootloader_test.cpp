@@ -166,7 +166,7 @@ TEST_F(SerialBootloader, UploadsTheImageWithTheBootLoadersDialogue) {
         EXPECT_TRUE(view.phases.contains(QStringLiteral("Erasing old firmware")));
         EXPECT_TRUE(view.phases.contains(QStringLiteral(" Switching devices into upgrade mode")));
         ASSERT_FALSE(view.progress.isEmpty());
-        EXPECT_EQ(view.progress.last(), 99);
+        EXPECT_EQ(view.progress.last(), 100);  // full once the whole image is in
         for (int p : view.progress) EXPECT_TRUE(p >= 0 && p <= 100);
         EXPECT_EQ(journalCount("IFfSwitchDevIntoUpgrdMode"), 1);
         EXPECT_EQ(journalCount("IFlCreateLink"), journalCount("IFlCloseConnection"));
