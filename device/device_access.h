@@ -82,6 +82,22 @@ class TRSdIFlTessraLinkCntrl_cls {
     static quint16 RsdIsConnectedToHCB();
 };
 
+// A link opened for the life of a scope: created on the port when the object is made and
+// closed when it goes, on every way out of the scope (a failed creation is closed too, so
+// that nothing of it is left behind).
+class RsdOpenedLink {
+  public:
+    explicit RsdOpenedLink(int port) : status_(TRSdIFlTessraLinkCntrl_cls::RsdCreateLink(port)) {}
+    ~RsdOpenedLink() { TRSdIFlTessraLinkCntrl_cls::RsdCloseConnection(); }
+    RsdOpenedLink(const RsdOpenedLink&) = delete;
+    RsdOpenedLink& operator=(const RsdOpenedLink&) = delete;
+    bool IsOpen() const { return status_ == 0; }
+    int Status() const { return status_; }
+
+  private:
+    int status_;
+};
+
 // Device-data group: names, selection, LED, option bytes, identity, version, PIN.
 class TRSdIFdDevDataAccIntrfce_cls {
   public:

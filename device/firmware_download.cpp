@@ -528,7 +528,13 @@ void TFirmwareDownload::Upgrade(TFirmwareImageFile& image, TFwrUpgradeView& view
     }
     Link::RsdCloseConnection();
     if (!done) return;
+    view.SetProgress(100);  // every block is in: the gauge is full
 
+    // A success message shows with the upgrade over: the dialog back to idle, its Abort
+    // gone.
+    const auto endTransfer = [&view] {
+        if (!view.UpgradeAborted()) view.ResetToIdle();
+    };
     bool showFinal = true;
     if (rfImage) {
         RsdWait(1000);
@@ -543,12 +549,14 @@ void TFirmwareDownload::Upgrade(TFirmwareImageFile& image, TFwrUpgradeView& view
             if (RuvoPrompts().messageBox(fwr_text::kPowerCycle, fwr_text::kInformation,
                                          MsgIcon::Warning, mbOK | mbCancel) == mrOk) {
                 view.SetPhase(fwr_text::kVerifyingVersion);
-                if (verifyAfterPowerCycle(image.Release()))
+                if (verifyAfterPowerCycle(image.Release())) {
+                    endTransfer();
                     ShowInformation(fwr_text::kUpgradeOk, fwr_text::kInformation);
+                }
                 view.SetPhase(QString());
             }
         }
     }
+    endTransfer();
     if (showFinal) ShowInformation(fwr_text::kUpgradeOkPowerOff, fwr_text::kInformation);
-    if (!view.UpgradeAborted()) view.ResetToIdle();
 }

@@ -31,10 +31,10 @@ QString stageText(int index) {
 
 TFwrSerialBootloader::TFwrSerialBootloader(TFwrUpgradeView& view, QObject* parent)
     : QObject(parent), view_(view) {
-    connect(&port_, &QSerialPort::readyRead, this, &TFwrSerialBootloader::VaCommRxChar);
-    sender_.OnTransferEnd = [this](int code) { vaXModemTransferEnd(code); };
-    sender_.OnError = [this](int code, int count) { vaXModemError(code, count); };
-    sender_.OnPacket = [this](int packet) { vaXModemPacketEvent(packet); };
+    connect(&port_, &QSerialPort::readyRead, this, &TFwrSerialBootloader::portDataReceived);
+    sender_.OnTransferEnd = [this](int code) { transferEnded(code); };
+    sender_.OnError = [this](int code, int count) { transferError(code, count); };
+    sender_.OnPacket = [this](int packet) { packetAcknowledged(packet); };
 }
 
 TFwrSerialBootloader::~TFwrSerialBootloader() {
@@ -42,7 +42,7 @@ TFwrSerialBootloader::~TFwrSerialBootloader() {
     if (port_.isOpen()) port_.close();
 }
 
-void TFwrSerialBootloader::VaCommRxChar() {
+void TFwrSerialBootloader::portDataReceived() {
     const QByteArray text = port_.readAll();
     if (transferring_) {
         sender_.Receive(text);  // the XMODEM sender is attached to the port
@@ -57,14 +57,22 @@ void TFwrSerialBootloader::VaCommRxChar() {
             if (text.contains('D')) state_ = bsErased;
             break;
         case bsWaitSync:
-            if (text.contains(TXModem1kSender::kNak)) state_ = bsSynced;
+            // The receiver is ready: NAK asks for blocks with the 8-bit sum, "C" for
+            // blocks with the CRC-16. The request is handed to the sender when it starts.
+            for (char c : text) {
+                if (c == TXModem1kSender::kNak || c == TXModem1kSender::kCrcRequest) {
+                    syncRequest_ = c;
+                    state_ = bsSynced;
+                    break;
+                }
+            }
             break;
         default:
             break;
     }
 }
 
-void TFwrSerialBootloader::vaXModemTransferEnd(int exitCode) {
+void TFwrSerialBootloader::transferEnded(int exitCode) {
     if (state_ != bsTransfer) return;
     if (exitCode == 0) {
         state_ = bsDone;
@@ -74,13 +82,13 @@ void TFwrSerialBootloader::vaXModemTransferEnd(int exitCode) {
     }
 }
 
-void TFwrSerialBootloader::vaXModemError(int code, int count) {
+void TFwrSerialBootloader::transferError(int code, int count) {
     if (state_ != bsTransfer) return;
     trace(QStringLiteral("XModem error - Error Code = %1: ErrorCount = %2").arg(code).arg(count));
     state_ = bsFailed;
 }
 
-void TFwrSerialBootloader::vaXModemPacketEvent(int packet) {
+void TFwrSerialBootloader::packetAcknowledged(int packet) {
     const double share = double(packet) / double(qMax<qint64>(1, packetCount_)) * 100.0;
     view_.SetProgress(qBound(0, static_cast<int>(std::lround(share)) - 1, 99));
 }
@@ -215,7 +223,7 @@ void TFwrSerialBootloader::BootloaderUpgrade(TFirmwareImageFile& image) {
         return;
     }
 
-    // Sync: the boot loader's receiver answers "rx" with a NAK.
+    // Sync: the boot loader's receiver answers "rx" with its first request.
     trace(QStringLiteral("Waiting for Xmodem sync"));
     state_ = bsWaitSync;
     clearBuffers();
@@ -239,7 +247,10 @@ void TFwrSerialBootloader::BootloaderUpgrade(TFirmwareImageFile& image) {
     QElapsedTimer transferTimer;
     transferTimer.start();
     sender_.Start(&port_, content);
-    if (!read) vaXModemTransferEnd(TXModem1kSender::FileError);
+    if (!read)
+        transferEnded(TXModem1kSender::FileError);
+    else
+        sender_.Receive(QByteArray(1, syncRequest_));  // the first block goes out at once
     while (state_ == bsTransfer) {
         port_.waitForReadyRead(5);
         RsdWaitPump().processEvents();
@@ -248,8 +259,10 @@ void TFwrSerialBootloader::BootloaderUpgrade(TFirmwareImageFile& image) {
     transferring_ = false;
     transferMs_ = transferTimer.elapsed();
     if (state_ == bsDone) {
+        view_.SetProgress(100);  // the whole image is in: the gauge is full
         send("\r\r");
         RsdWait(3000, true);
+        if (state_ == bsAborted) return;  // the user's abort meanwhile: no start, no success
         send("start\r");
         view_.UpgradeCompleted();
         view_.ResetToIdle();

@@ -27,7 +27,7 @@ class TFwrSerialBootloader : public QObject {
         bsErasing = 3,
         bsErased = 4,  // "D"
         bsWaitSync = 5,
-        bsSynced = 6,  // NAK
+        bsSynced = 6,  // the receiver's first request: NAK (or "C")
         bsTransfer = 7,
         bsDone = 8,
         bsAborted = 9,
@@ -54,10 +54,10 @@ class TFwrSerialBootloader : public QObject {
     qint64 TransferMilliseconds() const { return transferMs_; }
 
   private:
-    void VaCommRxChar();
-    void vaXModemTransferEnd(int exitCode);
-    void vaXModemError(int code, int count);
-    void vaXModemPacketEvent(int packet);
+    void portDataReceived();
+    void transferEnded(int exitCode);
+    void transferError(int code, int count);
+    void packetAcknowledged(int packet);
     bool openPort(qint32 baud);
     void send(const QByteArray& text);
     void clearBuffers();
@@ -70,6 +70,7 @@ class TFwrSerialBootloader : public QObject {
     QSerialPort port_;
     TXModem1kSender sender_;
     int state_ = bsDone;
+    char syncRequest_ = TXModem1kSender::kNak;  // the receiver's first request
     bool transferring_ = false;
     qint64 packetCount_ = 1;
     qint64 transferMs_ = 0;

@@ -15,16 +15,27 @@ quint16 TXModem1kSender::Crc16(const char* data, int size) {
     return crc;
 }
 
-QByteArray TXModem1kSender::Block(int number, const QByteArray& data) {
+quint8 TXModem1kSender::Checksum(const char* data, int size) {
+    quint8 sum = 0;
+    for (int i = 0; i < size; ++i) sum = static_cast<quint8>(sum + quint8(data[i]));
+    return sum;
+}
+
+QByteArray TXModem1kSender::Block(int number, const QByteArray& data, bool crc) {
     QByteArray block;
     block.reserve(data.size() + 5);
     block += data.size() == 1024 ? kStx : kSoh;
     block += char(number & 0xFF);
     block += char(0xFF - (number & 0xFF));
     block += data;
-    const quint16 crc = Crc16(data.constData(), static_cast<int>(data.size()));
-    block += char(crc >> 8);
-    block += char(crc & 0xFF);
+    const int size = static_cast<int>(data.size());
+    if (crc) {
+        const quint16 value = Crc16(data.constData(), size);
+        block += char(value >> 8);
+        block += char(value & 0xFF);
+    } else {
+        block += char(Checksum(data.constData(), size));
+    }
     return block;
 }
 
@@ -34,6 +45,7 @@ void TXModem1kSender::Start(QIODevice* device, const QByteArray& content, int ti
     timeoutMs_ = timeoutMs;
     running_ = true;
     started_ = false;
+    crc_ = true;
     sentEot_ = false;
     offset_ = 0;
     blockSize_ = 0;
@@ -57,7 +69,7 @@ void TXModem1kSender::sendCurrent() {
     blockSize_ = left >= 1024 ? 1024 : 128;
     QByteArray data = content_.mid(offset_, blockSize_);
     if (data.size() < blockSize_) data.append(QByteArray(blockSize_ - data.size(), char(0x1A)));
-    write(Block(number_, data));
+    write(Block(number_, data, crc_));
 }
 
 void TXModem1kSender::finish(int exitCode) {
@@ -73,9 +85,11 @@ void TXModem1kSender::Receive(const QByteArray& bytes) {
         if (!running_) return;
         lastActivity_ = now_;
         if (!started_) {
-            // The receiver asks for the first block with "C" (CRC) or NAK.
+            // The receiver asks for the first block with "C" (CRC-16) or NAK (8-bit sum),
+            // and the whole transfer follows that request.
             if (c == kCrcRequest || c == kNak) {
                 started_ = true;
+                crc_ = c == kCrcRequest;
                 if (content_.isEmpty()) {
                     sentEot_ = true;
                     write(QByteArray(1, kEot));

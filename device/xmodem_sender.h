@@ -1,11 +1,12 @@
 #pragma once
-// An XMODEM-1K sender with CRC-16: uploads a file over a serial line to a receiver that
-// asks for it with "C" (or NAK). Blocks of 1024 bytes (STX) while at least 1024 bytes are
-// left, then blocks of 128 bytes (SOH) padded with 1A hex; each block is sent again on a
-// NAK, up to ten times, and the transfer ends with EOT. Event driven: the owner hands it
-// the bytes received (Receive) and it writes to the device; its events tell the packets
-// sent, an error and the end of the transfer. A block that gets no answer within the
-// time-out is an error. GUI-free.
+// An XMODEM-1K sender: uploads a file over a serial line to a receiver that asks for it.
+// The receiver's first request sets the check of every block: NAK asks for the 8-bit sum
+// of the data bytes, "C" for the CRC-16. Blocks of 1024 bytes (STX) while at least 1024
+// bytes are left, then blocks of 128 bytes (SOH) padded with 1A hex; each block is sent
+// again on a NAK, up to ten times, and the transfer ends with EOT. Event driven: the owner
+// hands it the bytes received (Receive) and it writes to the device; its events tell the
+// packets sent, an error and the end of the transfer. A block that gets no answer within
+// the time-out is an error. GUI-free.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -34,8 +35,11 @@ class TXModem1kSender {
     static qint64 PacketCount(qint64 fileSize);
     // The CRC-16 of a block (polynomial 1021 hex from 0).
     static quint16 Crc16(const char* data, int size);
-    // A block as it goes on the line: header, number, its complement, data, CRC.
-    static QByteArray Block(int number, const QByteArray& data);
+    // The 8-bit sum of a block's data bytes.
+    static quint8 Checksum(const char* data, int size);
+    // A block as it goes on the line: header, number, its complement, data, and the
+    // CRC-16 (two bytes, most significant first) or the 8-bit sum.
+    static QByteArray Block(int number, const QByteArray& data, bool crc = true);
 
     // Starts the upload of the bytes: waits for the receiver's request.
     void Start(QIODevice* device, const QByteArray& content, int timeoutMs = 10000);
@@ -46,6 +50,9 @@ class TXModem1kSender {
     // Ends the transfer without a further event.
     void Stop();
     bool Running() const { return running_; }
+    // Whether the blocks carry the CRC-16 (the receiver asked with "C") rather than the
+    // 8-bit sum (it asked with NAK); set by the receiver's first request.
+    bool UsesCrc() const { return crc_; }
     // Bytes written to the line so far.
     qint64 BytesSent() const { return bytesSent_; }
 
@@ -58,6 +65,7 @@ class TXModem1kSender {
     QByteArray content_;
     bool running_ = false;
     bool started_ = false;  // the receiver asked for the first block
+    bool crc_ = true;
     bool sentEot_ = false;
     qint64 offset_ = 0;  // of the block being sent
     int blockSize_ = 0;

@@ -1,6 +1,8 @@
-// kelvane-bootloader [--only-115200] [--paced] [--out FILE]: runs the serial boot loader
-// of a single-box transceiver (device type 12) on a pseudo-terminal until interrupted, so
-// that the program's serial boot-loader upgrade can be tried without a radio. It prints
+// kelvane-bootloader [--only-115200] [--paced] [--crc] [--out FILE]: runs the serial boot
+// loader of a single-box transceiver (device type 12) on a pseudo-terminal until
+// interrupted, so that the program's serial boot-loader upgrade can be tried without a
+// radio. It asks for the upload with NAK (blocks with the 8-bit sum), or with --crc with
+// "C" (blocks with the CRC-16). It prints
 // the pseudo-terminal's path, which the settings name as the extra serial device; each
 // upload it receives is reported and, with --out, written to the file.
 #include <QSaveFile>
@@ -14,9 +16,10 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: kelvane-bootloader [--only-115200] [--paced] [--out FILE]\n"
+                 "usage: kelvane-bootloader [--only-115200] [--paced] [--crc] [--out FILE]\n"
                  "  --only-115200  answer only once the line runs at 115200 baud\n"
                  "  --paced        take the bytes no faster than the line's speed\n"
+                 "  --crc          ask for blocks with the CRC-16 (\"C\"), not the 8-bit sum\n"
                  "  --out FILE     write every image received to FILE\n");
 }
 
@@ -30,6 +33,8 @@ int main(int argc, char** argv) {
             options.only115200 = true;
         } else if (std::strcmp(argv[i], "--paced") == 0) {
             options.paced = true;
+        } else if (std::strcmp(argv[i], "--crc") == 0) {
+            options.crc = true;
         } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             out = QString::fromLocal8Bit(argv[++i]);
         } else {

@@ -16,6 +16,12 @@ long long nowMs() {
         .count();
 }
 
+quint8 sum8(const QByteArray& data) {
+    quint8 sum = 0;
+    for (char ch : data) sum = static_cast<quint8>(sum + quint8(ch));
+    return sum;
+}
+
 quint16 crc16(const QByteArray& data) {
     quint16 crc = 0;
     for (char ch : data) {
@@ -93,9 +99,10 @@ void KlvPtyBootloader::line(const QByteArray& text) {
     } else if (command.startsWith(QLatin1String("erase from"))) {
         if (options_.erases) write("erasing...D\r\n#");
     } else if (command.startsWith(QLatin1String("rx "))) {
-        write(QByteArray(1, 0x15));  // ready: the sync
+        write(QByteArray(1, options_.crc ? 'C' : 0x15));  // ready: the sync
         receiving_ = true;
         gotBlock_ = false;
+        expected_ = 1;
         block_.clear();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -131,10 +138,15 @@ void KlvPtyBootloader::xmodem(char c) {
     }
     block_ += c;
     const int size = block_[0] == 0x02 ? 1024 : 128;
-    if (block_.size() < size + 5) return;
+    const int check = options_.crc ? 2 : 1;
+    if (block_.size() < size + 3 + check) return;
     const QByteArray data = block_.mid(3, size);
-    const quint16 crc = quint16((quint8(block_[size + 3]) << 8) | quint8(block_[size + 4]));
-    const bool good = quint8(block_[1]) == quint8(~quint8(block_[2])) && crc == crc16(data);
+    const bool checked =
+        options_.crc
+            ? quint16((quint8(block_[size + 3]) << 8) | quint8(block_[size + 4])) == crc16(data)
+            : quint8(block_[size + 3]) == sum8(data);
+    const int number = quint8(block_[1]);
+    const bool good = number == quint8(~quint8(block_[2])) && checked;
     block_.clear();
     gotBlock_ = true;
     if (!good || options_.nakEveryBlock) {
@@ -142,10 +154,16 @@ void KlvPtyBootloader::xmodem(char c) {
         write(QByteArray(1, 0x15));
         return;
     }
-    {
+    if (number == expected_) {
         std::lock_guard<std::mutex> lock(mutex_);
         received_ += data;
+        expected_ = (expected_ + 1) & 0xFF;
+    } else if (number != ((expected_ + 255) & 0xFF)) {
+        ++refused_;  // neither the next block nor the last one again
+        write(QByteArray(1, 0x15));
+        return;
     }
+    // The last block again (its acknowledgement was lost) is acknowledged, not kept.
     write(QByteArray(1, 0x06));
 }
 
@@ -167,8 +185,9 @@ void KlvPtyBootloader::run() {
         pollfd p{master_, POLLIN, 0};
         const int ready = poll(&p, 1, 5);
         const long long now = nowMs();
-        if (receiving_ && !gotBlock_ && now - lastRequestMs_ > 30) {
-            write("C");  // asks for the first block until it comes
+        if (receiving_ && !gotBlock_ && now - lastRequestMs_ > kRequestMs) {
+            // Asks for the first block again until it comes.
+            write(QByteArray(1, options_.crc ? 'C' : 0x15));
             lastRequestMs_ = now;
         }
         // A sender that went silent (or never began) leaves the receiver: the boot loader

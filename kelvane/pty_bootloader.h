@@ -2,12 +2,12 @@
 // A simulated serial boot loader on a pseudo-terminal, for the serial boot-loader upgrade
 // (its tests, its timing program and the kelvane-bootloader demonstration): it answers a
 // carriage return with its prompt "#", "erase from" with "D" once erased, "rx" with a NAK
-// and then receives an XMODEM(-1K, CRC) upload, and records every command line and the
-// bytes received. Options make it answer only at 115200 baud, show another prompt, never
-// finish erasing, refuse every block, or take the bytes no faster than the line's speed
-// allows (a pseudo-terminal has no speed of its own). It runs on a thread of its own
-// reading the pseudo-terminal's master side; the program opens the slave side like a
-// serial port.
+// and then receives an XMODEM(-1K) upload with the 8-bit sum of each block (or, in its
+// CRC mode, with "C" and the CRC-16), and records every command line and the bytes
+// received. Options make it answer only at 115200 baud, show another prompt, never finish
+// erasing, refuse every block, or take the bytes no faster than the line's speed allows
+// (a pseudo-terminal has no speed of its own). It runs on a thread of its own reading the
+// pseudo-terminal's master side; the program opens the slave side like a serial port.
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +23,7 @@ struct KlvPtyBootloaderOptions {
     char prompt = '#';        // the prompt it shows
     bool erases = true;       // answers "erase" with "D"
     bool nakEveryBlock = false;
+    bool crc = false;    // asks with "C" for blocks with the CRC-16, not with NAK
     bool paced = false;  // bytes arrive at the line's speed: 10 bits a byte
 };
 
@@ -67,10 +68,12 @@ class KlvPtyBootloader {
     // Receiver state.
     bool receiving_ = false;
     bool gotBlock_ = false;
+    int expected_ = 1;  // the number of the next block (modulo 256)
     QByteArray lineBuffer_;
     QByteArray block_;
     static constexpr long long kSilenceMs = 10000;  // within an upload
     static constexpr long long kNoStartMs = 60000;  // before its first block
+    static constexpr long long kRequestMs = 3000;   // its request again, until a block comes
     long long lastRequestMs_ = 0;
     long long receiveStartMs_ = 0;
     long long lastByteMs_ = 0;

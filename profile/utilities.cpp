@@ -19,7 +19,7 @@ void GmnRaiseError(const QString& text, int status) {
 }
 
 double GmnNextUniqueId() {
-    // Extended precision as the original counter's arithmetic, then stored as a double.
+    // The step is added in extended precision and the sum rounded to a double.
     const long double sum = static_cast<long double>(gUniqueId) + 0.00001L;
     gUniqueId = static_cast<double>(sum);
     return gUniqueId;

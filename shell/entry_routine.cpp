@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QIcon>
 #include <QPointer>
 
 #include "device/admin_login.h"
@@ -65,6 +66,9 @@ TRuvoEntry::~TRuvoEntry() {
 bool TRuvoEntry::StartUp() {
     Hourglass busy;
     ResetApplicationTerminate();
+    // The program's own icon, once for the application: every window without an icon of
+    // its own (the main window, the editor windows, the dialogs) shows it.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ruvo.svg")));
     if (!SyxCheckSingleInstance(shell_text::kApplicationTitle)) {
         exitStatus_ = 0;  // handed over to the running instance
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 // The external profile converter ("Ruvo Profile Converter"), a separate program that turns
 // a profile into one for another radio type. The main window's Tools menu holds two
-// entries for it, hidden from the start as in the original program (nothing shows them
+// entries for it, hidden from the start (nothing in the program shows them
 // again): "&Launch Profile Converter" only starts the converter;
 // "&Convert current profile ..." opens TConvertCurrentProfileForm, in which the user picks
 // the target radio type, the output folder and the name of the converted profile, and

@@ -250,16 +250,18 @@ void TFwrFrmwareProg_Form::startUpgrade() {
         setBusyCursor(false);
         return;
     }
-    using Link = TRSdIFlTessraLinkCntrl_cls;
-    if (Link::RsdCreateLink(RuvoOptions().SerialPort) == 0) {
-        if (!FwrUpgradePreChecks(*image_)) {
-            Link::RsdCloseConnection();
-            setBusyCursor(false);
-            ResetToIdle();
-            close();
-            return;
-        }
-        Link::RsdCloseConnection();  // the transfer opens its own link
+    bool refused = false;
+    {
+        // The pre-checks run on a link of their own, closed on every way out of this
+        // block (a refusal, a device call that fails): the transfer opens its own.
+        RsdOpenedLink link(RuvoOptions().SerialPort);
+        if (link.IsOpen()) refused = !FwrUpgradePreChecks(*image_);
+    }
+    if (refused) {
+        setBusyCursor(false);
+        ResetToIdle();
+        close();
+        return;
     }
     TFirmwareDownload::Upgrade(*image_, *this);
     setBusyCursor(false);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@ TWaitCommsForm::TWaitCommsForm(QWidget* owner, int port)
     setModal(true);
     label_->setAlignment(Qt::AlignCenter);
     label_->setWordWrap(true);
+    label_->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label_);
     setFixedSize(360, 90);
@@ -31,11 +33,24 @@ TWaitCommsForm::TWaitCommsForm(QWidget* owner, int port)
 
 void TWaitCommsForm::FormCreate() {
     setWindowTitle(QApplication::applicationDisplayName());
+    shownFor_.start();
     timer_->start();
 }
 
+bool TWaitCommsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label_ && event->type() == QEvent::Paint) textPainted_ = true;
+    return QDialog::eventFilter(watched, event);
+}
+
 void TWaitCommsForm::CommsTimerTimer() {
+    // The library call holds the GUI thread until the link is made, and no window is
+    // painted meanwhile: the link waits until this window shows its text (the timer
+    // fires again until then), and the painted window reaches the screen first. A window
+    // that is never painted (hidden under another) holds the link back two seconds at
+    // most.
+    if (!textPainted_ && shownFor_.elapsed() < kLongestPaintWaitMs) return;
     timer_->stop();  // the link is created exactly once
+    QGuiApplication::sync();
     status_ = IFlCreateLink(port_);
     done_ = true;
     done(QDialog::Accepted);

@@ -1,9 +1,10 @@
 #pragma once
 // The wait window of the link set-up: a small modal window that tells the user to wait
-// while it creates the link to the radio system from a 1 ms timer, then closes with the
-// status of the link creation. The user cannot close it.
+// while it creates the link to the radio system from a 1 ms timer, once it shows its text,
+// then closes with the status of the link creation. The user cannot close it.
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include "device/device_access.h"
 
@@ -18,12 +19,15 @@ class TWaitCommsForm : public QDialog {
     // timer never ran).
     int ShowModal();
     int status() const { return status_; }
+    // Whether the window has painted its text (the link is created only then).
+    bool TextPainted() const { return textPainted_; }
     QLabel* label() const { return label_; }
     QTimer* CommsTimer() const { return timer_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void FormCreate();
@@ -32,6 +36,9 @@ class TWaitCommsForm : public QDialog {
     int port_;
     int status_ = -1;
     bool done_ = false;
+    bool textPainted_ = false;
+    QElapsedTimer shownFor_;
+    static constexpr qint64 kLongestPaintWaitMs = 2000;
     QLabel* label_;
     QTimer* timer_;
 };

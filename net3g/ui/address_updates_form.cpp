@@ -6,9 +6,12 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "net3g/net3g_strings.h"
@@ -21,8 +24,11 @@ using namespace net3g_text;
 
 namespace {
 constexpr int kVisibleLines = 10;
-constexpr int kFrameExtra = 70;  // the form's height beyond the memo's
-constexpr int kMemoMargin = 4;   // above the first line and below the last
+constexpr int kFrameExtra = 70;   // the form's height beyond the memo's
+constexpr int kMemoMargin = 4;    // above the first line and below the last
+constexpr int kFirstWidth = 360;  // the form's size before a message is fitted
+constexpr int kFirstHeight = 120;
+constexpr int kSpacer = 5;  // left of the memo
 
 // The memo keeps its margins outside the area the text is drawn in, so that the line
 // after the last whole one does not show its top in the bottom margin.
@@ -38,7 +44,10 @@ class MemoEdit : public QPlainTextEdit {
 TfrmMessage::TfrmMessage(QWidget* owner) : QDialog(owner), memo_(new MemoEdit(this)) {
     setObjectName(QStringLiteral("TfrmMessage"));
     setWindowTitle(kAddressListUpdates);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A dialog's border: a title without system buttons, and a fixed size, for which
+    // window managers offer neither resize nor maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     memo_->setReadOnly(true);
     memo_->setFrameShape(QFrame::NoFrame);
     memo_->setFocusPolicy(Qt::NoFocus);
@@ -64,19 +73,48 @@ TfrmMessage::TfrmMessage(QWidget* owner) : QDialog(owner), memo_(new MemoEdit(th
     buttons->addStretch(1);
     auto* memoRow = new QHBoxLayout;
     memoRow->setContentsMargins(0, 0, 0, 0);
-    memoRow->addSpacing(5);
+    memoRow->addSpacing(kSpacer);
     memoRow->addWidget(memo_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 10, 10, 10);
     layout->addLayout(memoRow, 1);
     layout->addLayout(buttons);
-    resize(360, 120);
+    fitToMessage();
 }
 
 void TfrmMessage::SetMessage(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     memo_->setPlainText(t);
+    fitToMessage();
+}
+
+void TfrmMessage::fitToMessage() {
+    // The memo shows up to ten lines (a message of one line keeps the form's first size);
+    // the form is as large as the memo and the button row need, and never smaller than
+    // that first size, so nothing of it is cut off at its foot or its side.
+    ensurePolished();
+    const int lines = memo_->document()->blockCount();
+    const int memoHeight =
+        lines < 2 ? kFirstHeight - kFrameExtra : MemoHeight(std::min(lines, kVisibleLines));
+    memo_->setFixedHeight(memoHeight);
+    memo_->setVerticalScrollBarPolicy(lines > kVisibleLines ? Qt::ScrollBarAlwaysOn
+                                                            : Qt::ScrollBarAlwaysOff);
+    // Wide enough for the longest line, as far as the screen allows.
+    int textWidth = 0;
+    const QFontMetrics metrics(memo_->font());
+    for (QTextBlock b = memo_->document()->begin(); b.isValid(); b = b.next())
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(b.text()));
+    const QMargins margins = layout()->contentsMargins();
+    int width = textWidth + 2 * kMemoMargin + 2 * memo_->frameWidth() + kSpacer + margins.left() +
+                margins.right() +
+                (lines > kVisibleLines ? memo_->verticalScrollBar()->sizeHint().width() : 0);
+    if (const QScreen* s = screen())
+        width = std::min(width, s->availableGeometry().width() * 4 / 5);
+    layout()->activate();
+    const QSize needed = layout()->sizeHint();
+    setFixedSize(std::max({kFirstWidth, width, needed.width()}),
+                 std::max(memoHeight + kFrameExtra, needed.height()));
 }
 
 int TfrmMessage::MemoHeight(int lines) const {
@@ -86,17 +124,6 @@ int TfrmMessage::MemoHeight(int lines) const {
         document->documentLayout()->blockBoundingRect(document->firstBlock()).height();
     return lines * std::max(lineHeight_, static_cast<int>(std::ceil(line))) + 2 * kMemoMargin +
            2 * memo_->frameWidth();
-}
-
-void TfrmMessage::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    const int lines = memo_->document()->blockCount();
-    if (lines < 2) return;
-    const int height = MemoHeight(std::min(lines, kVisibleLines));
-    memo_->setFixedHeight(height);
-    memo_->setVerticalScrollBarPolicy(lines > kVisibleLines ? Qt::ScrollBarAlwaysOn
-                                                            : Qt::ScrollBarAlwaysOff);
-    resize(width(), height + kFrameExtra);
 }
 
 void Net3GRunAddressListUpdate(TWiz3GPage& page, T3GAddressCopy what) {

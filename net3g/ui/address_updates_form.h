@@ -20,10 +20,10 @@ class TfrmMessage : public QDialog {
     int LineHeight() const { return lineHeight_; }
     int MemoHeight(int lines) const;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
   private:
+    // Sizes the memo and the form for the message: a fixed size that shows all of it.
+    void fitToMessage();
+
     QPlainTextEdit* memo_;
     int lineHeight_;
 };

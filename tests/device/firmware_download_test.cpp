@@ -212,8 +212,10 @@ TEST_F(FirmwareDownload, AnRfImageIsReceivedVerifiedAndReadBack) {
     EXPECT_EQ(sent("126", "[BE08D88801"), 4);
     // Every link opened was closed: the transfer's and the quick check's.
     EXPECT_EQ(journalCount("IFlCreateLink"), journalCount("IFlCloseConnection"));
-    EXPECT_GT(view.progress.size(), 0);
-    for (int p : view.progress) EXPECT_TRUE(p >= 0 && p <= 99);
+    // The gauge runs to 99 with the blocks and is full once the upgrade has succeeded.
+    ASSERT_GT(view.progress.size(), 1);
+    EXPECT_EQ(view.progress.last(), 100);
+    for (int p : view.progress.mid(0, view.progress.size() - 1)) EXPECT_TRUE(p >= 0 && p <= 99);
 }
 
 TEST_F(FirmwareDownload, AcknowledgementFaultsFollowTheirRules) {

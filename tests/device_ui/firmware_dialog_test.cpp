@@ -143,6 +143,71 @@ TEST_F(FirmwareDialog, ShowsTheImageAndUpgradesTheRadio) {
     EXPECT_EQ(QByteArray(version), QByteArray("V5.02"));
 }
 
+TEST_F(FirmwareDialog, TheSuccessMessageShowsWithTheUpgradeOver) {
+    // When the success message shows, the gauge has run full and the dialog is idle
+    // again: Program, not Abort, and Exit enabled.
+    struct Seen {
+        QString text;
+        int gauge;
+        bool upgrading;
+        QString button;
+        bool exitEnabled;
+    };
+    class WatchingPrompts : public ScriptedPrompts {
+      public:
+        int messageBox(const QString& text, const QString& caption, MsgIcon icon, int buttons,
+                       int defaultButton) override {
+            if (dialog)
+                seen << Seen{text, dialog->findChild<QProgressBar*>()->value(), dialog->Upgrading(),
+                             button(*dialog, "FwrStartStopProg_BitBtn")->text(),
+                             button(*dialog, "FwrDlgExit_BitBtn")->isEnabled()};
+            return ScriptedPrompts::messageBox(text, caption, icon, buttons, defaultButton);
+        }
+        TFwrFrmwareProg_Form* dialog = nullptr;
+        QList<Seen> seen;
+    };
+    const struct {
+        const char* name;
+        const char* scenario;
+        quint32 deviceType;
+        const char* description;
+    } cases[] = {
+        {"a single-box transceiver", "upgrade_single_box.json", 13, "Transceiver main board"},
+        {"an RF unit, its version read back", "upgrade_mobile.json", 1, "RF Unit"},
+    };
+    for (const auto& c : cases) {
+        QByteArray json =
+            ReadWholeFile(TestDataFile(QStringLiteral("scenarios/") + QLatin1String(c.scenario)));
+        json.replace("\"V3.11\"", "\"V4.00\"");
+        const QString scenario = env.file(QStringLiteral("success.json"));
+        QFile f(scenario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(json);
+        f.close();
+        ASSERT_EQ(KlvReloadScenario(QFile::encodeName(scenario).constData()), 0) << c.name;
+        KlvImageSpec spec;
+        spec.deviceType = c.deviceType;
+        spec.description = c.description;
+        spec.release = "V4.10";
+        spec.rangeEnd = 0x3000;
+        WatchingPrompts watching;
+        TFwrFrmwareProg_Form dialog(nullptr, image(spec));
+        watching.dialog = &dialog;
+        dialog.show();
+        QTest::mouseClick(button(dialog, "FwrStartStopProg_BitBtn"), Qt::LeftButton);
+        EXPECT_EQ(dialog.CompletedCount(), 1) << c.name;
+        ASSERT_EQ(watching.seen.size(), 1) << c.name;
+        const Seen& s = watching.seen.first();
+        EXPECT_EQ(s.text, QStringLiteral("The firmware upgrade was successful. Please power the "
+                                         "Tessra system off."))
+            << c.name;
+        EXPECT_EQ(s.gauge, 100) << c.name;
+        EXPECT_FALSE(s.upgrading) << c.name;
+        EXPECT_EQ(s.button, QStringLiteral("&Program")) << c.name;
+        EXPECT_TRUE(s.exitEnabled) << c.name;
+    }
+}
+
 TEST_F(FirmwareDialog, AbortCountsAndReturnsToIdle) {
     load(QStringLiteral("upgrade_single_box.json"));
     KlvImageSpec spec;
@@ -341,6 +406,157 @@ TEST_F(FirmwareDialog, ProgramAgainAfterAFailedUpgrade) {
     IFdGetVersion(0x00200001, version, sizeof version);
     EXPECT_EQ(QByteArray(version), QByteArray("V4.10"));
     EXPECT_EQ(journalCount("IFlCreateLink"), journalCount("IFlCloseConnection") + 1);
+}
+
+// Every link the dialog opened is closed again: an open that succeeded is followed by a
+// close before the next open and before the journal ends. Returns the first line at fault.
+QString firstUnclosedLink(const QList<QByteArray>& journal) {
+    int open = -1;
+    for (int i = 0; i < journal.size(); ++i) {
+        const QByteArray& line = journal[i];
+        if (line.startsWith("IFlCreateLink(")) {
+            if (open >= 0) return QString::fromLatin1(journal[open]) + QStringLiteral(" (again)");
+            if (line.endsWith("-> 0")) open = i;
+        } else if (line.startsWith("IFlCloseConnection(")) {
+            open = -1;
+        }
+    }
+    return open >= 0 ? QString::fromLatin1(journal[open]) : QString();
+}
+
+TEST_F(FirmwareDialog, TheLinkIsClosedOnEveryPath) {
+    struct Case {
+        const char* name;
+        const char* scenario;
+        QList<QPair<QByteArray, QByteArray>> edits;  // replaced in the scenario's text
+        QJsonArray faults;
+        quint32 deviceType;
+        const char* description;
+        const char* release;
+        int port;
+        const char* message;  // the first message of the first Program
+        bool dialogStays;
+        bool secondUpgrades;  // Program again, once the faults are spent
+    };
+    auto fault = [](const char* call, int status, int times) {
+        return QJsonObject{{QStringLiteral("call"), QString::fromLatin1(call)},
+                           {QStringLiteral("status"), status},
+                           {QStringLiteral("times"), times}};
+    };
+    const Case cases[] = {
+        {"the identity listing fails three times",
+         "upgrade_single_box.json",
+         {},
+         {fault("IFlGetIdentObjects", -3, 3)},
+         13,
+         "Transceiver main board",
+         "V5.02",
+         0,
+         "The Programmer could not determine the configuration of the Tessra system. Please "
+         "repeat",
+         true,
+         true},
+        {"the cable device's version cannot be read",
+         "upgrade_mobile.json",
+         {{"\"V3.11\"", "\"V4.00\""}},
+         {fault("IFdGetVersion", -3, 3)},
+         2,
+         "Junction Box Control Unit",
+         "V2.30",
+         0,
+         "Failed to read the type of the connected device. Please repeat the last operation.",
+         true,
+         true},
+        {"a pre-check refuses",
+         "upgrade_mobile.json",
+         {{"\"V3.11\"", "\"V3.00\""}},
+         {},
+         1,
+         "RF Unit",
+         "V2.99",
+         0,
+         "The transceiver does not have a blank admin password.\r\rDownloading this version of "
+         "firmware to the transceiver can only.\rbe accomplished if the transceiver has a blank "
+         "password.",
+         false,
+         false},
+        {"the cable is on the junction box",
+         "upgrade_single_box.json",
+         {{"\"handset\": true", "\"handset\": false"}},
+         {},
+         13,
+         "Transceiver main board",
+         "V5.02",
+         0,
+         "Firmware upgrade via the Junction box serial ports is not supported. Please connect "
+         "Ruvo via a 04-11111-002 cable to the handset",
+         true,
+         false},
+        {"the devices stop answering",
+         "upgrade_single_box.json",
+         {},
+         {QJsonObject{{QStringLiteral("call"), QStringLiteral("IFfGetUpgrdCmndACK")},
+                      {QStringLiteral("status"), 9},
+                      {QStringLiteral("lostAnswer"), true},
+                      {QStringLiteral("times"), 1}}},
+         13,
+         "Transceiver main board",
+         "V5.02",
+         0,
+         "The programmed devices do not respond to upgrade commands",
+         true,
+         true},
+        {"no radio answers on the port",
+         "upgrade_single_box.json",
+         {},
+         {},
+         13,
+         "Transceiver main board",
+         "V5.02",
+         1,
+         "The Programmer could not communicate with the Tessra system. ",
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        QByteArray json =
+            ReadWholeFile(TestDataFile(QStringLiteral("scenarios/") + QLatin1String(c.scenario)));
+        for (const auto& [from, to] : c.edits) json.replace(from, to);
+        QJsonObject root = QJsonDocument::fromJson(json).object();
+        root.insert(QStringLiteral("faults"), c.faults);
+        const QString scenario = env.file(QStringLiteral("paths.json"));
+        QFile f(scenario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(root).toJson());
+        f.close();
+        ASSERT_EQ(KlvReloadScenario(QFile::encodeName(scenario).constData()), 0) << c.name;
+        RuvoOptions().SerialPort = c.port;
+        KlvImageSpec spec;
+        spec.deviceType = c.deviceType;
+        spec.description = c.description;
+        spec.release = c.release;
+        spec.rangeEnd = 0x2000;
+        prompts.boxes.clear();
+        clearJournal();
+        ScriptedDialogs dialogs;
+        TFwrFrmwareProg_Form dialog(nullptr, image(spec));
+        dialog.show();
+        QPushButton* start = button(dialog, "FwrStartStopProg_BitBtn");
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_FALSE(prompts.boxes.isEmpty()) << c.name;
+        EXPECT_EQ(prompts.boxes[0].text, QString::fromLatin1(c.message)) << c.name;
+        EXPECT_FALSE(dialog.Upgrading()) << c.name;
+        EXPECT_EQ(dialog.CompletedCount(), 0) << c.name;
+        EXPECT_EQ(dialog.isVisible(), c.dialogStays) << c.name;
+        EXPECT_EQ(firstUnclosedLink(journal()), QString()) << c.name;
+        if (!c.dialogStays) continue;
+        // Program again: one link at a time, and it is closed again.
+        prompts.boxes.clear();
+        QTest::mouseClick(start, Qt::LeftButton);
+        EXPECT_EQ(dialog.CompletedCount(), c.secondUpgrades ? 1 : 0) << c.name;
+        EXPECT_EQ(firstUnclosedLink(journal()), QString()) << c.name;
+    }
+    RuvoOptions().SerialPort = 0;
 }
 
 TEST_F(FirmwareDialog, AnImageThatCannotBeUsedShowsNoDialog) {

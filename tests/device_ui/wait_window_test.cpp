@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include "../device/sim_fixture.h"
@@ -35,6 +36,37 @@ TEST_F(WaitWindow, CreatesTheLinkOnceFromItsTimerAndClosesWithTheStatus) {
     EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(form.ShowModal(), 0);
     EXPECT_FALSE(form.CommsTimer()->isActive());
+    EXPECT_EQ(journalCount("IFlCreateLink"), 1);
+}
+
+TEST_F(WaitWindow, CreatesTheLinkOnlyOnceItShowsItsText) {
+    load(QStringLiteral("mobile.json"));
+    TWaitCommsForm form(nullptr, 0);
+    // Its timer runs while the window is not on the screen yet: no link is made.
+    for (int i = 0; i < 10; ++i) {
+        QThread::msleep(2);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(form.CommsTimer()->isActive());
+    EXPECT_EQ(form.status(), -1);
+    EXPECT_EQ(journalCount("IFlCreateLink"), 0);
+    // Shown, the window paints its text and caption before the link is made.
+    class PaintWatch : public QObject {
+      public:
+        explicit PaintWatch(TWaitCommsForm& f) : form(f) { f.label()->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                statusAtPaint << form.status() << (form.windowTitle() == QLatin1String("Ruvo"));
+            return false;
+        }
+        TWaitCommsForm& form;
+        QList<int> statusAtPaint;
+    } watch(form);
+    EXPECT_EQ(form.ShowModal(), 0);
+    EXPECT_TRUE(form.TextPainted());
+    ASSERT_GE(watch.statusAtPaint.size(), 2);
+    EXPECT_EQ(watch.statusAtPaint[0], -1);  // the link was not made yet
+    EXPECT_EQ(watch.statusAtPaint[1], 1);   // with its caption
     EXPECT_EQ(journalCount("IFlCreateLink"), 1);
 }
 

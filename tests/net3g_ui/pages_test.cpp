@@ -2,6 +2,8 @@
 // and the gateway, groups, the gateway page, external contacts, and the Address List
 // update with its report window.
 #include <QFile>
+#include <QLayout>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include "files/profile_file.h"
@@ -282,6 +284,43 @@ TEST(AddressUpdatesForm, TwelveLinesShowTenWithAScrollBar) {
     small.SetMessage(QStringLiteral("No entries copied"));
     small.show();
     EXPECT_EQ(small.Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST(AddressUpdatesForm, AFixedSizeThatShowsTheWholeMessage) {
+    // A dialog border: no resize and no maximise, and all of the form inside it.
+    const struct {
+        const char* name;
+        int lines;
+        QString longest;
+    } cases[] = {
+        {"one line", 1, QStringLiteral("No entries copied")},
+        {"five lines", 5, QStringLiteral("Address 4 not copied")},
+        {"twelve lines", 12, QStringLiteral("Address 11 not copied")},
+        {"a long line", 3,
+         QStringLiteral("Address 1234567890123456789012345678901234567890 not copied")},
+    };
+    for (const auto& c : cases) {
+        QStringList lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines << (i == c.lines - 1 ? c.longest
+                                       : QStringLiteral("Address %1 not copied").arg(i));
+        TfrmMessage form(nullptr);
+        form.SetMessage(lines.join(QStringLiteral("\r\n")));
+        form.show();
+        EXPECT_EQ(form.minimumSize(), form.maximumSize()) << c.name;
+        EXPECT_EQ(form.size(), form.minimumSize()) << c.name;
+        EXPECT_TRUE(form.windowFlags() & Qt::MSWindowsFixedSizeDialogHint) << c.name;
+        EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint) << c.name;
+        EXPECT_GE(form.height(), form.layout()->sizeHint().height()) << c.name;
+        auto* ok = form.findChild<QPushButton*>(QStringLiteral("ok"));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(form.rect().contains(ok->geometry())) << c.name;
+        EXPECT_TRUE(form.rect().contains(form.Memo()->geometry())) << c.name;
+        EXPECT_LE(form.Memo()->geometry().bottom(), ok->geometry().top()) << c.name;
+        // No line runs out of the memo's sight.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.Memo()->horizontalScrollBar()->maximum(), 0) << c.name;
+    }
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -98,6 +101,20 @@ TEST_F(EditorWindowsTest, ViewCommandsOpenOneWindowPerKindAndRecordTheHistory) {
     EXPECT_EQ(history->Count(), 3);
     EXPECT_FALSE(history->Contains(s.action(QStringLiteral("ViewAddresses_Action"))));
     EXPECT_EQ(s.main().Editor(ekAddresses), nullptr);
+}
+
+TEST_F(EditorWindowsTest, TheMainWindowAndTheEditorWindowsShowTheProgramsIcon) {
+    // The program's icon from its resources, not the toolkit's default.
+    const QIcon own(QStringLiteral(":/icons/ruvo.svg"));
+    ASSERT_FALSE(own.pixmap(32).isNull());
+    const QImage expected = own.pixmap(32).toImage();
+    EXPECT_EQ(QApplication::windowIcon().pixmap(32).toImage(), expected);
+    EXPECT_EQ(s.main().windowIcon().pixmap(32).toImage(), expected);
+    open(QStringLiteral("ViewPhoneLinks_Action"));
+    const QList<QMdiSubWindow*> windows = s.main().Workspace()->subWindowList();
+    ASSERT_FALSE(windows.isEmpty());
+    for (QMdiSubWindow* w : windows)
+        EXPECT_EQ(w->windowIcon().pixmap(32).toImage(), expected) << w->windowTitle().toStdString();
 }
 
 TEST_F(EditorWindowsTest, EditCommandsGoToTheActiveEditor) {
