@@ -424,8 +424,9 @@ void TTelTelecomBookEdit_Form::sizeColumns(int w) {
         grid->setColumnWidth(c, width);
         used += width;
     }
-    grid->setColumnWidth(colName, std::max(grid->charactersToPixels(17),
-                                           w * 9 / 10 - used - grid->columnCount() - 1));
+    // The name takes what the others leave, so that the access rights stay in view.
+    const int access = grid->columnCount() > colAccess ? grid->columnWidth(colAccess) : 0;
+    grid->setColumnWidth(colName, std::max(grid->charactersToPixels(17), w - used - access - 1));
 }
 
 void TTelTelecomBookEdit_Form::closeEvent(QCloseEvent* event) {
