@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <optional>
 
 #include "editors/editor_strings.h"
@@ -610,8 +611,11 @@ void TGbkBookUtilities_cls::RestoreEditorWindowState(QWidget* editor) {
 void TGbkBookUtilities_cls::DefaultEditorWindowSize(QMdiSubWindow* window) {
     QWidget* editor = window ? window->widget() : nullptr;
     if (!editor) return;
-    QRect room(QPoint(0, 0), window->sizeHint());
-    if (QMdiArea* area = window->mdiArea()) room = area->viewport()->rect();
+    // Within the workspace; before the main window first shows, within the screen.
+    QRect room(QPoint(0, 0),
+               window->screen() ? window->screen()->availableSize() : window->sizeHint());
+    if (QMdiArea* area = window->mdiArea(); area && area->isVisible())
+        room = area->viewport()->rect();
     window->resize(window->sizeHint().boundedTo(room.size()));
     // The grids lay their columns out for the width they get, partly in shares of it: the
     // narrowest width (in whole pixels of a halving search) at which every column shows.
@@ -633,7 +637,7 @@ void TGbkBookUtilities_cls::DefaultEditorWindowSize(QMdiSubWindow* window) {
             }
         window->resize(wide, window->height());
     }
-    // Whole in the workspace.
+    // Whole within it.
     const QRect at = window->geometry();
     window->move(std::max(room.left(), std::min(at.left(), room.right() + 1 - at.width())),
                  std::max(room.top(), std::min(at.top(), room.bottom() + 1 - at.height())));
