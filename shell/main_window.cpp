@@ -337,7 +337,12 @@ void TQuorvMain_Form::buildActions() {
             [this] { Guard([this] { TileVertically(); }); });
     connect(ActionNamed(QStringLiteral("WindowMinimizeAll_Action")), &QAction::triggered, this,
             [this] {
-                for (QMdiSubWindow* sub : workspace_->subWindowList()) sub->showMinimized();
+                // A maximised window is restored first: the workspace would maximise each
+                // window it activates in its place, bringing it back up.
+                const QList<QMdiSubWindow*> windows = workspace_->subWindowList();
+                for (QMdiSubWindow* sub : windows)
+                    if (sub->isMaximized()) sub->showNormal();
+                for (QMdiSubWindow* sub : windows) sub->showMinimized();
             });
     connect(ActionNamed(QStringLiteral("WindowArrangeAll_Action")), &QAction::triggered, this,
             [this] { Guard([this] { ArrangeIcons(); }); });
@@ -946,7 +951,7 @@ void TQuorvMain_Form::RestoreOpenWindows() {
     pendingArrangement_ = [this, horizontally, vertically, cascade] {
         if (horizontally) tileWindows(Qt::Horizontal);
         if (vertically) tileWindows(Qt::Vertical);
-        if (cascade) workspace_->cascadeSubWindows();
+        if (cascade) cascadeWindows();
     };
     // At start-up the windows are arranged once the main window shows at its own size.
     if (isVisible()) std::exchange(pendingArrangement_, nullptr)();

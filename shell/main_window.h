@@ -215,6 +215,13 @@ class TQuorvMain_Form : public QMainWindow, public TRuvoMainWindowAccess {
     // The open Network List window's check before a View command (true without one).
     bool networkViewCheck();
     void tileWindows(Qt::Orientation orientation);
+    // Every window the same size, each a title bar's height below and right of the one
+    // behind it, the active one in front.
+    void cascadeWindows();
+    // The windows that an arrangement places (shown and not minimised, the active one
+    // first) and the part of the workspace they share: above the row of minimised
+    // windows, which are lined up again first.
+    QList<QMdiSubWindow*> windowsToArrange(QRect& area);
     void rebuildWindowList();
     // Sets up the empty profile of the system and radio type that New, Close, Load and a
     // failed open leave: editors closed, lists freed, default access words, no 3G

@@ -8,6 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include "editors/ui/reopen_file.h"
 #include "editors/ui/window_history.h"
@@ -69,7 +71,7 @@ void TQuorvMain_Form::ArrangeWindows(const QString& caption) {
 
 void TQuorvMain_Form::CascadeWindows() {
     ArrangeWindows(QStringLiteral("&Cascade"));
-    workspace_->cascadeSubWindows();
+    cascadeWindows();
 }
 
 void TQuorvMain_Form::TileHorizontally() {
@@ -82,7 +84,7 @@ void TQuorvMain_Form::TileVertically() {
     tileWindows(Qt::Vertical);
 }
 
-void TQuorvMain_Form::tileWindows(Qt::Orientation orientation) {
+QList<QMdiSubWindow*> TQuorvMain_Form::windowsToArrange(QRect& area) {
     QList<QMdiSubWindow*> windows;
     bool icons = false;
     for (QMdiSubWindow* sub : workspace_->subWindowList(QMdiArea::CreationOrder)) {
@@ -93,18 +95,22 @@ void TQuorvMain_Form::tileWindows(Qt::Orientation orientation) {
         }
         windows << sub;
     }
-    if (windows.isEmpty()) return;
-    // The active window comes first; the minimised windows keep their row of icons.
     if (QMdiSubWindow* active = workspace_->activeSubWindow(); windows.contains(active))
         windows.move(windows.indexOf(active), 0);
-    QRect area = workspace_->viewport()->rect();
-    if (icons) {
+    area = workspace_->viewport()->rect();
+    if (icons && !windows.isEmpty()) {
         ArrangeIcons();
         int top = area.bottom();
         for (QMdiSubWindow* sub : workspace_->subWindowList())
             if (sub->isVisible() && sub->isMinimized()) top = std::min(top, sub->geometry().top());
         area.setBottom(top - 1);
     }
+    return windows;
+}
+
+void TQuorvMain_Form::tileWindows(Qt::Orientation orientation) {
+    QRect area;
+    const QList<QMdiSubWindow*> windows = windowsToArrange(area);
     const int n = static_cast<int>(windows.size());
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* sub = windows[i];
@@ -123,6 +129,31 @@ void TQuorvMain_Form::tileWindows(Qt::Orientation orientation) {
         }
         sub->setGeometry(r);
     }
+}
+
+void TQuorvMain_Form::cascadeWindows() {
+    QRect area;
+    QList<QMdiSubWindow*> windows = windowsToArrange(area);
+    if (windows.isEmpty()) return;
+    windows.move(0, windows.size() - 1);
+    QStyleOptionTitleBar title;
+    title.initFrom(windows.first());
+    const int step = std::max(8, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight,
+                                                                       &title, windows.first()));
+    // At most a third of the workspace's height goes to the steps; more windows start
+    // again at the top left corner.
+    const int n = static_cast<int>(windows.size());
+    const int steps = std::min(n - 1, area.height() / 3 / step);
+    const QSize size(std::max(1, area.width() - steps * step),
+                     std::max(1, area.height() - steps * step));
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = windows[i];
+        if (sub->isMaximized()) sub->showNormal();
+        const int offset = (i % (steps + 1)) * step;
+        sub->setGeometry(QRect(area.topLeft() + QPoint(offset, offset), size));
+        sub->raise();
+    }
+    workspace_->setActiveSubWindow(windows.last());
 }
 
 void TQuorvMain_Form::ArrangeIcons() {

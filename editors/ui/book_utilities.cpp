@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <optional>
 
 #include "editors/editor_strings.h"
@@ -593,11 +595,15 @@ int TGbkBookUtilities_cls::EditorWindowState(const QWidget* editor) {
 }
 
 void TGbkBookUtilities_cls::RestoreEditorWindowState(QWidget* editor) {
-    if (!editor) return;
-    QWidget* window =
-        qobject_cast<QMdiSubWindow*>(editor->parentWidget()) ? editor->parentWidget() : nullptr;
+    auto* window = editor ? qobject_cast<QMdiSubWindow*>(editor->parentWidget()) : nullptr;
     if (!window) return;
-    switch (RuvoOptions().LastChildWinMode) {
+    bool maximised = false;
+    if (QMdiArea* area = window->mdiArea())
+        for (const QMdiSubWindow* other : area->subWindowList())
+            maximised = maximised || (other->isVisible() && other->isMaximized());
+    if (window->isMaximized() || window->isMinimized()) window->showNormal();
+    DefaultEditorWindowSize(window);
+    switch (maximised ? 2 : RuvoOptions().LastChildWinMode) {
         case 1:
             window->showMinimized();
             break;
@@ -605,9 +611,43 @@ void TGbkBookUtilities_cls::RestoreEditorWindowState(QWidget* editor) {
             window->showMaximized();
             break;
         default:
-            window->showNormal();
             break;
     }
+}
+
+void TGbkBookUtilities_cls::DefaultEditorWindowSize(QMdiSubWindow* window) {
+    QWidget* editor = window ? window->widget() : nullptr;
+    if (!editor) return;
+    // Within the workspace; before the main window first shows, within the screen.
+    QRect room(QPoint(0, 0),
+               window->screen() ? window->screen()->availableSize() : window->sizeHint());
+    if (QMdiArea* area = window->mdiArea(); area && area->isVisible())
+        room = area->viewport()->rect();
+    window->resize(window->sizeHint().boundedTo(room.size()));
+    // The grids lay their columns out for the width they get, partly in shares of it: the
+    // narrowest width (in whole pixels of a halving search) at which every column shows.
+    const auto fits = [&](int width) {
+        window->resize(width, window->height());
+        for (const DataGrid* grid : editor->findChildren<DataGrid*>())
+            if (grid->isVisibleTo(editor) &&
+                grid->horizontalHeader()->length() > grid->viewport()->width())
+                return false;
+        return true;
+    };
+    int narrow = window->width();
+    if (!fits(narrow)) {
+        int wide = room.width();
+        if (fits(wide))
+            while (wide - narrow > 1) {
+                const int middle = (narrow + wide) / 2;
+                (fits(middle) ? wide : narrow) = middle;
+            }
+        window->resize(wide, window->height());
+    }
+    // Whole within it.
+    const QRect at = window->geometry();
+    window->move(std::max(room.left(), std::min(at.left(), room.right() + 1 - at.width())),
+                 std::max(room.top(), std::min(at.top(), room.bottom() + 1 - at.height())));
 }
 
 void TGbkBookUtilities_cls::AttachColumnControl(DataGrid& grid, const QString& fieldName,

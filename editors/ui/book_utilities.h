@@ -140,7 +140,14 @@ class TGbkBookUtilities_cls : public QObject, public TGbkBookServices, public TG
     // kept as the setting "LastChildWinMode".
     static void SetEditorWindowState(int state);
     static int EditorWindowState(const QWidget* editor);
+    // Opens an editor window (an MDI child) in its state: maximised while a window of the
+    // workspace is maximised (the workspace keeps its maximised window in front and the
+    // others behind it), otherwise the remembered state. Its normal size, also the one it
+    // takes when it is restored later, is its default size (DefaultEditorWindowSize).
     static void RestoreEditorWindowState(QWidget* editor);
+    // Gives an MDI child in the normal state the size its editor asks for, widened until
+    // its grids show all their columns, within the workspace.
+    static void DefaultEditorWindowSize(QMdiSubWindow* window);
     // Makes the cell editor the in-place editor of the column of the field.
     static void AttachColumnControl(DataGrid& grid, const QString& fieldName,
                                     GridCellEditor* control);

@@ -199,8 +199,8 @@ TEdcChannelBookEdit_Form::TEdcChannelBookEdit_Form(QWidget* parent, bool clipboa
         defaultNames_ = EdcModeNames(modes_, defaultMask_);
     });
 
-    // Create: the remembered window state, the book utilities, help, the clipboard table.
-    TGbkBookUtilities_cls::RestoreEditorWindowState(this);
+    // Create: the book utilities, help, the clipboard table (the window state is applied
+    // when the window is first shown in the workspace).
     Dataset* clipboard = GdbClipboard().Channels;
     if (clipboard) TGdbDBCommonServices::EnsureRecNumIndex(*clipboard, kLabel);
     utilities_ = new TGbkBookUtilities_cls(

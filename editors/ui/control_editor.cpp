@@ -140,8 +140,8 @@ TCtrControlBookEdit_Form::TCtrControlBookEdit_Form(QWidget* parent) : TRuvoEdito
         CtrEdRecAcs_BitBtnClick();
     });
 
-    // Create: the remembered window state, the page, the book utilities of the list.
-    TGbkBookUtilities_cls::RestoreEditorWindowState(this);
+    // Create: the page, the book utilities of the list (the window state is applied when
+    // the window is first shown in the workspace).
     prepareTable();
     utilities_ = new TGbkBookUtilities_cls(kBookControl, kNoRecordLimit, nullptr, nullptr, nullptr,
                                            nullptr, nullptr, this);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 
+#include "editors/ui/book_utilities.h"
 #include "editors/ui/main_window_access.h"
 #include "editors/ui/window_history.h"
 #include "profile/system_model.h"
@@ -59,6 +60,7 @@ void TRuvoEditorForm::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     // Once only: setting the style again would bring a minimised window back up.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) KeepTitleBar(sub);
+    TGbkBookUtilities_cls::RestoreEditorWindowState(this);
     if (TRuvoMainWindowAccess* main = RuvoMainWindow())
         if (TRuvoBrowser* history = main->Browser()) history->Add(viewMenuItem);
     FirstShown();

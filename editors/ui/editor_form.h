@@ -88,9 +88,10 @@ class TRuvoEditorForm : public QWidget {
     static void KeepTitleBar(QMdiSubWindow* window);
 
   protected:
-    // The first show keeps the window's own title bar in the workspace, enters the
-    // window's View command into the window history (it is known by then) and then runs
-    // FirstShown.
+    // The first show keeps the window's own title bar in the workspace, opens the window
+    // in its state at its default size (TGbkBookUtilities_cls::RestoreEditorWindowState),
+    // enters the window's View command into the window history (it is known by then) and
+    // then runs FirstShown.
     void showEvent(QShowEvent* event) override;
     // What the window does once, when it is first shown; the base does nothing.
     virtual void FirstShown() {}

@@ -2,9 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QMdiSubWindow>
 
-#include "editors/ui/book_utilities.h"
 #include "editors/ui/main_window_access.h"
 #include "editors/ui/window_history.h"
 
@@ -31,11 +29,6 @@ void TRuvoGridEditorForm::RunMainRefresh() {
 void TRuvoGridEditorForm::VisitHistory() {
     if (TRuvoMainWindowAccess* main = RuvoMainWindow())
         if (TRuvoBrowser* history = main->Browser()) history->Visit(this);
-}
-
-void TRuvoGridEditorForm::FirstShown() {
-    if (qobject_cast<QMdiSubWindow*>(parentWidget()))
-        TGbkBookUtilities_cls::RestoreEditorWindowState(this);
 }
 
 void TRuvoGridEditorForm::closeEvent(QCloseEvent* event) {

@@ -2,8 +2,8 @@
 // TRuvoGridEditorForm: what the list editor windows made on demand share beyond the
 // editor base:
 // - they follow the main window's active window (the base's activation steps);
-// - their first show applies the remembered window state ("LastChildWinMode"), keeps
-//   their title bar when maximised and records their View command in the window history;
+// - their first show (the editor base's) applies their window state, keeps their title
+//   bar when maximised and records their View command in the window history;
 // - one find dialog per window, made on first use and closed with the window;
 // - the main window's Refresh after an activation.
 // A window of this kind is an MDI child of the main window's workspace.
@@ -31,7 +31,6 @@ class TRuvoGridEditorForm : public TRuvoEditorForm {
     // Records a visit of the window in the main window's history.
     void VisitHistory();
 
-    void FirstShown() override;
     void closeEvent(QCloseEvent* event) override;
 
   private:

@@ -63,7 +63,6 @@ TMdbModeBkEdit_Form::TMdbModeBkEdit_Form(QWidget* parent) : TRuvoEditorForm(pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MdbModeBk_wwDBGrid);
 
-    TGbkBookUtilities_cls::RestoreEditorWindowState(this);
     setUpGrid();
     attach();
     TMdbModeBookServices::RenameCounter() = 1;

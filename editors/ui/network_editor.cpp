@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <cmath>
 
 #include "editors/book_editing.h"
@@ -160,7 +161,6 @@ TWneNetworkBookEdit_Form::TWneNetworkBookEdit_Form(QWidget* parent) : TRuvoEdito
     WneNetworkBookEdit_Form = this;
     buildWindow();
 
-    TGbkBookUtilities_cls::RestoreEditorWindowState(this);
     const TGdbClipboardTables& clipboards = GdbClipboard();
     networkUtilities_ = new TGbkBookUtilities_cls(
         kBookNetwork, std::nullopt, nullptr, &TGbkBookEditing::CopyRecordKeepEntryId,
@@ -525,7 +525,10 @@ void TWneNetworkBookEdit_Form::WneResizePanels() {
     const int height = this->height();
     layoutFooter();
     const int footer = footerShown() ? pnl3GFooter->height() : 0;
-    const int networksHeight = std::max(0, height / 2 - 50);
+    // The networks take the upper half less 50 pixels, but never less than one whole
+    // network under the titles (a tiled window): the channel list gives way first.
+    const int networksHeight =
+        std::min(height, std::max({0, height / 2 - 50, networkGridHeight(1)}));
     networksPanel_->setGeometry(0, 0, width, networksHeight);
     WneNetworkBook_wwDBGrid->setGeometry(0, 0, width, networksHeight);
     const int channelsHeight = std::max(0, height - networksHeight - footer);
@@ -538,6 +541,19 @@ void TWneNetworkBookEdit_Form::WneResizePanels() {
     const int top = 3 + label.height() + 3;
     WneNetwEntryChanList_wwDBGrid->setGeometry(0, top, width, std::max(0, channelsHeight - top));
     pnl3GFooter->setGeometry(0, networksHeight + channelsHeight, width, pnl3GFooter->height());
+}
+
+int TWneNetworkBookEdit_Form::networkGridHeight(int rows) const {
+    const DataGrid* grid = WneNetworkBook_wwDBGrid;
+    return 2 * grid->frameWidth() + grid->horizontalHeader()->sizeHint().height() +
+           rows * grid->verticalHeader()->defaultSectionSize() +
+           grid->horizontalScrollBar()->sizeHint().height();
+}
+
+QSize TWneNetworkBookEdit_Form::sizeHint() const {
+    // The networks panel is half the height less 50 pixels; the channel list below gets
+    // as much again less the footer.
+    return {WneNetworkBook_wwDBGrid->charactersToPixels(120), 2 * (networkGridHeight(4) + 50)};
 }
 
 void TWneNetworkBookEdit_Form::WneSetColumnWidths() {

@@ -143,6 +143,9 @@ class TWneNetworkBookEdit_Form : public TRuvoEditorForm, public TWneNetworkBookS
     // Lays the panels, the footer and the columns out for the window's size.
     void WneResizePanels();
     void WneSetColumnWidths();
+    // Room for the columns, four networks above as many of the current network's
+    // channels, and the 3G footer: the size the window takes in the normal state.
+    QSize sizeHint() const override;
 
   protected:
     void EditorActivated() override;
@@ -155,6 +158,9 @@ class TWneNetworkBookEdit_Form : public TRuvoEditorForm, public TWneNetworkBookS
   private:
     // ---- network grid (network_editor.cpp)
     void buildWindow();
+    // The height of the network grid that shows its titles and the given number of whole
+    // rows (with room for its horizontal scroll bar).
+    int networkGridHeight(int rows) const;
     void setUpNetworkGrid();
     void WnePrepareTables();
     void attachNetworkEvents();

@@ -2,7 +2,8 @@
 // Xvfb server), one test per window: nothing clipped, empty or misplaced, at the default
 // size and maximised. The main window with its tool bar and channel count; the Channel
 // List at the first start, with a profile named on the command line and maximised; the
-// System View; the Preferences dialog; and the Program dialog before and after its run.
+// System View; the Preferences dialog; the Program dialog before and after its run; and
+// the list windows in the workspace: opened beside a maximised one, cascaded and tiled.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -32,7 +34,9 @@
 #include "device/wait_services.h"
 #include "editors/ui/channel_editor.h"
 #include "editors/ui/data_grid.h"
+#include "editors/ui/network_editor.h"
 #include "kelvane/kelvane.h"
+#include "profile/settings.h"
 #include "shell/main_window.h"
 #include "shell/message_box_prompts.h"
 #include "shell/shell_test_support.h"
@@ -121,6 +125,69 @@ class WindowLayout : public ::testing::Test {
             }
     }
 
+    static QMdiSubWindow* frameOf(const QWidget* editor) {
+        return editor ? qobject_cast<QMdiSubWindow*>(editor->parentWidget()) : nullptr;
+    }
+    // Runs a View command and answers the 3G mode question with OK; the window it shows.
+    TRuvoEditorForm* view(const char* action) {
+        main().ActionNamed(QString::fromLatin1(action))->trigger();
+        settle();
+        return main().ActiveEditor();
+    }
+
+    // The window lies whole in the workspace and every grid in it shows at least one whole
+    // row, and all its columns unless the window is as wide as the workspace.
+    static void expectColumnsShown(QWidget* editor, const std::string& where) {
+        SCOPED_TRACE(where);
+        QMdiSubWindow* frame = frameOf(editor);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(frame->isMinimized());
+        EXPECT_TRUE(frame->parentWidget()->rect().contains(frame->geometry()))
+            << frame->geometry().x() << "," << frame->geometry().y() << " "
+            << frame->geometry().width() << "x" << frame->geometry().height() << " in "
+            << frame->parentWidget()->width() << "x" << frame->parentWidget()->height();
+        for (DataGrid* g : editor->findChildren<DataGrid*>()) {
+            if (!g->isVisibleTo(editor)) continue;
+            const QRect inEditor(g->mapTo(editor, QPoint(0, 0)), g->size());
+            EXPECT_TRUE(editor->rect().contains(inEditor)) << g->objectName().toStdString();
+            if (frame->width() < frame->parentWidget()->width()) {
+                EXPECT_LE(g->horizontalHeader()->length(), g->viewport()->width())
+                    << g->objectName().toStdString();
+            }
+            EXPECT_GE(g->viewport()->height(), g->verticalHeader()->defaultSectionSize())
+                << g->objectName().toStdString();
+        }
+    }
+
+    // The Network List shows its grid with at least the given number of whole networks,
+    // the current network's channels and, for a 3G ALE network, its footer.
+    static void expectNetworkListShown(int networks, const std::string& where) {
+        SCOPED_TRACE(where);
+        TWneNetworkBookEdit_Form* editor = WneNetworkBookEdit_Form;
+        ASSERT_NE(editor, nullptr);
+        QMdiSubWindow* frame = frameOf(editor);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(frame->isMinimized());
+        EXPECT_TRUE(frame->parentWidget()->rect().contains(frame->geometry()));
+        DataGrid* grid = editor->WneNetworkBook_wwDBGrid;
+        const int row = grid->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(grid->viewport()->height(), row * networks);
+        const QRect gridRect(grid->mapTo(editor, QPoint(0, 0)), grid->size());
+        EXPECT_TRUE(editor->rect().contains(gridRect));
+        DataGrid* channels = editor->WneNetwEntryChanList_wwDBGrid;
+        if (networks > 1) {
+            const int rows = channels->model()->rowCount();
+            EXPECT_GE(channels->viewport()->height(),
+                      channels->verticalHeader()->defaultSectionSize() * rows);
+            const QRect channelRect(channels->mapTo(editor, QPoint(0, 0)), channels->size());
+            EXPECT_TRUE(editor->rect().contains(channelRect));
+        }
+        if (editor->pnl3GFooter->isVisibleTo(editor)) {
+            EXPECT_TRUE(editor->rect().contains(editor->pnl3GFooter->geometry()));
+            ExpectNothingClipped(*editor->pnl3GFooter, "3G footer");
+        }
+    }
+
     ShellSession s;
     InstantClock clock;
     RsdClock* previousClock = nullptr;
@@ -185,8 +252,8 @@ TEST_F(WindowLayout, ChannelListAtTheFirstStartFromTheCommandLineAndMaximised) {
     expectChannelListReadable("profile named on the command line");
     maximise();
     expectChannelListReadable("maximised");
-    // Another list window opened beside it takes the Channel List out of its maximised
-    // state: it keeps a size that shows its columns.
+    // Another list window opened over it opens maximised in its place; the Channel List
+    // behind it keeps a size that shows its columns.
     main().ActionNamed(QStringLiteral("ViewAddresses_Action"))->trigger();
     settle();
     auto* frame = qobject_cast<QMdiSubWindow*>(EdcChannelBookEdit_Form->parentWidget());
@@ -290,6 +357,87 @@ TEST_F(WindowLayout, ProgramDialogBeforeAndAfterItsRun) {
     };
     s.trigger(QStringLiteral("ProgramTransceiver_Action"));
     EXPECT_EQ(caption, QStringLiteral("Done"));
+}
+
+// A list window opened while the active one is maximised opens maximised; a window brought
+// to the front again is maximised again, and the windows behind it keep a size that shows
+// their columns. With none maximised, a list window opens in the remembered state.
+TEST_F(WindowLayout, ListWindowsOpenBesideAMaximisedOneMaximised) {
+    start({TestDataFile(QStringLiteral("profiles/mobile.ruvo"))});
+    maximise();
+    ASSERT_TRUE(frameOf(EdcChannelBookEdit_Form)->isMaximized());
+    const char* const lists[] = {"ViewNetworks_Action", "ViewPhoneLinks_Action",
+                                 "ViewAddresses_Action", "ViewKeypad_Action", "ViewNets_Action"};
+    QList<TRuvoEditorForm*> opened;
+    for (const char* action : lists) {
+        TRuvoEditorForm* editor = view(action);
+        ASSERT_NE(editor, nullptr) << action;
+        EXPECT_TRUE(frameOf(editor)->isMaximized()) << action;
+        opened << editor;
+    }
+    for (TRuvoEditorForm* editor : opened)
+        if (!frameOf(editor)->isMaximized())
+            expectColumnsShown(editor, editor->windowTitle().toStdString() + " behind");
+    expectNetworkListShown(3, "behind the others");
+    EXPECT_TRUE(frameOf(view("ViewNetworks_Action"))->isMaximized());
+    EXPECT_TRUE(frameOf(view("ViewPhoneLinks_Action"))->isMaximized());
+
+    // None maximised: the list windows open in the remembered state.
+    for (const int state : {0, 2}) {
+        for (QMdiSubWindow* frame : main().Workspace()->subWindowList())
+            if (frame->isMaximized()) frame->showNormal();
+        settle();
+        for (const char* action : {"ViewPhoneLinks_Action", "ViewAddresses_Action",
+                                   "ViewKeypad_Action", "ViewNets_Action"}) {
+            TRuvoEditorForm* editor = view(action);
+            frameOf(editor)->close();
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            RuvoOptions().LastChildWinMode = state;
+            editor = view(action);
+            ASSERT_NE(editor, nullptr) << action;
+            EXPECT_EQ(frameOf(editor)->isMaximized(), state == 2) << action;
+            if (state == 0) expectColumnsShown(editor, action);
+            if (state == 2) frameOf(editor)->showNormal();
+            settle();
+        }
+    }
+}
+
+// The Network List keeps a size that shows its networks, the current network's channels
+// and the 3G footer when another list window opens beside it and when the windows are
+// cascaded; tiled, it shows at least one whole network row.
+TEST_F(WindowLayout, NetworkListBesideOtherListWindowsCascadedAndTiled) {
+    start({TestDataFile(QStringLiteral("profiles/mobile.ruvo"))});
+    maximise();
+    for (QMdiSubWindow* frame : main().Workspace()->subWindowList()) frame->showNormal();
+    RuvoOptions().LastChildWinMode = 0;
+    view("ViewNetworks_Action");
+    ASSERT_NE(WneNetworkBookEdit_Form, nullptr);
+    // The 3G ALE network, with its footer.
+    WneNetworkBookEdit_Form->WneNetworkBook_wwDBGrid->setCurrentCell(1, 0);
+    settle();
+    ASSERT_TRUE(WneNetworkBookEdit_Form->pnl3GFooter->isVisibleTo(WneNetworkBookEdit_Form));
+    expectNetworkListShown(3, "opened");
+    view("ViewPhoneLinks_Action");
+    expectNetworkListShown(3, "beside the Phone Link List");
+    frameOf(WneNetworkBookEdit_Form)->showMaximized();
+    settle();
+    view("ViewAddresses_Action");
+    frameOf(main().ActiveEditor())->showNormal();
+    settle();
+    expectNetworkListShown(3, "restored beside the Address List");
+    main().ActionNamed(QStringLiteral("WindowCascade_Action"))->trigger();
+    settle();
+    expectNetworkListShown(3, "cascaded");
+    expectColumnsShown(EdcChannelBookEdit_Form, "Channel List cascaded");
+    expectColumnsShown(main().Editor(ekPhoneLinks), "Phone Link List cascaded");
+    view("ViewKeypad_Action");
+    for (const char* tile : {"WindowTileHorizontally_Action", "WindowTileVertically_Action"}) {
+        main().ActionNamed(QString::fromLatin1(tile))->trigger();
+        settle();
+        expectNetworkListShown(1, tile);
+    }
 }
 
 }  // namespace
