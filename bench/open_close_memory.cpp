@@ -2,7 +2,8 @@
 // opens a maximal profile with File > Open and closes it with File > Close, again and
 // again, through the main window's own commands. Prints the heap in use (the allocator's
 // bytes in use, its mapped blocks included) after a warm-up and after 40 more cycles, and
-// their ratio. Target: the heap stays flat, within 1 %.
+// their ratio (another count of cycles may be given as the first argument). Target: the
+// heap stays flat, within 1 %.
 #include <malloc.h>
 
 #include <QApplication>
@@ -79,18 +80,18 @@ int main(int argc, char** argv) {
     main.QuorvCloseUP_SubMenuItemClick();
     settle();
 
-    for (int i = 0; i < warmUp; ++i)
-        if (!cycle(main, file, channels)) {
-            std::fprintf(stderr, "the open/close cycle failed\n");
-            return 1;
-        }
-    const double before = heapInUseKb();
-    for (int i = 0; i < cycles; ++i)
-        if (!cycle(main, file, channels)) {
-            std::fprintf(stderr, "the open/close cycle failed\n");
-            return 1;
-        }
-    const double after = heapInUseKb();
+    // The heap in use after the cycles, or a negative number when one failed.
+    const auto run = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            if (!cycle(main, file, channels)) return -1.0;
+        return heapInUseKb();
+    };
+    const double before = run(warmUp);
+    const double after = before < 0 ? before : run(cycles);
+    if (after < 0) {
+        std::fprintf(stderr, "the open/close cycle failed\n");
+        return 1;
+    }
     const double ratio = after / before;
     std::printf(
         "Open and close of a maximal profile (%d channels) with File > Open and File > Close\n",
