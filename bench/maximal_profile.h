@@ -3,7 +3,8 @@
 // root and the template database of the build (a Mobile "Kelox" profile), and the
 // maximal profile: 2,000 channels, 20 networks with 100 channel-list entries
 // each, 20 NETs of 20 members, 30 phone links and 500 addresses beside the full Control
-// List and the default keys and modes (`scale` 2 doubles every count).
+// List and the default keys and modes (`scale` 0.5 halves every count but the entries of
+// a network's channel list and the members of a NET).
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,12 +74,13 @@ inline FieldValue N(double v) {
 }  // namespace bench_profile
 
 // Fills the open profile, its tables prepared in the mode (a save or a print).
-inline void FillMaximalProfile(int scale, int prepareMode) {
+inline void FillMaximalProfile(double scale, int prepareMode) {
     using namespace bench_profile;
+    const auto count = [scale](int maximal) { return static_cast<int>(maximal * scale); };
     TPrgTablePreparation::PrepareTables(prepareMode);
     Dataset& ch = T(sdsRF1, kBookChannel);
     ch.disableControls();
-    for (int i = 0; i < 2000 * scale; ++i)
+    for (int i = 0; i < count(2000); ++i)
         add(ch, {{"LABEL", B("CH" + QByteArray::number(i))},
                  {"REC_ENTRY_ID", N(GmnNextUniqueId())},
                  {"RX_FREQ", N(2000 + i)},
@@ -88,7 +90,7 @@ inline void FillMaximalProfile(int scale, int prepareMode) {
     ch.enableControls();
     Dataset& nets = T(sdsRF1, kBookNetwork);
     Dataset& list = T(sdsRF1, kBookNetworkChannels);
-    for (int n = 0; n < 20 * scale; ++n) {
+    for (int n = 0; n < count(20); ++n) {
         add(nets, {{"NETW_NAME", B("NET" + QByteArray::number(n))},
                    {"REC_ENTRY_ID", N(GmnNextUniqueId())},
                    {"CALL_SYSTEM", FieldValue::integer(0)}});
@@ -100,7 +102,7 @@ inline void FillMaximalProfile(int scale, int prepareMode) {
     }
     Dataset& netList = T(sdsRF1, kBookNet);
     Dataset& members = T(sdsRF1, kBookNetMembers);
-    for (int n = 0; n < 20 * scale; ++n) {
+    for (int n = 0; n < count(20); ++n) {
         add(netList, {{"NET_NAME", B("N" + QByteArray::number(n))},
                       {"NET_BK_ENTRY_ID", N(GmnNextUniqueId())},
                       {"NET_ADDRESS", B(QByteArray::number(100 + n))}});
@@ -109,13 +111,13 @@ inline void FillMaximalProfile(int scale, int prepareMode) {
                           {"REC_ENTRY_ID", N(GmnNextUniqueId())}});
     }
     Dataset& links = T(sdsJB1, kBookPhoneLink);
-    for (int i = 0; i < 30 * scale; ++i)
+    for (int i = 0; i < count(30); ++i)
         add(links, {{"TELECOM_NAME", B("PL" + QByteArray::number(i))},
                     {"REC_ENTRY_ID", N(GmnNextUniqueId())},
                     {"TEL_CALL_ADDRESS", B("555" + QByteArray::number(i))},
                     {"RF_TEL_NETW_NAME", B("NET0")}});
     Dataset& addr = T(sdsJB1, kBookAddress);
-    for (int i = 0; i < 500 * scale; ++i)
+    for (int i = 0; i < count(500); ++i)
         add(addr, {{"STATION_NAME", B("ST" + QByteArray::number(i))},
                    {"REC_ENTRY_ID", N(GmnNextUniqueId())},
                    {"CALL_TYPE", FieldValue::integer(0)},

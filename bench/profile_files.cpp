@@ -1,9 +1,10 @@
 // Saving and reopening a maximal profile: 2,000 channels, 20 networks with 100 channel-list
 // entries each, 500 addresses, 30 phone links, 20 NETs of 20 members and a full Control
-// List; and the same with the record counts doubled (the reader takes at most 2,000
-// channels and 20 networks, so the doubled file is read up to those caps). Each is set
-// against one plain parse pass over the saved file: the targets are a save and an open
-// within five parse passes each, and a doubled profile at most doubling the times.
+// List; and a profile of half as many records, which the reader takes whole as it takes the
+// maximal one (it reads at most 2,000 channels and 20 networks). Each is set against one
+// plain parse pass over the saved file: the targets are a save and an open of the maximal
+// profile within five parse passes each, and the maximal profile at most doubling the half
+// profile's times.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -51,7 +52,7 @@ struct Figures {
     qint64 fileBytes = 0;
     int keys = 0;
 };
-std::map<int, Figures> gFigures;  // by scale
+std::map<double, Figures> gFigures;  // by scale
 
 // The two timed steps, kept as functions of their own so that a profiler can single
 // them out.
@@ -68,7 +69,7 @@ std::map<int, Figures> gFigures;  // by scale
 
 // Saves, parses and opens the profile in rounds (the machine may be busy: each step's
 // least time counts).
-void saveAndOpen(benchmark::State& state, int scale) {
+void saveAndOpen(benchmark::State& state, double scale) {
     BenchProfileSession s;
     const QString file = s.dir.filePath(QStringLiteral("max.ruvo"));
     Figures& fig = gFigures[scale];
@@ -105,8 +106,8 @@ void saveAndOpen(benchmark::State& state, int scale) {
 void BM_SaveAndOpenMaximalProfile(benchmark::State& state) {
     saveAndOpen(state, 1);
 }
-void BM_SaveAndOpenDoubledProfile(benchmark::State& state) {
-    saveAndOpen(state, 2);
+void BM_SaveAndOpenHalfProfile(benchmark::State& state) {
+    saveAndOpen(state, 0.5);
 }
 
 }  // namespace
@@ -115,10 +116,7 @@ BENCHMARK(BM_SaveAndOpenMaximalProfile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseManualTime();
-BENCHMARK(BM_SaveAndOpenDoubledProfile)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->UseManualTime();
+BENCHMARK(BM_SaveAndOpenHalfProfile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -126,25 +124,34 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     for (const auto& [scale, f] : gFigures) {
+        // The targets are the maximal profile's: the half one has the same full Control List
+        // and default keys and modes, which weigh more against its shorter file.
+        const bool targets = scale == 1;
+        const auto target = [&](double ms, double parseMs) {
+            return !targets            ? ""
+                   : ms <= 5 * parseMs ? "   target <= 5   met"
+                                       : "   target <= 5   MISSED";
+        };
         std::printf(
             "\n%s profile: file of %lld bytes, %d keys (least of the rounds; thread CPU "
             "time, wall time in brackets)\n",
-            scale == 1 ? "Maximal" : "Doubled", static_cast<long long>(f.fileBytes), f.keys);
+            targets ? "Maximal" : "Half", static_cast<long long>(f.fileBytes), f.keys);
         std::printf("  one parse pass of the saved file %8.2f ms (%.2f)\n", f.parse.cpuMs,
                     f.parse.wallMs);
-        std::printf("  save %8.2f ms (%.2f)   save/parse %5.2f (%.2f)   target <= 5   %s\n",
-                    f.save.cpuMs, f.save.wallMs, f.save.cpuMs / f.parse.cpuMs,
-                    f.save.wallMs / f.parse.wallMs, verdict(f.save.cpuMs <= 5 * f.parse.cpuMs));
-        std::printf("  open %8.2f ms (%.2f)   open/parse %5.2f (%.2f)   target <= 5   %s\n",
-                    f.open.cpuMs, f.open.wallMs, f.open.cpuMs / f.parse.cpuMs,
-                    f.open.wallMs / f.parse.wallMs, verdict(f.open.cpuMs <= 5 * f.parse.cpuMs));
+        std::printf("  save %8.2f ms (%.2f)   save/parse %5.2f (%.2f)%s\n", f.save.cpuMs,
+                    f.save.wallMs, f.save.cpuMs / f.parse.cpuMs, f.save.wallMs / f.parse.wallMs,
+                    target(f.save.cpuMs, f.parse.cpuMs));
+        std::printf("  open %8.2f ms (%.2f)   open/parse %5.2f (%.2f)%s\n", f.open.cpuMs,
+                    f.open.wallMs, f.open.cpuMs / f.parse.cpuMs, f.open.wallMs / f.parse.wallMs,
+                    target(f.open.cpuMs, f.parse.cpuMs));
     }
-    if (gFigures.count(1) && gFigures.count(2)) {
-        const Figures& a = gFigures[1];
-        const Figures& b = gFigures[2];
+    if (gFigures.count(0.5) && gFigures.count(1)) {
+        const Figures& a = gFigures[0.5];
+        const Figures& b = gFigures[1];
         std::printf(
-            "\nDoubled against maximal (the reader takes at most 2,000 channels and 20 "
-            "networks of the doubled file)\n");
+            "\nMaximal against half (both read whole: twice the records; the parse pass of "
+            "the file %.2f)\n",
+            b.parse.cpuMs / a.parse.cpuMs);
         std::printf("  save %.2f (%.2f)   open %.2f (%.2f)   target <= 2   %s\n",
                     b.save.cpuMs / a.save.cpuMs, b.save.wallMs / a.save.wallMs,
                     b.open.cpuMs / a.open.cpuMs, b.open.wallMs / a.open.wallMs,

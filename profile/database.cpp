@@ -359,6 +359,12 @@ void PendingRecords::clear() {
     live_ = 0;
 }
 
+void PendingRecords::release() {
+    std::vector<Entry>().swap(entries_);
+    first_ = 0;
+    live_ = 0;
+}
+
 TableState& Database::tableState(const QString& table) {
     TableState& ts = tables_[table];
     if (ts.name.isEmpty()) ts.name = table;
@@ -410,7 +416,8 @@ void Database::writeAllPending() {
 }
 
 void Database::dropPending(TableState& table) {
-    table.pending.clear();
+    table.pending.release();
+    table.pendingFields = {};
     pendingTables_.erase(std::remove(pendingTables_.begin(), pendingTables_.end(), &table),
                          pendingTables_.end());
 }
@@ -524,6 +531,7 @@ void Database::createTable(const QString& table, const QList<FieldDef>& fields) 
             dropTable(table);
         else
             forgetTable(table);
+        madeAgain(table);
         Unmade u;
         for (const FieldDef& f : fields)
             if (f.kind == FieldKind::fkData) u.columns << f;
@@ -533,8 +541,15 @@ void Database::createTable(const QString& table, const QList<FieldDef>& fields) 
         return;
     }
     dropTable(table);
+    madeAgain(table);
     execKnown(createTableStatement(table, fields));
     if (known) schemas_[table] = made;
+}
+
+void Database::madeAgain(const QString& table) {
+    // A dataset still open over the table of that name keeps the state, now the new
+    // table's: it stays when that dataset closes.
+    if (auto it = tables_.find(table); it != tables_.end()) it->second.dropped = false;
 }
 
 void Database::make(const QString& table) {
@@ -556,7 +571,18 @@ void Database::make(const QString& table) {
 
 void Database::forgetTable(const QString& table) {
     schemas_.erase(table);
-    dropPending(tableState(table));
+    auto it = tables_.find(table);
+    if (it == tables_.end()) return;  // no dataset has been open over it
+    TableState& ts = it->second;
+    dropPending(ts);
+    if (ts.open == 0) {
+        // A name is seldom taken again (the work tables' numbers run to 999): the state
+        // goes with the table rather than stay for the rest of the run.
+        tables_.erase(it);
+        return;
+    }
+    // The datasets still open over it keep the state until they close.
+    ts.dropped = true;
     for (Dataset* ds : datasets_)
         if (ds->tableName() == table) ds->inStep_ = false;
 }
@@ -672,5 +698,11 @@ void Database::registerDataset(Dataset* ds) {
     ++tableState(ds->tableName()).open;
 }
 void Database::unregisterDataset(Dataset* ds) {
-    if (datasets_.removeAll(ds)) --tableState(ds->tableName()).open;
+    if (!datasets_.removeAll(ds)) return;
+    auto it = tables_.find(ds->tableName());
+    if (it == tables_.end()) return;
+    if (--it->second.open == 0 && it->second.dropped) {
+        dropPending(it->second);
+        tables_.erase(it);
+    }
 }

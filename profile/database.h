@@ -123,6 +123,8 @@ class PendingRecords {
     bool erase(qint64 id);
     bool contains(qint64 id) const;
     void clear();
+    // Clears and gives the memory of the list back (the table is gone).
+    void release();
     // The pending record of the lowest id (the list must not be empty), and taking it out.
     const Entry& front() const { return entries_[first_]; }
     void popFront();
@@ -139,9 +141,12 @@ class PendingRecords {
 struct TableState {
     QString name;
     // The highest row id the open datasets of the table have seen or given, kept while the
-    // database is open, so that the id (the bookmark) of a deleted row is not given again.
+    // table is there, so that the id (the bookmark) of a deleted row is not given again.
     qint64 rowIdMark = 0;
     int open = 0;  // datasets open over the table
+    // The table was dropped while a dataset was still open over it: the state goes when
+    // the last of them closes.
+    bool dropped = false;
     // The new records of a table that one dataset alone has open, by row id, written to the
     // file in one go before any statement reads or changes the database (most work tables
     // are filled, read from memory and dropped without ever being read back); dropped with
@@ -177,7 +182,12 @@ class Database {
     void commitWritten();
 
     // ---- pending records
+    // The state of a table, made when first asked for; a table dropped takes its state
+    // along (once no dataset is open over it).
     TableState& tableState(const QString& table);
+    // How many tables the database keeps a state of (tests look at what a dropped table
+    // leaves behind).
+    size_t tableStateCount() const { return tables_.size(); }
     void addPending(TableState& table, std::shared_ptr<const DsRow> row,
                     const QList<FieldDef>& fields);
     void writePending(TableState& table);
@@ -233,9 +243,11 @@ class Database {
     void makeAll();
     // The statement that creates the table with the data fields of the list.
     static QString createTableStatement(const QString& table, const QList<FieldDef>& fields);
-    // Forgets what is kept of a table that goes (its schema, its pending records) and
-    // leaves its datasets out of step.
+    // Forgets what is kept of a table that goes (its schema, its pending records, its
+    // state) and leaves its datasets out of step.
     void forgetTable(const QString& table);
+    // A table of the name is made again after forgetTable.
+    void madeAgain(const QString& table);
     // Creates a unique index in the file and records an index as the table's pos-th.
     void writeIndex(const QString& table, const IndexDef& index, int pos);
     // The tables made by createTable that are not in the file yet.

@@ -245,6 +245,7 @@ void Dataset::close() {
     state_ = DataSetState::dsInactive;
     forgetUnique();
     db_->unregisterDataset(this);
+    table_ = nullptr;  // a table dropped meanwhile takes its state along
     // The records still pending stay with the database (a table filled and dropped is
     // never written).
     if (!db_->readOnly()) db_->commitWritten();

@@ -13,6 +13,7 @@
 #include "profile/profile_strings.h"
 #include "profile/prompts.h"
 #include "profile/system_model.h"
+#include "profile/table_state_guard.h"
 #include "profile/text.h"
 #include "profile/text_cipher.h"
 #include "profile/utilities.h"
@@ -504,16 +505,13 @@ int PbkCompareRecord(const QByteArray& deviceText, int deviceWord, int slot, TPb
         QByteArray type;
         bool found = false;
         if (defs) {
-            const QString oldIndex = defs->indexName();
+            // A Mobile system keeps the definitions by ITEM_NAME: the item is looked up over
+            // the primary index, and the index found is put back on every path.
+            TableStateGuard definitions(defs);
+            definitions.keepIndex(mobile);
             if (mobile) defs->setIndexName(QString());
-            try {
-                found = defs->locate(QStringLiteral("DFN_ID"), {FieldValue::integer(item)});
-                if (found) type = defs->fieldByName(QStringLiteral("TYPE_DESCR")).asString();
-            } catch (...) {
-                if (mobile) defs->setIndexName(QStringLiteral("ITEM_NAME"));
-                throw;
-            }
-            if (mobile) defs->setIndexName(QStringLiteral("ITEM_NAME"));
+            found = defs->locate(QStringLiteral("DFN_ID"), {FieldValue::integer(item)});
+            if (found) type = defs->fieldByName(QStringLiteral("TYPE_DESCR")).asString();
         }
         if (!found) {
             PrgUnknownItems << first;

@@ -288,6 +288,25 @@ TEST_F(RecordTextTest, ComparingWithTheProfileRecord) {
     EXPECT_EQ(PrgUnknownItems, QList<QByteArray>{"Mystery"});
 }
 
+// Comparing a Control List item looks its definition up by DFN_ID over the primary index
+// and leaves the definitions with the index it found, whichever that was.
+TEST_F(RecordTextTest, ComparingAControlItemLeavesTheDefinitionsIndexAsFound) {
+    Dataset& ctrl = table(kBookControl);
+    ctrl.first();
+    const int item = static_cast<int>(F(ctrl, "ITEM_ID").asInteger());
+    const int number = item - SyxSlotInfo(sdsRF1).itemBase;
+    int word = 0;
+    const QByteArray same = encode(kBookControl, pbkDevice, false, word);
+    Dataset& defs = *GdbTemplates().CtrDfn00;
+    for (const QString& found : {QStringLiteral("ITEM_NAME"), QString()}) {
+        defs.setIndexName(found);
+        EXPECT_EQ(
+            PbkCompareRecord(same, word, sdsRF1, &PbkEncodeControlRecord, number, kBookControl),
+            pbkSame);
+        EXPECT_EQ(defs.indexName(), found);
+    }
+}
+
 // A record text ends at its first zero byte: every decoder reads the fields before it and
 // stops (a field loop once stayed on the zero, adding empty fields without end).
 TEST_F(RecordTextTest, AZeroByteEndsTheRecordText) {

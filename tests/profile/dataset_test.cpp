@@ -937,6 +937,60 @@ TEST_F(DatasetTest, KeysOfRecordsKeptInMemoryAreCheckedAsTheFileChecksThem) {
     EXPECT_EQ(post("Z", 6, 6), QStringLiteral("Key violation."));
 }
 
+// A table that is dropped takes everything the database keeps of it along, whether its
+// records were pending or in the file and whatever indexes it had; a dataset still open over
+// it keeps that state until it closes, and a table made again under the name keeps the
+// state its new records need.
+TEST_F(DatasetTest, ADroppedTableLeavesNoStateBehind) {
+    t->open();
+    add("A", 1);
+    t->close();
+    const size_t kept = db->tableStateCount();  // chan.db's
+    const QList<FieldDef> fields{fd("LABEL", FieldType::ftString, 20),
+                                 fd("NUM", FieldType::ftInteger)};
+    const auto fill = [](Dataset& table, int count) {
+        for (int r = 0; r < count; ++r)
+            table.appendRecord({{QStringLiteral("LABEL"), FieldValue::bytes(QByteArray::number(r))},
+                                {QStringLiteral("NUM"), FieldValue::integer(r)}});
+    };
+    for (int n = 0; n < 60; ++n) {
+        const QString name = QStringLiteral("temp%1.db").arg(n);
+        db->createTable(name, fields);
+        Dataset work(*db, name);
+        work.open();
+        if (n % 3 == 1) work.addIndex(QString(), QStringLiteral("LABEL"), ixPrimary);
+        fill(work, 50);
+        if (n % 3 == 2) db->commit();  // the records are in the file
+        work.close();
+        db->dropTable(name);
+    }
+    EXPECT_EQ(db->tableStateCount(), kept);
+    // Dropped while a dataset is open over it: the state goes when that dataset closes.
+    db->createTable(QStringLiteral("open.db"), fields);
+    auto open = std::make_unique<Dataset>(*db, QStringLiteral("open.db"));
+    open->open();
+    fill(*open, 3);
+    db->dropTable(QStringLiteral("open.db"));
+    EXPECT_EQ(db->tableStateCount(), kept + 1);
+    open.reset();
+    EXPECT_EQ(db->tableStateCount(), kept);
+    // Made again while a dataset of the old table is open: once that one closes, the new
+    // table's records kept in memory still reach the file.
+    db->createTable(QStringLiteral("again.db"), fields);
+    auto old = std::make_unique<Dataset>(*db, QStringLiteral("again.db"));
+    old->open();
+    db->createTable(QStringLiteral("again.db"), fields);
+    Dataset fresh(*db, QStringLiteral("again.db"));
+    fresh.open();
+    old.reset();
+    fill(fresh, 2);
+    fresh.close();
+    db->commit();
+    Statement st = db->prepare(QStringLiteral("SELECT COUNT(*) FROM \"again.db\""));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.columnInt(0), 2);
+}
+
 // Deleting by a field value drops the matching records whether they are pending or already
 // in the file, and the orders kept for other indexes lose them too.
 TEST_F(DatasetTest, DeleteWhereReachesPendingAndWrittenRecordsAlike) {

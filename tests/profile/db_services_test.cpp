@@ -85,6 +85,29 @@ TEST(WorkDatabaseTest, TableNumbersWrapAfter999AndSkipTablesStillInUse) {
     EXPECT_EQ(t->tableName(), QStringLiteral("temp8.db"));
 }
 
+// Profiles that come and go make and drop work tables under ever new names: the work
+// database keeps nothing of the tables that went.
+TEST(WorkDatabaseTest, WorkTablesOfProfilesThatWentLeaveNoStateBehind) {
+    ProfileSession s;
+    const auto profile = [&s] {
+        for (int slot : {sdsRF1, sdsJB1}) {
+            TSyxDeviceConfiguration_cls& cfg = *SyxDeviceTable[slot];
+            TGdbDBCommonServices::CreateWorkCopy(slot, *GdbTemplates().ChanBk00,
+                                                 cfg.workTables[kBookChannel]);
+            TGdbDBCommonServices::CreateWorkCopy(slot, *GdbTemplates().AddrBk00,
+                                                 cfg.workTables[kBookAddress]);
+            addNamed(*cfg.workTables[kBookChannel], "LABEL", {{"CH1", 1}, {"CH2", 2}});
+            addNamed(*cfg.workTables[kBookAddress], "STATION_NAME", {{"ST1", 3}});
+        }
+        GmnBuildDefaultControlList(sdsRF1);
+        s.newProfile(0, QStringLiteral("Kelo"));
+    };
+    profile();
+    const size_t kept = TGdbDBCommonServices::WorkDatabase().tableStateCount();
+    for (int i = 0; i < 5; ++i) profile();
+    EXPECT_EQ(TGdbDBCommonServices::WorkDatabase().tableStateCount(), kept);
+}
+
 TEST(AccessWordTest, InvalidWordsAreStoredAsZero) {
     ProfileSession s;
     Dataset& t = *GdbClipboard().Channels;
