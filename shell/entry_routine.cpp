@@ -27,6 +27,7 @@
 #include "profile/system_model.h"
 #include "profile/trace_log.h"
 #include "profile/ui/help_window.h"
+#include "shell/ending_signals.h"
 #include "shell/main_window.h"
 #include "shell/shell_strings.h"
 #include "shell/splash_screen.h"
@@ -53,6 +54,39 @@ class Hourglass {
 QString messageOf(const std::exception& e) {
     const auto* ruvo = dynamic_cast<const RuvoException*>(&e);
     return ruvo ? ruvo->message() : QString::fromLocal8Bit(e.what());
+}
+
+// The prompts while the program ends on a signal: nobody is there to answer, so a box is
+// written into the trace log instead and answered with its most cautious button.
+class UnaskedPrompts : public Prompts {
+  public:
+    UnaskedPrompts() : previous_(SetRuvoPrompts(this)) {}
+    ~UnaskedPrompts() override { SetRuvoPrompts(previous_); }
+    UnaskedPrompts(const UnaskedPrompts&) = delete;
+    UnaskedPrompts& operator=(const UnaskedPrompts&) = delete;
+
+    int messageBox(const QString& text, const QString& caption, MsgIcon, int buttons,
+                   int) override {
+        GmnLog(kLogWarning, shell_text::kLogNotAsked + caption + QStringLiteral(": ") + text);
+        if (buttons & mbCancel) return mrCancel;
+        if (buttons & mbNo) return mrNo;
+        return mrOk;
+    }
+
+  private:
+    Prompts* previous_;
+};
+
+// The boxes, dialogs and menus open over the program's windows when it ends on a signal
+// belong to loops further down the stack that never run again; some of them live on those
+// loops' stacks. They are hidden and let go of, so that closing and deleting the windows
+// that own them does not delete them too.
+void releaseOpenPopups(const QWidget* mainWindow) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == mainWindow || !top->isVisible() || !top->parentWidget()) continue;
+        top->hide();
+        top->setParent(nullptr, top->windowFlags());
+    }
 }
 
 }  // namespace
@@ -190,6 +224,7 @@ void TRuvoEntry::freeGlobals() {
 void TRuvoEntry::ShutDown() {
     if (shutDownDone_ || !main_) return;
     shutDownDone_ = true;
+    inShutDown_ = true;
     SetApplicationTerminateHook(nullptr);
 
     RuvoOptions().LastMainWinMode = main_->WindowStateCode();
@@ -215,14 +250,34 @@ void TRuvoEntry::ShutDown() {
         GmnLog(kLogError, QStringLiteral("Temporary tables not deleted: ") + messageOf(e));
     }
     databaseOpen_ = false;
-    GmnLog(kLogInfo, "Shut down");
+    GmnLog(kLogInfo, shell_text::kLogShutDown);
     GmnResetLog();
     GmnResetCommandLine();
     freeGlobals();
+    inShutDown_ = false;
+}
+
+bool TRuvoEntry::EndOnSignal(int signalNumber) {
+    // The shut-down under way (the signal came while it processed events) finishes as it is.
+    if (inShutDown_) return false;
+    UnaskedPrompts unasked;
+    GmnLog(kLogInfo, shell_text::kLogEndingOnSignal + TRuvoEndingSignals::Name(signalNumber));
+    if (main_ && !shutDownDone_) {
+        main_->CloseWithoutAsking();
+        releaseOpenPopups(main_);
+        ShutDown();
+    }
+    return true;
 }
 
 int RuvoMain(const QStringList& arguments) {
     TRuvoEntry entry(TRuvoEntryOptions{arguments, QString(), true, true});
+    // SIGTERM, SIGHUP and SIGINT end the program as an Exit that cannot ask, from
+    // whichever loop runs when they come, and then end the process as the signal would.
+    TRuvoEndingSignals endingSignals;
+    QObject::connect(&endingSignals, &TRuvoEndingSignals::received, [&entry](int signalNumber) {
+        if (entry.EndOnSignal(signalNumber)) TRuvoEndingSignals::EndProcess(signalNumber);
+    });
     if (!entry.StartUp()) return entry.ExitStatus();
     entry.Exec();
     entry.ShutDown();

@@ -12,7 +12,8 @@
 // Shut-down, once the main window exists (also after a failure in between): the window
 // state kept, the windows destroyed (the main window's close sequence has asked the save
 // question), the settings written, the temporary tables deleted unless "/keeptemp" was
-// given, the log closed and the process-wide objects freed.
+// given, the log closed and the process-wide objects freed. SIGTERM, SIGHUP and SIGINT run
+// the same shut-down without the save question (EndOnSignal) and then end the process.
 //
 // Everything runs on the GUI thread, inside the one QApplication of the process. Tests
 // and the benchmark run the steps in-process.
@@ -50,6 +51,15 @@ class TRuvoEntry {
     void Exec();
     // The shut-down steps; runs once, and only when the main window was made.
     void ShutDown();
+    // The end on SIGTERM, SIGHUP or SIGINT (shell/ending_signals.h), run on the GUI thread
+    // from whichever event loop runs, a modal dialog's included: the trace line "Ending on"
+    // and the signal's name, the close sequence without the save question (unsaved
+    // changes are dropped with a line in the trace log; any box the shut-down would show
+    // goes into the trace log instead), the boxes and dialogs still open let go of, then
+    // the shut-down steps. False when the shut-down is already under way (it finishes by
+    // itself); true when the process may end now: the loops further down the stack must
+    // never run again.
+    bool EndOnSignal(int signalNumber);
 
     int ExitStatus() const { return exitStatus_; }
     TQuorvMain_Form* MainWindow() const { return main_; }
@@ -65,6 +75,7 @@ class TRuvoEntry {
     TQuorvMain_Form* main_ = nullptr;
     bool databaseOpen_ = false;
     bool shutDownDone_ = false;
+    bool inShutDown_ = false;
     int exitStatus_ = 0;
 };
 

@@ -620,6 +620,14 @@ void TQuorvMain_Form::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
+void TQuorvMain_Form::CloseWithoutAsking() {
+    if (closing_) return;
+    closing_ = true;
+    Guard([this] { PostActiveEditor(); });
+    if (Modified()) GmnLog(kLogWarning, shell_text::kLogChangesDropped);
+    Guard([this] { SaveOpenWindows(); });
+}
+
 // ---------------------------------------------------------------- callbacks
 
 void TQuorvMain_Form::SetModified(bool modified) {

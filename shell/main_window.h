@@ -170,6 +170,11 @@ class TQuorvMain_Form : public QMainWindow, public TRuvoMainWindowAccess {
     // Creates the Channel List editor when its kind is registered.
     void CreateChannelEditor();
     void ShutDown();
+    // The close sequence when nobody can be asked (the program ends on a signal): the
+    // active editor's pending edit is posted, unsaved profile changes are dropped with a
+    // line in the trace log instead of the save question, and the open editor windows are
+    // remembered. ShutDown follows.
+    void CloseWithoutAsking();
     void SaveOpenWindows();
     void RestoreOpenWindows();
     // The window state as the settings keep it: 0 normal, 1 minimised, 2 maximised.

@@ -63,6 +63,11 @@ inline const char kLogStartingUp[] = "Starting up";
 inline const char kLogKeepingTemp[] = "Keeping Temp Files";
 inline const char kLogDeletingApp[] = "Deleting App Table:";
 inline const char kLogDeletingSys[] = "Deleting Sys Table:";
+inline const char kLogShutDown[] = "Shut down";
+// Ending on a signal (SIGTERM, SIGHUP, SIGINT): nobody can be asked any more.
+inline const char kLogEndingOnSignal[] = "Ending on ";
+inline const char kLogChangesDropped[] = "Unsaved profile changes dropped";
+inline const char kLogNotAsked[] = "Not shown while ending: ";
 
 // The transceiver-type dialog.
 inline const QString kSelectTransceiverType = QStringLiteral("Select Transceiver Type");
