@@ -34,7 +34,7 @@ TRuvoEndingSignals::TRuvoEndingSignals(QObject* parent) : QObject(parent) {
     notifier_ = std::make_unique<QSocketNotifier>(gPipe[0], QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &TRuvoEndingSignals::readPipe);
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = ruvoEndingSignalHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

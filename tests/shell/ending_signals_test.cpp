@@ -1,6 +1,8 @@
 // The program ended from outside by SIGTERM (a desktop session at logout), SIGHUP or
 // SIGINT: the real program for each signal, in its main loop and with a box open, and
 // the end in-process, where the unsaved changes and "/keeptemp" are looked at.
+#include "shell/ending_signals.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 #include <QTest>
 
 #include "profile/db_services.h"
-#include "shell/ending_signals.h"
 #include "shell/main_window.h"
 #include "shell_test_support.h"
 
@@ -65,8 +66,8 @@ TEST(EndingSignals, TheProgramEndedByASignalLeavesNoWorkFolder) {
         QStringList arguments{QStringLiteral("/loglevel=6")};
         if (c.boxOpen) {
             const QString damaged = home.filePath(QStringLiteral("damaged.ruvo"));
-            ASSERT_TRUE(QFile::copy(TestDataFile(QStringLiteral("profiles/random_bytes.ruvo")),
-                                    damaged));
+            ASSERT_TRUE(
+                QFile::copy(TestDataFile(QStringLiteral("profiles/random_bytes.ruvo")), damaged));
             arguments << damaged;
         }
 
@@ -83,7 +84,8 @@ TEST(EndingSignals, TheProgramEndedByASignalLeavesNoWorkFolder) {
         // "Starting up": the handlers are in place and the work folder made. The box that
         // refuses the damaged profile is shown right after its line in the trace log.
         const bool ready = waitForText(
-            log, c.boxOpen ? QByteArray("Not a profile file, refused: ") : QByteArray("Starting up"),
+            log,
+            c.boxOpen ? QByteArray("Not a profile file, refused: ") : QByteArray("Starting up"),
             program);
         if (!ready) program.kill();
         ASSERT_TRUE(ready) << ReadWholeFile(log).toStdString();
