@@ -1,7 +1,7 @@
 # The program speaks of itself in its own terms: no source, header or document of the
-# program calls something "as in the original program", and no routine is named after the
-# serial components of another toolkit (VaComm, VaXModem), which this program does not
-# use. Run by CTest (test "own_terms"):
+# program explains a behaviour by pointing at another program it stands in for, and no
+# routine is named after the serial components of another toolkit (VaComm, VaXModem),
+# which this program does not use. Run by CTest (test "own_terms"):
 #
 #   cmake -DROOT=<source folder> -P cmake/check_own_terms.cmake
 #
