@@ -57,19 +57,29 @@ void TFwrSerialBootloader::portDataReceived() {
             if (text.contains('D')) state_ = bsErased;
             break;
         case bsWaitSync:
-            // The receiver is ready: NAK asks for blocks with the 8-bit sum, "C" for
-            // blocks with the CRC-16. The request is handed to the sender when it starts.
-            for (char c : text) {
-                if (c == TXModem1kSender::kNak || c == TXModem1kSender::kCrcRequest) {
-                    syncRequest_ = c;
-                    state_ = bsSynced;
-                    break;
-                }
-            }
+            syncText_ += text;
+            lastSyncByteMs_ = RsdWaitClock().ticks();
+            checkSync(false);
             break;
         default:
             break;
     }
+}
+
+void TFwrSerialBootloader::checkSync(bool lineQuiet) {
+    // The receiver is ready: NAK asks for blocks with the 8-bit sum, "C" for blocks with
+    // the CRC-16 - a "C" of an echo or a message is no request. The request is handed to
+    // the sender when it starts.
+    const char request = TXModem1kSender::FirstRequest(syncText_, lineQuiet);
+    if (request == 0) {
+        // Only a "C" run at the end (with the byte before it) is still undecided.
+        qsizetype decided = syncText_.size();
+        while (decided > 0 && syncText_[decided - 1] == TXModem1kSender::kCrcRequest) --decided;
+        syncText_.remove(0, qMax<qsizetype>(0, decided - 1));
+        return;
+    }
+    syncRequest_ = request;
+    state_ = bsSynced;
 }
 
 void TFwrSerialBootloader::transferEnded(int exitCode) {
@@ -227,8 +237,14 @@ void TFwrSerialBootloader::BootloaderUpgrade(TFirmwareImageFile& image) {
     trace(QStringLiteral("Waiting for Xmodem sync"));
     state_ = bsWaitSync;
     clearBuffers();
+    syncText_.clear();
     send("rx 0x4000\r");
-    waitFor(10000, [this] { return state_ == bsSynced || state_ == bsAborted; });
+    waitFor(10000, [&] {
+        // A "C" at the end of what came counts once no more text follows it.
+        if (state_ == bsWaitSync && !syncText_.isEmpty())
+            checkSync(clock.ticks() - lastSyncByteMs_ >= kSyncQuietMs);
+        return state_ == bsSynced || state_ == bsAborted;
+    });
     if (state_ == bsAborted) return;
     if (state_ != bsSynced) {
         fail(QStringLiteral("Failed to receive Xmodem sync"));
@@ -246,7 +262,7 @@ void TFwrSerialBootloader::BootloaderUpgrade(TFirmwareImageFile& image) {
     sender_.Tick(clock.ticks());
     QElapsedTimer transferTimer;
     transferTimer.start();
-    sender_.Start(&port_, content);
+    sender_.Start(&port_, content, kTransferTimeoutMs, TXModem1kSender::SettleMs(port_.baudRate()));
     if (!read)
         transferEnded(TXModem1kSender::FileError);
     else

@@ -65,12 +65,19 @@ class TFwrSerialBootloader : public QObject {
     void waitFor(int ms, const std::function<bool()>& done);
     void promptWait();
     void fail(const QString& trace);
+    // Looks for the receiver's first request in what came after "rx".
+    void checkSync(bool lineQuiet);
 
     TFwrUpgradeView& view_;
     QSerialPort port_;
     TXModem1kSender sender_;
     int state_ = bsDone;
+    static constexpr int kTransferTimeoutMs = 10000;
+    // How long the line stays quiet after a "C" before it counts as a request.
+    static constexpr int kSyncQuietMs = 50;
     char syncRequest_ = TXModem1kSender::kNak;  // the receiver's first request
+    QByteArray syncText_;                       // what came after "rx", up to the request
+    quint64 lastSyncByteMs_ = 0;
     bool transferring_ = false;
     qint64 packetCount_ = 1;
     qint64 transferMs_ = 0;

@@ -39,10 +39,40 @@ QByteArray TXModem1kSender::Block(int number, const QByteArray& data, bool crc) 
     return block;
 }
 
-void TXModem1kSender::Start(QIODevice* device, const QByteArray& content, int timeoutMs) {
+int TXModem1kSender::SettleMs(qint32 baud) {
+    constexpr qint64 kLongestBlock = 1024 + 5;  // STX, number, complement, data, CRC-16
+    constexpr qint64 kBitsPerByte = 10;         // start bit, eight data bits, stop bit
+    constexpr int kDelays = 250;                // the receiver's and the port's
+    if (baud <= 0) return 1000;
+    return static_cast<int>(kLongestBlock * kBitsPerByte * 1000 / baud) + kDelays;
+}
+
+char TXModem1kSender::FirstRequest(const QByteArray& text, bool lineQuiet) {
+    const auto isText = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x20 && b != 0x7F;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == kNak) return kNak;
+        if (text[i] != kCrcRequest) continue;
+        qsizetype end = i;
+        while (end < text.size() && text[end] == kCrcRequest) ++end;
+        const bool textBefore = i > 0 && isText(text[i - 1]);
+        const bool textAfter = end < text.size() && isText(text[end]);
+        const bool mayContinue = end == text.size() && !lineQuiet;
+        if (!textBefore && !textAfter && !mayContinue) return kCrcRequest;
+        i = end - 1;
+    }
+    return 0;
+}
+
+void TXModem1kSender::Start(QIODevice* device, const QByteArray& content, int timeoutMs,
+                            int settleMs) {
     device_ = device;
     content_ = content;
     timeoutMs_ = timeoutMs;
+    settleMs_ = settleMs;
+    nakPending_ = false;
     running_ = true;
     started_ = false;
     crc_ = true;
@@ -70,6 +100,17 @@ void TXModem1kSender::sendCurrent() {
     QByteArray data = content_.mid(offset_, blockSize_);
     if (data.size() < blockSize_) data.append(QByteArray(blockSize_ - data.size(), char(0x1A)));
     write(Block(number_, data, crc_));
+}
+
+void TXModem1kSender::sendAgain(int exitCodeWhenTooOften) {
+    if (++retries_ > kMaxRetries) {
+        finish(exitCodeWhenTooOften);
+        return;
+    }
+    if (sentEot_)
+        write(QByteArray(1, kEot));
+    else
+        sendCurrent();
 }
 
 void TXModem1kSender::finish(int exitCode) {
@@ -104,6 +145,8 @@ void TXModem1kSender::Receive(const QByteArray& bytes) {
             return;
         }
         if (c == kAck) {
+            // The answer to the copy on the line: a NAK before it was not.
+            nakPending_ = false;
             retries_ = 0;
             if (sentEot_) {
                 finish(Completed);
@@ -119,33 +162,35 @@ void TXModem1kSender::Receive(const QByteArray& bytes) {
             } else {
                 sendCurrent();
             }
-        } else if (c == kNak) {
-            ++errors_;
-            if (++retries_ > kMaxRetries) {
-                finish(TooManyErrors);
-                return;
+        } else if (c == kNak || (c == kCrcRequest && crc_ && packet_ == 0 && !sentEot_)) {
+            // A refusal, or a request for the first block repeated while it was on its
+            // way: which one shows once the line has settled (Tick).
+            if (!nakPending_) {
+                nakPending_ = true;
+                nakAt_ = now_;
+                ++errors_;
             }
-            if (sentEot_)
-                write(QByteArray(1, kEot));
-            else
-                sendCurrent();
         }
-        // Anything else (a repeated "C", line noise) is ignored.
+        // Anything else (a "C" once blocks are through, line noise) is ignored.
     }
 }
 
 void TXModem1kSender::Tick(quint64 nowMs) {
     now_ = nowMs;
-    if (!running_ || nowMs - lastActivity_ < static_cast<quint64>(timeoutMs_)) return;
+    if (!running_) return;
+    if (nakPending_) {
+        if (nowMs - nakAt_ < static_cast<quint64>(settleMs_)) return;
+        nakPending_ = false;
+        sendAgain(TooManyErrors);
+        return;
+    }
+    if (nowMs - lastActivity_ < static_cast<quint64>(timeoutMs_)) return;
     ++errors_;
-    if (!started_ || ++retries_ > kMaxRetries) {
+    if (!started_) {
         finish(TimedOut);
         return;
     }
-    if (sentEot_)
-        write(QByteArray(1, kEot));
-    else
-        sendCurrent();
+    sendAgain(TimedOut);
 }
 
 void TXModem1kSender::Stop() {

@@ -4,9 +4,19 @@
 // of the data bytes, "C" for the CRC-16. Blocks of 1024 bytes (STX) while at least 1024
 // bytes are left, then blocks of 128 bytes (SOH) padded with 1A hex; each block is sent
 // again on a NAK, up to ten times, and the transfer ends with EOT. Event driven: the owner
-// hands it the bytes received (Receive) and it writes to the device; its events tell the
-// packets sent, an error and the end of the transfer. A block that gets no answer within
-// the time-out is an error. GUI-free.
+// hands it the bytes received (Receive) and the ticks of its clock (Tick), and it writes
+// to the device; its events tell the packets sent, an error and the end of the transfer.
+// A block that gets no answer within the time-out is sent again, as is one refused.
+//
+// XMODEM's answers carry no block number, so the sender keeps one copy of one block on
+// the line at a time and takes every ACK for that copy. A NAK is not always the answer
+// to it: a receiver repeats its start request until the first block arrives, and one
+// repeated while the block is on its way arrives after it went out. Sending the block
+// again at once would give the receiver two good copies and the sender two ACKs, one of
+// which it would take for the next block - and a refused last block would then be taken
+// for acknowledged. So a NAK (or, before the first block is through, a "C") is acted on
+// only once the line has settled: when the copy's ACK arrives within the settle time,
+// the NAK was not its answer; otherwise the copy is sent again. GUI-free.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -41,8 +51,21 @@ class TXModem1kSender {
     // CRC-16 (two bytes, most significant first) or the 8-bit sum.
     static QByteArray Block(int number, const QByteArray& data, bool crc = true);
 
+    // How long a copy's ACK may still be on its way when a NAK arrives: the line time of
+    // the longest block at the line's speed (bits per second), with room for the
+    // receiver's and the port's delays.
+    static int SettleMs(qint32 baud);
+    // The receiver's first request in what it sent after it was told to receive (text
+    // from the same line may come before it): a NAK byte asks for blocks with the 8-bit
+    // sum; a "C" asks for blocks with the CRC-16 only where it is not part of a line of
+    // text, that is in a run of "C" with nothing printable right before or right after
+    // it. A run at the end of the text counts once the line has gone quiet (the rest of
+    // a word may still be coming). 0 when there is no request yet.
+    static char FirstRequest(const QByteArray& text, bool lineQuiet);
+
     // Starts the upload of the bytes: waits for the receiver's request.
-    void Start(QIODevice* device, const QByteArray& content, int timeoutMs = 10000);
+    void Start(QIODevice* device, const QByteArray& content, int timeoutMs = 10000,
+               int settleMs = 1000);
     // Bytes from the receiver.
     void Receive(const QByteArray& bytes);
     // The time-out check: the owner calls it with the ticks of its clock.
@@ -58,6 +81,9 @@ class TXModem1kSender {
 
   private:
     void sendCurrent();
+    // Sends the block (or the EOT) on the line again, unless it has been tried too often:
+    // then the transfer ends with the code.
+    void sendAgain(int exitCodeWhenTooOften);
     void finish(int exitCode);
     void write(const QByteArray& bytes);
 
@@ -74,6 +100,9 @@ class TXModem1kSender {
     int retries_ = 0;
     int errors_ = 0;
     int timeoutMs_ = 10000;
+    int settleMs_ = 1000;
+    bool nakPending_ = false;  // a NAK arrived; the copy goes again once the line settled
+    quint64 nakAt_ = 0;
     quint64 lastActivity_ = 0;
     quint64 now_ = 0;
     qint64 bytesSent_ = 0;

@@ -99,7 +99,7 @@ void KlvPtyBootloader::line(const QByteArray& text) {
     } else if (command.startsWith(QLatin1String("erase from"))) {
         if (options_.erases) write("erasing...D\r\n#");
     } else if (command.startsWith(QLatin1String("rx "))) {
-        write(QByteArray(1, options_.crc ? 'C' : 0x15));  // ready: the sync
+        write(options_.banner + QByteArray(1, options_.crc ? 'C' : 0x15));  // ready: the sync
         receiving_ = true;
         gotBlock_ = false;
         expected_ = 1;

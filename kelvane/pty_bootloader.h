@@ -24,6 +24,7 @@ struct KlvPtyBootloaderOptions {
     bool erases = true;       // answers "erase" with "D"
     bool nakEveryBlock = false;
     bool crc = false;    // asks with "C" for blocks with the CRC-16, not with NAK
+    QByteArray banner;   // a line of text it writes on "rx" before its first request
     bool paced = false;  // bytes arrive at the line's speed: 10 bits a byte
 };
 

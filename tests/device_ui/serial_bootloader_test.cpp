@@ -124,11 +124,16 @@ class SerialBootloader : public SimTest {
 
 TEST_F(SerialBootloader, UploadsTheImageWithTheBootLoadersDialogue) {
     // The boot loader asks for the upload with NAK (blocks with the 8-bit sum), or in its
-    // CRC mode with "C" (blocks with the CRC-16): the upload follows either.
-    for (const bool crc : {false, true}) {
-        SCOPED_TRACE(crc ? "CRC-16" : "8-bit sum");
+    // CRC mode with "C" (blocks with the CRC-16): the upload follows either. A line of
+    // text before the request, with capitals "C" in it, asks for nothing.
+    const QByteArray banner = "Receiving at 0x4000. Ctrl-X Cancels. CRC\r\n";
+    for (const auto& [crc, text] : {std::pair{false, QByteArray()}, std::pair{true, QByteArray()},
+                                    std::pair{false, banner}, std::pair{true, banner}}) {
+        SCOPED_TRACE(std::string(crc ? "CRC-16" : "8-bit sum") +
+                     (text.isEmpty() ? "" : ", banner"));
         KlvPtyBootloader::Options options;
         options.crc = crc;
+        options.banner = text;
         KlvPtyBootloader loader(options);
         attach(loader);
         clearJournal();
@@ -156,7 +161,8 @@ TEST_F(SerialBootloader, UploadsTheImageWithTheBootLoadersDialogue) {
                   (QStringList{QString(), QStringLiteral("baud 115200"), QString(), QString(),
                                QStringLiteral("erase from 0x4000"), QStringLiteral("rx 0x4000"),
                                QString(), QString(), QStringLiteral("start")}));
-        EXPECT_EQ(loader.received(), opened);
+        EXPECT_EQ(loader.received().size(), opened.size());
+        EXPECT_TRUE(loader.received() == opened);
         EXPECT_EQ(loader.blocksRefused(), 0);
         EXPECT_EQ(view.completed, 1);
         EXPECT_EQ(view.resets, 1);
