@@ -263,8 +263,6 @@ inline const QString kVintraIllegal =
 inline const QString kVintraDuplicates =
     QStringLiteral("Duplicated channel numbers in the Vintra channel list have been discarded");
 // A damaged channel file is refused and the Channel List stays as it was.
-inline const QString kVintraUnreadableVersion = QStringLiteral(
-    "The version of the Zelt Channels file cannot be read. No channels have been imported");
 inline const QString kVintraEndsInHeader =
     QStringLiteral("The Zelt Channels file ends inside its header. No channels have been imported");
 inline const QString kVintraEndsInRecord = QStringLiteral(

@@ -19,6 +19,24 @@ QByteArray text(const char* p, int size) {
     return QByteArray(p, n);
 }
 
+// What may follow the last whole record: an end mark (a channel number of 0, cut short)
+// or the filler some tools leave at the end of a file (NUL, 1A hex, CR, LF).
+bool endsTheList(const QByteArray& tail) {
+    if (tail.size() >= 2 && word(tail.constData()) == 0) return true;
+    for (char c : tail)
+        if (c != '\0' && c != '\x1A' && c != '\r' && c != '\n') return false;
+    return true;
+}
+
+// The header's three version characters as a number; text that is not a number counts
+// as 0, the layout of the oldest files.
+double versionOf(const QByteArray& text) {
+    if (text.contains('\0')) return 0;  // a digit and NUL bytes is no number either
+    bool ok = false;
+    const double version = text.toDouble(&ok);
+    return ok && std::isfinite(version) ? version : 0;
+}
+
 }  // namespace
 
 int EdcVintraHeaderSize(double version) {
@@ -32,14 +50,7 @@ int EdcVintraRecordSize(double version) {
 TEdcVintraFile EdcReadVintraChannels(const QByteArray& bytes) {
     TEdcVintraFile file;
     if (bytes.size() < kEdcVintraHeaderStart) return file;
-    // A version that is not a number is a damaged header: its record layout is unknown.
-    bool ok = false;
-    const double version = bytes.mid(3, 3).toDouble(&ok);
-    if (!ok || !std::isfinite(version)) {
-        file.fault = TEdcVintraFault::UnreadableVersion;
-        return file;
-    }
-    file.version = version;
+    file.version = versionOf(bytes.mid(3, 3));
     const int recordSize = EdcVintraRecordSize(file.version);
     qint64 at = EdcVintraHeaderSize(file.version);
     if (at > bytes.size()) {
@@ -48,12 +59,16 @@ TEdcVintraFile EdcReadVintraChannels(const QByteArray& bytes) {
     }
     file.fault = TEdcVintraFault::None;
     int expected = 1;
-    // The records up to the end mark or the end of the file; a file that ends inside a
-    // record was cut off, and none of its channels can be trusted to be all there is.
+    // The records up to the end mark or the end of the file. A tail shorter than a record
+    // ends the list when it is an end mark (a channel number of 0) or end-of-file filler;
+    // anything else is a record cut off, and none of the file's channels can be trusted
+    // to be all there is.
     while (at < bytes.size()) {
         if (at + recordSize > bytes.size()) {
-            file.fault = TEdcVintraFault::EndsInRecord;
-            file.channels.clear();
+            if (!endsTheList(bytes.mid(at))) {
+                file.fault = TEdcVintraFault::EndsInRecord;
+                file.channels.clear();
+            }
             break;
         }
         const char* r = bytes.constData() + at;

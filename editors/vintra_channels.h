@@ -6,10 +6,9 @@
 // later files have a longer header and longer records. Numbers are little-endian.
 //
 // EdcReadVintraChannels reads the whole file before anything is imported, so that a file
-// that cannot be used - too short for a header, a version that is not a number, cut off
-// inside its header or inside a record - is refused and leaves the Channel List as it
-// was; the Channel List window's import (editors/ui/channel_editor.h) turns the records
-// into channels.
+// that cannot be used - too short for a header, cut off inside its header or inside a
+// record - is refused and leaves the Channel List as it was; the Channel List window's
+// import (editors/ui/channel_editor.h) turns the records into channels.
 
 #include <QByteArray>
 #include <QList>
@@ -29,10 +28,9 @@ struct TEdcVintraChannel {
 // Why a file cannot be imported.
 enum class TEdcVintraFault {
     None,
-    NoHeader,           // not even the start of the header (an empty file)
-    UnreadableVersion,  // the version text is not a number
-    EndsInHeader,       // the file ends before its header does
-    EndsInRecord,       // the file ends inside a record, before any end mark
+    NoHeader,      // not even the start of the header (an empty file)
+    EndsInHeader,  // the file ends before its header does
+    EndsInRecord,  // the file ends inside a record, before any end mark
 };
 
 struct TEdcVintraFile {

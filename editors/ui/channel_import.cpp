@@ -139,8 +139,6 @@ void TEdcChannelBookEdit_Form::EdcVintraConvert_MenuClick() {
             break;
         case TEdcVintraFault::NoHeader:
             throw RuvoGeneralError(kVintraEmpty);
-        case TEdcVintraFault::UnreadableVersion:
-            throw RuvoGeneralError(kVintraUnreadableVersion);
         case TEdcVintraFault::EndsInHeader:
             throw RuvoGeneralError(kVintraEndsInHeader);
         case TEdcVintraFault::EndsInRecord:

@@ -135,9 +135,18 @@ TEST_F(ChannelImport, OldFormatsAndVersionTexts) {
         EXPECT_EQ(file.channels[1].name, "TWO");
         EXPECT_EQ(file.channels[1].modeLetters, "A");
     }
-    // A version that is not a number leaves the layout unknown: the file is at fault.
-    EXPECT_EQ(EdcReadVintraChannels(channelFile("abc", {{1, 3000, 0, 3000, 0, "U", "ONE"}})).fault,
-              TEdcVintraFault::UnreadableVersion);
+    // A version text that is not a number counts as 0: the short layout.
+    for (const QByteArray& version : {QByteArray("abc"), QByteArray("V2 "), QByteArray("2\0\0", 3),
+                                      QByteArray("\xFF\xFF\xFF")}) {
+        QByteArray bytes = channelFile(
+            "3.0", {{1, 3000, 0, 3000, 0, "U", "ONE"}, {2, 3100, 0, 3100, 0, "A", "TWO"}});
+        bytes.replace(3, 3, version);
+        const TEdcVintraFile file = EdcReadVintraChannels(bytes);
+        EXPECT_EQ(file.fault, TEdcVintraFault::None) << version.toHex().constData();
+        EXPECT_EQ(file.version, 0.0) << version.toHex().constData();
+        ASSERT_EQ(file.channels.size(), 2) << version.toHex().constData();
+        EXPECT_EQ(file.channels[1].name, "TWO");
+    }
     // A 3.9 file imports through the command as well.
     import(writeFile(QStringLiteral("old.zlt"), channelFile("3.9",
                                                             {{ 3,
@@ -191,8 +200,6 @@ TEST_F(ChannelImport, FilesThatCannotBeUsedLeaveTheListAsItWas) {
     addChannels(table(), {"Keep"});
     const QString empty =
         QStringLiteral("The Vintra channel list you are trying to convert is empty");
-    const QString noVersion = QStringLiteral(
-        "The version of the Zelt Channels file cannot be read. No channels have been imported");
     const QString cutInHeader = QStringLiteral(
         "The Zelt Channels file ends inside its header. No channels have been imported");
     const QString cutInRecord = QStringLiteral(
@@ -211,9 +218,10 @@ TEST_F(ChannelImport, FilesThatCannotBeUsedLeaveTheListAsItWas) {
     } cases[] = {
         {"empty.zlt", QByteArray(), empty},
         {"short.zlt", QByteArray("ZLT4"), empty},
-        // Damaged copies of the sample file: its version bytes, cut inside the header,
-        // only the header, cut inside the third channel.
-        {"damaged_version.zlt", damaged("damaged_version.zlt"), noVersion},
+        // Damaged copies of the sample file: its version bytes (which count as version 0,
+        // whose layout finds an end mark where the first channel should be), cut inside
+        // the header, only the header, cut inside the third channel.
+        {"damaged_version.zlt", damaged("damaged_version.zlt"), empty},
         {"cut_in_header.zlt", damaged("cut_in_header.zlt"), cutInHeader},
         {"header_only.zlt", damaged("header_only.zlt"), empty},
         {"cut_in_record.zlt", damaged("cut_in_record.zlt"), cutInRecord},
@@ -259,6 +267,46 @@ TEST_F(ChannelImport, FilesThatCannotBeUsedLeaveTheListAsItWas) {
     s.prompts.answers << mrYes;
     import(folder + QStringLiteral("/good.zlt"));
     EXPECT_EQ(labels(), (QList<QByteArray>{"1NEW"}));
+}
+
+// What some files hold after their last whole record: a short end mark or end-of-file
+// filler ends the list as an end mark does; the start of another channel is a record cut
+// off, and the file is refused.
+TEST_F(ChannelImport, AShortTailAfterTheLastRecord) {
+    const QString cutInRecord = QStringLiteral(
+        "The Zelt Channels file ends inside a channel record. No channels have been imported");
+    const QList<FileChannel> two{{1, 3000, 0, 3000, 0, "U", "ONE"},
+                                 {2, 3100, 0, 3100, 0, "A", "TWO"}};
+    const struct {
+        const char* name;
+        QByteArray version;
+        QByteArray tail;
+        bool imports;
+    } cases[] = {
+        {"end mark of two bytes", "4.0", QByteArray(2, '\0'), true},
+        {"end mark and more", "4.0", QByteArray("\0\0\x33\x44", 4), true},
+        {"CR LF", "4.0", "\r\n", true},
+        {"one 1A", "4.0", "\x1A", true},
+        {"one NUL", "3.9", QByteArray(1, '\0'), true},
+        {"filler", "3.9", QByteArray("\x1A\0\r\n\x1A", 5), true},
+        {"the start of channel 3", "4.0", QByteArray("\x03\0\xB8\x0B", 4), false},
+        {"text", "3.9", "end", false},
+        {"one other byte", "4.0", "\x03", false},
+    };
+    for (const auto& c : cases) {
+        table().emptyTable();
+        addChannels(table(), {"Keep"});
+        s.prompts.boxes.clear();
+        s.prompts.answers << mrYes;
+        import(writeFile(QStringLiteral("tail.zlt"), channelFile(c.version, two, false) + c.tail));
+        if (c.imports) {
+            EXPECT_EQ(labels(), (QList<QByteArray>{"1ONE", "2TWO"})) << c.name;
+            EXPECT_EQ(boxTexts().size(), 1) << c.name;  // the question only
+        } else {
+            EXPECT_EQ(labels(), (QList<QByteArray>{"Keep"})) << c.name;
+            EXPECT_EQ(boxTexts().value(1), cutInRecord) << c.name;
+        }
+    }
 }
 
 TEST_F(ChannelImport, TheChannelMaximumStopsTheImportAndKeepsTheRowsSoFar) {
