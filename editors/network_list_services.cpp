@@ -353,6 +353,11 @@ QByteArray TWneNetworkBookServices::WnePreferred3GMode(const QByteArray& allowed
     return modes.value(0);
 }
 
+bool TWneNetworkBookServices::WneModeAllowed(const QByteArray& allowedModesName,
+                                             const QByteArray& modeName) {
+    return allowedModesName.split('/').contains(modeName);
+}
+
 // ---------------------------------------------------------------- the network channel lists
 
 void TWneNetworkBookServices::WneChannelEntryBeforePost(Dataset& entries,

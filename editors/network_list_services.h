@@ -133,6 +133,9 @@ class TWneNetworkBookServices {
     static bool WneIs3GMode(const QByteArray& modeName);
     // Of allowed mode names joined by "/": the first 3G mode, else the first mode.
     static QByteArray WnePreferred3GMode(const QByteArray& allowedModesName);
+    // Whether a mode is one of allowed mode names joined by "/", by its whole name: "USB"
+    // is not allowed by "USBW/USB 3k".
+    static bool WneModeAllowed(const QByteArray& allowedModesName, const QByteArray& modeName);
 
     // ---- the network channel lists
     // The channel, mode and network tables an entry of a channel list is checked against.

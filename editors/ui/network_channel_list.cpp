@@ -185,7 +185,7 @@ void TWneNetworkBookEdit_Form::channelChosen(int row) {
                                    : QByteArray();
     // A mode the new channel does not allow goes: the post picks one it does.
     Field& mode = t->fieldByName(kModeName);
-    if (!allowed.contains(mode.asString())) {
+    if (!WneModeAllowed(allowed, mode.asString())) {
         mode.clear();
         WneNetwEntryChanList_wwDBGrid->refreshCells();
     }

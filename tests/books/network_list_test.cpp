@@ -279,25 +279,47 @@ TEST_F(NetworkList, ARangeStaysWithTheDefaultModeAndAnUnknownLabelGoes) {
     EXPECT_TRUE(entryTable().fieldByName(QStringLiteral("CHAN_BK_ENTRY_ID")).isNull());
 }
 
+// An entry's channel changed to one that does not allow the entry's mode - compared by
+// whole mode names, so that USB is not taken for USBW or "USB 3k" - gets the new
+// channel's first mode (on a 3G ALE network its first 3G mode); an allowed mode stays.
 TEST_F(NetworkList, AnotherChannelThatDoesNotAllowTheModeGetsItsOwnFirstMode) {
-    addChannel("Wide", "USB/LSB/USBW");
+    addChannel("All", "USB/LSB/AM/USBW/LSBW/USB 3k/LSB 3k");
+    addChannel("Wide", "USBW/USB 3k");
+    addChannel("Lsbw", "LSBW/USB");
+    addChannel("Low3k", "LSB/USB 3k");
+    addChannel("Both", "USB/LSB");
     addChannel("Amp", "AM");
+    const struct {
+        int network;  // 0 plain, 1 3G ALE
+        const char* mode;
+        const char* channel;
+        const char* expected;
+    } cases[] = {
+        {0, "USB", "Wide", "USBW"},    {0, "LSB", "Lsbw", "LSBW"}, {0, "USB", "Low3k", "LSB"},
+        {0, "LSB", "Both", "LSB"},     {0, "LSB", "Amp", "AM"},    {0, "LSB", "Low3k", "LSB"},
+        {1, "USB", "Low3k", "USB 3k"}, {1, "USB", "Wide", "USBW"}, {1, "USB 3k", "Wide", "USB 3k"},
+    };
     openNetworks();
-    typeNetwork(QStringLiteral("North"));
+    typeNetwork(QStringLiteral("Plain"));
     chooseCallSystem(0, QStringLiteral("ALE/ZARN"));
-    typeEntry(QStringLiteral("Wide"));
-    QComboBox* modes = openList(entries, 0, ccMode);
-    pick(modes, QStringLiteral("LSB"));
-    entries->postPending();
-    entries->setCurrentCell(0, ccLabel);
-    QComboBox* channels = openList(entries, 0, ccLabel);
-    ASSERT_NE(channels, nullptr);
-    EXPECT_EQ(itemsOf(channels), (QStringList{"Wide", "Amp"}));
-    pick(channels, QStringLiteral("Amp"));
-    key(Qt::Key_Tab);
-    entries->postPending();
-    EXPECT_EQ(entryColumn("RF_LABEL"), (QList<QByteArray>{"Amp"}));
-    EXPECT_EQ(entryColumn("SCAN_MODE_NAME"), (QList<QByteArray>{"AM"}));
+    typeNetwork(QStringLiteral("Three"));
+    chooseCallSystem(1, QStringLiteral("3G ALE"));
+    for (const auto& c : cases) {
+        nets->setCurrentCell(c.network, 0);
+        typeEntry(QStringLiteral("All"));
+        const int row = entries->model()->rowCount() - 1;
+        pick(openList(entries, row, ccMode), QString::fromLatin1(c.mode));
+        entries->postPending();
+        ASSERT_EQ(entryColumn("SCAN_MODE_NAME").value(row), QByteArray(c.mode)) << c.channel;
+        QComboBox* channels = openList(entries, row, ccLabel);
+        ASSERT_NE(channels, nullptr);
+        pick(channels, QString::fromLatin1(c.channel));
+        key(Qt::Key_Tab);
+        entries->postPending();
+        EXPECT_EQ(entryColumn("RF_LABEL").value(row), QByteArray(c.channel)) << c.channel;
+        EXPECT_EQ(entryColumn("SCAN_MODE_NAME").value(row), QByteArray(c.expected))
+            << c.mode << " on " << c.channel;
+    }
 }
 
 TEST_F(NetworkList, SortKeepsEntryIdsAndModesAndIgnoresCase) {
