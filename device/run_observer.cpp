@@ -107,7 +107,12 @@ TPrgListDialogModel::TPrgListDialogModel(int mode) : mode_(mode) {
     const int m = (mode >= 0 && mode <= 4) ? mode : 0;
     caption_ = o.PromptForSelectingListsToProcess ? kSelectCaption[m] : kStartCaption[m];
     actionCaption_ = kActionCaption[m];
-    if (mode != pdmPreview) statesFromBoxes();
+    // Every set-up starts with empty state texts and no warning: Preview runs nothing on
+    // the radio, so its rows show nothing at all rather than a last run's results.
+    if (mode != pdmPreview)
+        statesFromBoxes();
+    else
+        PrgListStates.fill(plsNotSelected);
 }
 
 TPrgListDialogModel::~TPrgListDialogModel() {

@@ -119,7 +119,8 @@ class TPrgListDialogModel : public TPrgRunObserver {
   public:
     // Sets the mode up as the dialog's creation does: the boxes from the [List] settings
     // (Modes as the mode wants it), the program-this-list flags from the settings, the
-    // mode's captions and the row states from the boxes.
+    // mode's captions and the row states from the boxes (in Preview every row without a
+    // state).
     explicit TPrgListDialogModel(int mode);
     ~TPrgListDialogModel() override;
     TPrgListDialogModel(const TPrgListDialogModel&) = delete;

@@ -28,6 +28,14 @@ namespace {
 // Rows: 0 Controls, 1 Modes, 2 Channels, 3 Networks, 4 NETs, 5 Phone Links, 6 Addresses, 7 Keypad.
 constexpr int kControls = 0, kModes = 1, kChannels = 2, kKeypad = 7;
 
+// A clock whose waits take no time.
+class InstantClock : public RsdClock {
+  public:
+    quint64 ticks() override { return now; }
+    void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
+    quint64 now = 1000;
+};
+
 class UniformFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -123,12 +131,7 @@ TEST_F(UniformFormTest, MissingRfUnitAbortsItsLists) {
 
 // A run whose Channel List the radio refuses to take: the dialog as the user sees it.
 TEST(UniformFormRun, AListTheRadioRefusesFailsTheRunWithThreeBeeps) {
-    class InstantClock : public RsdClock {
-      public:
-        quint64 ticks() override { return now; }
-        void sleep(int ms) override { now += static_cast<quint64>(ms > 0 ? ms : 1); }
-        quint64 now = 1000;
-    } clock;
+    InstantClock clock;
     RsdClock* previous = RsdSetWaitClock(&clock);
     ShellSession s;
     s.writeSettings({QStringLiteral("[Communications]"), QStringLiteral("SerialPort=0"),
@@ -178,6 +181,61 @@ TEST(UniformFormRun, AListTheRadioRefusesFailsTheRunWithThreeBeeps) {
     EXPECT_TRUE(states.contains(QStringLiteral("Aborted")));
     EXPECT_TRUE(gaugeHidden);
     EXPECT_EQ(s.prompts.beeps, 3);
+    s.shutDown();
+    IFlCloseConnection();
+    KlvReloadScenario(QFile::encodeName(s.env.file(QStringLiteral("none.json"))).constData());
+    RsdSetWaitClock(previous);
+}
+
+// After a compare that found the Channel List different, File > Print Preview opens its
+// list dialog clean: no state text and no warning image of the compare.
+TEST(UniformFormRun, PrintPreviewOpensWithoutTheStatesOfTheLastRun) {
+    InstantClock clock;
+    RsdClock* previous = RsdSetWaitClock(&clock);
+    ShellSession s;
+    s.writeSettings({QStringLiteral("[Communications]"), QStringLiteral("SerialPort=0"),
+                     QStringLiteral("[Transceiver]"), QStringLiteral("PromptForTransceiverType=0"),
+                     QStringLiteral("DefaultTransceiverType=1")});
+    ASSERT_EQ(KlvReloadScenario(
+                  QFile::encodeName(TestDataFile(QStringLiteral("scenarios/engine_mobile.json")))
+                      .constData()),
+              0);
+    ASSERT_TRUE(s.start());
+    s.dialogs.adminPassword = QStringLiteral("1234");
+    QApplication::setActiveWindow(&s.main());
+    s.shortcut(Qt::Key_N);
+    PrepareListTables(kProgram);
+    AddChannel("CH1", 2000, 1);
+
+    QStringList compared, previewed;
+    bool comparedWarning = false, previewWarning = true;
+    const auto rows = [](TUniform_Form& dialog, QStringList& states, bool& warning) {
+        warning = false;
+        for (int r = 0; r < TUniform_Form::kRowCount; ++r) {
+            states << dialog.RowStatus(r)->text();
+            warning = warning || !dialog.RowWarning(r)->isHidden();
+        }
+    };
+    s.dialogs.steps << [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TUniform_Form&>(d);
+        QTest::mouseClick(dialog.ActionButton(), Qt::LeftButton);
+        rows(dialog, compared, comparedWarning);
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    };
+    s.trigger(QStringLiteral("CompareWithTransceiver_Action"));
+    // The compare found the channels different and showed it.
+    ASSERT_EQ(compared.value(kChannels), QStringLiteral("Different"));
+    EXPECT_TRUE(comparedWarning);
+
+    s.dialogs.steps << [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TUniform_Form&>(d);
+        EXPECT_EQ(dialog.ActionButton()->text(), QStringLiteral("Preview"));
+        rows(dialog, previewed, previewWarning);
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    };
+    s.trigger(QStringLiteral("PrintPreview_Action"));
+    EXPECT_EQ(previewed, QStringList(TUniform_Form::kRowCount, QString()));
+    EXPECT_FALSE(previewWarning);
     s.shutDown();
     IFlCloseConnection();
     KlvReloadScenario(QFile::encodeName(s.env.file(QStringLiteral("none.json"))).constData());
