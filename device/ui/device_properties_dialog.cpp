@@ -67,6 +67,10 @@ TSlDevPropertiesDlg::TSlDevPropertiesDlg(QWidget* owner, TIDevDesc_Type& device)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
     layout->addLayout(buttons);
+    // The dialog is there to rename the device: the name takes the keyboard at once, all
+    // of it selected, so that typing replaces it.
+    name_->setFocus();
+    name_->selectAll();
 }
 
 void TSlDevPropertiesDlg::accept() {

@@ -278,9 +278,13 @@ TEST_F(SelectionDialogTest, PropertiesRenameTheDevice) {
             EXPECT_EQ(p.SoftwareVersion()->text(), QStringLiteral("V4.00"));
             EXPECT_EQ(p.NameEdit()->text(), QStringLiteral("RF Unit"));
             EXPECT_EQ(p.NameEdit()->maxLength(), 32);
-            p.NameEdit()->selectAll();
-            QTest::keyClicks(p.NameEdit(), QStringLiteral("Roof RF"));
-            QTest::mouseClick(p.OkButton(), Qt::LeftButton);
+            // The name is ready for typing: it has the focus, all of it selected, and
+            // Enter is OK.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+            ASSERT_EQ(QApplication::focusWidget(), p.NameEdit());
+            EXPECT_EQ(p.NameEdit()->selectedText(), QStringLiteral("RF Unit"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Roof RF"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         },
         [](QDialog& d) {  // OK without a change writes nothing
             QTest::mouseClick(dynamic_cast<TSlDevPropertiesDlg&>(d).OkButton(), Qt::LeftButton);
