@@ -129,14 +129,38 @@ TEST_F(UniformFormTest, MissingRfUnitAbortsItsLists) {
     EXPECT_EQ(dialog.RowStatus(kKeypad)->text(), QString());
 }
 
-// A run whose Channel List the radio refuses to take: the dialog as the user sees it.
-TEST(UniformFormRun, AListTheRadioRefusesFailsTheRunWithThreeBeeps) {
+// The program on a simulated Mobile radio with a new profile of one channel; waits take
+// no time.
+class UniformFormRun : public ::testing::Test {
+  protected:
+    void start(const QString& scenario) {
+        s.writeSettings({QStringLiteral("[Communications]"), QStringLiteral("SerialPort=0"),
+                         QStringLiteral("[Transceiver]"),
+                         QStringLiteral("PromptForTransceiverType=0"),
+                         QStringLiteral("DefaultTransceiverType=1")});
+        ASSERT_EQ(KlvReloadScenario(QFile::encodeName(scenario).constData()), 0);
+        ASSERT_TRUE(s.start());
+        started = true;
+        s.dialogs.adminPassword = QStringLiteral("1234");
+        QApplication::setActiveWindow(&s.main());
+        s.shortcut(Qt::Key_N);
+        PrepareListTables(kProgram);
+        AddChannel("CH1", 2000, 1);
+    }
+    void TearDown() override {
+        if (started) s.shutDown();
+        IFlCloseConnection();
+        KlvReloadScenario(QFile::encodeName(s.env.file(QStringLiteral("none.json"))).constData());
+        RsdSetWaitClock(previous);
+    }
     InstantClock clock;
     RsdClock* previous = RsdSetWaitClock(&clock);
     ShellSession s;
-    s.writeSettings({QStringLiteral("[Communications]"), QStringLiteral("SerialPort=0"),
-                     QStringLiteral("[Transceiver]"), QStringLiteral("PromptForTransceiverType=0"),
-                     QStringLiteral("DefaultTransceiverType=1")});
+    bool started = false;
+};
+
+// A run whose Channel List the radio refuses to take: the dialog as the user sees it.
+TEST_F(UniformFormRun, AListTheRadioRefusesFailsTheRunWithThreeBeeps) {
     const QString scenario = s.env.file(QStringLiteral("radio.json"));
     {
         QFile source(TestDataFile(QStringLiteral("scenarios/engine_mobile.json")));
@@ -153,13 +177,7 @@ TEST(UniformFormRun, AListTheRadioRefusesFailsTheRunWithThreeBeeps) {
         ASSERT_TRUE(target.open(QIODevice::WriteOnly));
         target.write(QJsonDocument(root).toJson());
     }
-    ASSERT_EQ(KlvReloadScenario(QFile::encodeName(scenario).constData()), 0);
-    ASSERT_TRUE(s.start());
-    s.dialogs.adminPassword = QStringLiteral("1234");
-    QApplication::setActiveWindow(&s.main());
-    s.shortcut(Qt::Key_N);
-    PrepareListTables(kProgram);
-    AddChannel("CH1", 2000, 1);
+    ASSERT_NO_FATAL_FAILURE(start(scenario));
 
     QString caption;
     QStringList states;
@@ -181,31 +199,12 @@ TEST(UniformFormRun, AListTheRadioRefusesFailsTheRunWithThreeBeeps) {
     EXPECT_TRUE(states.contains(QStringLiteral("Aborted")));
     EXPECT_TRUE(gaugeHidden);
     EXPECT_EQ(s.prompts.beeps, 3);
-    s.shutDown();
-    IFlCloseConnection();
-    KlvReloadScenario(QFile::encodeName(s.env.file(QStringLiteral("none.json"))).constData());
-    RsdSetWaitClock(previous);
 }
 
 // After a compare that found the Channel List different, File > Print Preview opens its
 // list dialog clean: no state text and no warning image of the compare.
-TEST(UniformFormRun, PrintPreviewOpensWithoutTheStatesOfTheLastRun) {
-    InstantClock clock;
-    RsdClock* previous = RsdSetWaitClock(&clock);
-    ShellSession s;
-    s.writeSettings({QStringLiteral("[Communications]"), QStringLiteral("SerialPort=0"),
-                     QStringLiteral("[Transceiver]"), QStringLiteral("PromptForTransceiverType=0"),
-                     QStringLiteral("DefaultTransceiverType=1")});
-    ASSERT_EQ(KlvReloadScenario(
-                  QFile::encodeName(TestDataFile(QStringLiteral("scenarios/engine_mobile.json")))
-                      .constData()),
-              0);
-    ASSERT_TRUE(s.start());
-    s.dialogs.adminPassword = QStringLiteral("1234");
-    QApplication::setActiveWindow(&s.main());
-    s.shortcut(Qt::Key_N);
-    PrepareListTables(kProgram);
-    AddChannel("CH1", 2000, 1);
+TEST_F(UniformFormRun, PrintPreviewOpensWithoutTheStatesOfTheLastRun) {
+    ASSERT_NO_FATAL_FAILURE(start(TestDataFile(QStringLiteral("scenarios/engine_mobile.json"))));
 
     QStringList compared, previewed;
     bool comparedWarning = false, previewWarning = true;
@@ -236,10 +235,6 @@ TEST(UniformFormRun, PrintPreviewOpensWithoutTheStatesOfTheLastRun) {
     s.trigger(QStringLiteral("PrintPreview_Action"));
     EXPECT_EQ(previewed, QStringList(TUniform_Form::kRowCount, QString()));
     EXPECT_FALSE(previewWarning);
-    s.shutDown();
-    IFlCloseConnection();
-    KlvReloadScenario(QFile::encodeName(s.env.file(QStringLiteral("none.json"))).constData());
-    RsdSetWaitClock(previous);
 }
 
 }  // namespace
