@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "editors/book_helpers.h"
 #include "editors/editor_strings.h"
@@ -144,8 +145,12 @@ void TEdcChannelBookEdit_Form::EdcVintraConvert_MenuClick() {
         case TEdcVintraFault::EndsInRecord:
             throw RuvoGeneralError(kVintraEndsInRecord);
     }
-    // A file without a single channel would only empty the list.
-    if (channels.channels.isEmpty()) throw RuvoGeneralError(kVintraEmpty);
+    // A file without a single channel would only empty the list; so would one whose
+    // channels all lack both frequencies, which the Channel List does not keep.
+    const bool anyChannelKept =
+        std::any_of(channels.channels.cbegin(), channels.channels.cend(),
+                    [](const TEdcVintraChannel& c) { return c.hasTx || c.hasRx; });
+    if (!anyChannelKept) throw RuvoGeneralError(kVintraEmpty);
 
     bool flagged = false;
     bool duplicates = false;

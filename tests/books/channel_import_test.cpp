@@ -226,6 +226,9 @@ TEST_F(ChannelImport, FilesThatCannotBeUsedLeaveTheListAsItWas) {
         {"header_only.zlt", damaged("header_only.zlt"), empty},
         {"cut_in_record.zlt", damaged("cut_in_record.zlt"), cutInRecord},
         {"end_mark_only.zlt", channelFile("4.0", {}), empty},
+        // Channels without any frequency, which the Channel List would drop one by one.
+        {"no_frequencies.zlt",
+         channelFile("4.0", {{1, -1, 0, -1, 0, "U", "A"}, {2, -1, 0, -1, 0, "L", "B"}}), empty},
         // The sample file with the version of the short layout: the end of its header
         // reads as an end mark.
         {"says_version_3.zlt", saysVersion3, empty},
